@@ -1,0 +1,27 @@
+# The two set-up commands: `make run` builds and starts the program, `make test` builds and
+# passes every test. Both first install the Debian packages they need.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build build-test clean format
+
+run: build
+	cd build/run && ./korvane
+
+build:
+	scripts/install-deps.sh
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+test: build-test
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+build-test:
+	scripts/install-deps.sh test
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

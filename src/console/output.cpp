@@ -1,0 +1,50 @@
+#include "console/output.h"
+
+#include "console/cp437_text.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+
+#include <cstring>
+
+int print_text(const char* text) {
+    if (printer_status() != printer_status_ready) {
+        buzz();
+        return 1;
+    }
+    for (int i = 0; text[i] != 0; ++i) {
+        if (keyboard_pending() && read_pending_key() == 27) {
+            printer_cancel();
+            return 27;
+        }
+        printer_send(static_cast<unsigned char>(text[i]));
+    }
+    return 0;
+}
+
+void show_writing_problems() {
+    put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
+    buzz();
+    wait_for_space();
+}
+
+// A text that stopped halfway would leave a damaged file, so the whole text is written or the
+// failure is shown; a waiting Escape is the caller's to look at before it calls.
+int write_text_file(const char* text, const char* file_name, const char* mode) {
+    const int handle = file_open(file_name, mode);
+    if (handle < 0) {
+        show_writing_problems();
+        return -1;
+    }
+    const int written = file_write_bytes(handle, text, static_cast<int>(std::strlen(text)));
+    const int closed = file_close(handle);
+    if (written != 0 || closed != 0) {
+        show_writing_problems();
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Printer and text-file output: every printout and every file the program writes.
+#pragma once
+
+constexpr int printer_status_ready = 0x90;
+
+// 0 the whole text was sent, 1 the printer was not ready (nothing sent), 27 Escape stopped
+// it (the printout is then cancelled).
+int print_text(const char* text);
+// mode "w" or "a". The text goes out whole, in one write; 0 when it reached the file, -1
+// otherwise (the writing notice has then been shown).
+int write_text_file(const char* text, const char* file_name, const char* mode);
+void show_writing_problems();

@@ -1,0 +1,16 @@
+// Tones, pauses, key polling and the program's random numbers.
+#pragma once
+
+// Scales tones and pauses, 0-10; changed on the main menu, not saved.
+extern int pause_factor;
+
+int wait_polls_or_key(int count);
+void tone(int frequency, int duration);
+void buzz();
+void key_click(int duration);
+// The program's own generator: the same sequence on every machine.
+void seed_random(unsigned seed);
+int random_below(int n);
+// Reads the waiting key; an extended key comes back as 256 + its scan code.
+int read_pending_key();
+void reset_sounds_state();

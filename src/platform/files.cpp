@@ -1,0 +1,215 @@
+// DOS text-mode streams on the POSIX file system. A small fixed table of handles, each with
+// its own buffer: nothing is allocated.
+#include "platform/files.h"
+
+#include "platform/cp437.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int handle_count = 4;
+constexpr int buffer_size = 16384;
+constexpr int ctrl_z = 0x1A;
+constexpr int path_size = 256;
+
+struct OpenFile {
+    int fd;
+    bool writing;
+    bool failed;
+    bool ended;
+    int used;
+    int next;
+    unsigned char buffer[buffer_size];
+};
+
+OpenFile open_files[handle_count] = {};
+bool table_ready = false;
+
+void prepare_table() {
+    if (!table_ready) {
+        for (OpenFile& file : open_files) {
+            file.fd = -1;
+        }
+        table_ready = true;
+    }
+}
+
+// The file system's names are UTF-8; the program's are code page 437.
+bool to_system_name(const char* name, char* out) {
+    int length = 0;
+    for (int i = 0; name[i] != 0; ++i) {
+        char bytes[4];
+        const unsigned char byte = static_cast<unsigned char>(name[i]);
+        const int count = byte < 0x80 ? (bytes[0] = static_cast<char>(byte), 1)
+                                      : utf8_encode(cp437_to_unicode[byte], bytes);
+        if (length + count >= path_size) {
+            return false;
+        }
+        for (int k = 0; k < count; ++k) {
+            out[length++] = bytes[k];
+        }
+    }
+    out[length] = 0;
+    return length > 0;
+}
+
+bool flush_buffer(OpenFile& file) {
+    int done = 0;
+    while (done < file.used) {
+        const ssize_t written = write(file.fd, file.buffer + done, file.used - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            file.failed = true;
+            file.used = 0;
+            return false;
+        }
+        done += static_cast<int>(written);
+    }
+    file.used = 0;
+    return true;
+}
+
+bool put_raw(OpenFile& file, unsigned char byte) {
+    if (file.used == buffer_size && !flush_buffer(file)) {
+        return false;
+    }
+    file.buffer[file.used++] = byte;
+    return true;
+}
+
+OpenFile* lookup(int handle) {
+    if (handle < 0 || handle >= handle_count || open_files[handle].fd < 0) {
+        return nullptr;
+    }
+    return &open_files[handle];
+}
+
+} // namespace
+
+int file_open(const char* name, const char* mode) {
+    prepare_table();
+    char path[path_size];
+    if (!to_system_name(name, path)) {
+        return -1;
+    }
+    int flags = 0;
+    if (mode[0] == 'r') {
+        flags = O_RDONLY;
+    } else if (mode[0] == 'w') {
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    } else if (mode[0] == 'a') {
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    } else {
+        return -1;
+    }
+    for (int handle = 0; handle < handle_count; ++handle) {
+        OpenFile& file = open_files[handle];
+        if (file.fd >= 0) {
+            continue;
+        }
+        const int fd = open(path, flags | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return -1;
+        }
+        file.fd = fd;
+        file.writing = mode[0] != 'r';
+        file.failed = false;
+        file.ended = false;
+        file.used = 0;
+        file.next = 0;
+        return handle;
+    }
+    return -1;
+}
+
+int file_read_byte(int handle) {
+    OpenFile* file = lookup(handle);
+    if (file == nullptr || file->writing) {
+        return -1;
+    }
+    for (;;) {
+        if (file->ended) {
+            return -1;
+        }
+        if (file->next == file->used) {
+            const ssize_t got = read(file->fd, file->buffer, buffer_size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                file->ended = true;
+                return -1;
+            }
+            file->used = static_cast<int>(got);
+            file->next = 0;
+        }
+        const int byte = file->buffer[file->next++];
+        if (byte == '\r') {
+            continue;
+        }
+        if (byte == ctrl_z) {
+            file->ended = true;
+            return -1;
+        }
+        return byte;
+    }
+}
+
+int file_write_byte(int handle, int byte) {
+    OpenFile* file = lookup(handle);
+    if (file == nullptr || !file->writing) {
+        return -1;
+    }
+    if (byte == '\n' && !put_raw(*file, '\r')) {
+        return -1;
+    }
+    return put_raw(*file, static_cast<unsigned char>(byte)) ? 0 : -1;
+}
+
+int file_write_bytes(int handle, const char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (file_write_byte(handle, static_cast<unsigned char>(bytes[i])) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int file_close(int handle) {
+    OpenFile* file = lookup(handle);
+    if (file == nullptr) {
+        return -1;
+    }
+    bool good = true;
+    if (file->writing) {
+        good = flush_buffer(*file) && !file->failed;
+    }
+    if (close(file->fd) != 0) {
+        good = false;
+    }
+    file->fd = -1;
+    return good ? 0 : -1;
+}
+
+int file_replace(const char* source, const char* target) {
+    char from[path_size];
+    char to[path_size];
+    if (!to_system_name(source, from) || !to_system_name(target, to)) {
+        return -1;
+    }
+    return std::rename(from, to) == 0 ? 0 : -1;
+}
+
+int file_remove(const char* name) {
+    char path[path_size];
+    if (!to_system_name(name, path)) {
+        return -1;
+    }
+    return unlink(path) == 0 ? 0 : -1;
+}

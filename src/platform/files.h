@@ -1,0 +1,18 @@
+// Files service: DOS text-mode streams on the real file system, relative to the current
+// directory. Reading drops every CR byte and ends at a Ctrl-Z byte; writing turns each LF into
+// CR LF; other bytes pass unchanged. Names are code page 437 bytes.
+#pragma once
+
+// mode "r", "w" (create or truncate) or "a" (create or append). Returns a handle >= 0, or -1.
+int file_open(const char* name, const char* mode);
+// Next byte 0-255, or -1 at the end of the file (or at a Ctrl-Z byte).
+int file_read_byte(int handle);
+// Returns 0, or -1 when the byte could not be written.
+int file_write_byte(int handle, int byte);
+// Writes count bytes with the text-mode rule; returns 0, or -1 on failure.
+int file_write_bytes(int handle, const char* bytes, int count);
+// Returns 0 when everything reached the file, -1 otherwise.
+int file_close(int handle);
+// Replaces target with source in one step. Returns 0, or -1.
+int file_replace(const char* source, const char* target);
+int file_remove(const char* name);

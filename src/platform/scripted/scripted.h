@@ -1,0 +1,68 @@
+// The scripted backend's controls, for tests: a screen of cells to read, a key script on a
+// virtual clock, and records of the speaker, the printer, the console and the exit.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Thrown by program_exit: hands control back to the test.
+struct ScriptedExit {
+    int status;
+};
+// Thrown when the program waits for a key that the script will never give.
+struct ScriptExhausted {};
+
+struct SpeakerEvent {
+    long long at_us; // virtual time
+    int frequency;   // 0 when the speaker stops
+};
+
+// Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
+// seconds at 0, printer ready (0x90).
+void scripted_reset();
+
+// Keys. A byte ready at once (after those before it), or at a virtual time in microseconds.
+void scripted_key(int byte);
+void scripted_text(const char* cp437_bytes);
+void scripted_extended(int scan);
+void scripted_key_at(long long at_us, int byte);
+void scripted_extended_at(long long at_us, int scan);
+int scripted_keys_left();
+
+// Virtual clock.
+long long scripted_now_us();
+void scripted_set_date(int day, int month, int year);
+// The seconds that clock_seconds reports when the virtual clock is at 0.
+void scripted_set_seconds(long seconds);
+// How long the program may wait with an empty script before the run counts as exhausted.
+void scripted_set_idle_limit_us(long long limit_us);
+
+// Screen.
+int scripted_char(int row, int column);
+int scripted_attr(int row, int column);
+// The characters of a row (code page 437 bytes), from column for count cells.
+std::string scripted_row(int row, int column = 0, int count = 80);
+bool scripted_screen_taken();
+bool scripted_screen_given_back();
+int scripted_cursor_row();
+int scripted_cursor_column();
+int scripted_cursor_shape();
+// The last 4000 bytes passed to video_restore_screen or read by video_save_screen.
+void scripted_copy_screen(unsigned char* cells);
+
+// Records.
+const std::vector<SpeakerEvent>& scripted_speaker();
+bool scripted_speaker_on();
+void scripted_set_printer_status(int status);
+const std::string& scripted_printed(); // bytes of finished printouts and the open one
+int scripted_printouts_finished();
+int scripted_printouts_cancelled();
+const std::string& scripted_console(); // code page 437 bytes written to the console
+int scripted_memory_reports();
+
+// Runs body with the backend in place; returns the exit status, or -1 when the key script
+// ran out (body returning normally gives -2).
+int scripted_run(const std::function<void()>& body);
+// Runs the program's main with these arguments (program name first).
+int scripted_run_main(const std::vector<std::string>& arguments);

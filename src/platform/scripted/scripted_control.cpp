@@ -1,0 +1,179 @@
+#include "platform/scripted/scripted_state.h"
+#include "shell/start_up.h"
+
+#include <cstring>
+
+ScriptedState scripted;
+
+void scripted_reset() {
+    std::memset(scripted.cells, 0, sizeof scripted.cells);
+    scripted.cursor_row = 0;
+    scripted.cursor_column = 0;
+    scripted.cursor_shape = 1;
+    scripted.taken = false;
+    scripted.given_back = false;
+    scripted.now_us = 0;
+    scripted.idle_limit_us = 600LL * 1000000;
+    scripted.last_key_us = 0;
+    scripted.day = 5;
+    scripted.month = 3;
+    scripted.year = 1995;
+    scripted.seconds_base = 0;
+    scripted.keys.clear();
+    scripted.speaker.clear();
+    scripted.speaker_on = false;
+    scripted.printer_status = 0x90;
+    scripted.printed.clear();
+    scripted.printout_open.clear();
+    scripted.printouts_finished = 0;
+    scripted.printouts_cancelled = 0;
+    scripted.console.clear();
+    scripted.console_row = 1;
+    scripted.memory_reports = 0;
+    scripted.break_handler = nullptr;
+}
+
+void scripted_advance(long long microseconds) {
+    scripted.now_us += microseconds;
+    if (scripted.keys.empty() && scripted.now_us - scripted.last_key_us > scripted.idle_limit_us) {
+        throw ScriptExhausted{};
+    }
+}
+
+static long long next_key_time() {
+    const long long last = scripted.keys.empty() ? scripted.now_us : scripted.keys.back().at_us;
+    return last > scripted.now_us ? last : scripted.now_us;
+}
+
+void scripted_key(int byte) {
+    scripted.keys.push_back({next_key_time(), byte & 0xFF});
+}
+
+void scripted_text(const char* cp437_bytes) {
+    for (int i = 0; cp437_bytes[i] != 0; ++i) {
+        scripted_key(static_cast<unsigned char>(cp437_bytes[i]));
+    }
+}
+
+void scripted_extended(int scan) {
+    scripted_key(0);
+    scripted_key(scan);
+}
+
+void scripted_key_at(long long at_us, int byte) {
+    scripted.keys.push_back({at_us, byte & 0xFF});
+}
+
+void scripted_extended_at(long long at_us, int scan) {
+    scripted_key_at(at_us, 0);
+    scripted_key_at(at_us, scan);
+}
+
+int scripted_keys_left() {
+    return static_cast<int>(scripted.keys.size());
+}
+
+long long scripted_now_us() {
+    return scripted.now_us;
+}
+
+void scripted_set_date(int day, int month, int year) {
+    scripted.day = day;
+    scripted.month = month;
+    scripted.year = year;
+}
+
+void scripted_set_seconds(long seconds) {
+    scripted.seconds_base = seconds;
+}
+
+void scripted_set_idle_limit_us(long long limit_us) {
+    scripted.idle_limit_us = limit_us;
+}
+
+int scripted_char(int row, int column) {
+    return scripted.cells[(row * 80 + column) * 2];
+}
+
+int scripted_attr(int row, int column) {
+    return scripted.cells[(row * 80 + column) * 2 + 1];
+}
+
+std::string scripted_row(int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count && c < 80; ++c) {
+        text += static_cast<char>(scripted_char(row, c));
+    }
+    return text;
+}
+
+bool scripted_screen_taken() {
+    return scripted.taken;
+}
+bool scripted_screen_given_back() {
+    return scripted.given_back;
+}
+int scripted_cursor_row() {
+    return scripted.cursor_row;
+}
+int scripted_cursor_column() {
+    return scripted.cursor_column;
+}
+int scripted_cursor_shape() {
+    return scripted.cursor_shape;
+}
+
+void scripted_copy_screen(unsigned char* cells) {
+    std::memcpy(cells, scripted.cells, 4000);
+}
+
+const std::vector<SpeakerEvent>& scripted_speaker() {
+    return scripted.speaker;
+}
+bool scripted_speaker_on() {
+    return scripted.speaker_on;
+}
+void scripted_set_printer_status(int status) {
+    scripted.printer_status = status;
+}
+const std::string& scripted_printed() {
+    static std::string both;
+    both = scripted.printed + scripted.printout_open;
+    return both;
+}
+int scripted_printouts_finished() {
+    return scripted.printouts_finished;
+}
+int scripted_printouts_cancelled() {
+    return scripted.printouts_cancelled;
+}
+const std::string& scripted_console() {
+    return scripted.console;
+}
+int scripted_memory_reports() {
+    return scripted.memory_reports;
+}
+
+int scripted_run(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ScriptedExit& exit) {
+        return exit.status;
+    } catch (const ScriptExhausted&) {
+        return -1;
+    }
+    return -2;
+}
+
+int scripted_run_main(const std::vector<std::string>& arguments) {
+    static char storage[8][64];
+    static char* argv[9];
+    const int argc = static_cast<int>(arguments.size());
+    for (int i = 0; i < argc && i < 8; ++i) {
+        std::strncpy(storage[i], arguments[i].c_str(), sizeof storage[i] - 1);
+        storage[i][sizeof storage[i] - 1] = 0;
+        argv[i] = storage[i];
+    }
+    argv[argc] = nullptr;
+    return scripted_run([&] { program_main(argc, argv); });
+}

@@ -1,0 +1,218 @@
+// The scripted backend of every service but files (real files in the test's own folder).
+#include "platform/clock.h"
+#include "platform/command.h"
+#include "platform/console_stream.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/printer.h"
+#include "platform/program_exit.h"
+#include "platform/scripted/scripted_state.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+#include <cstring>
+
+constexpr long long poll_us = 200;
+constexpr int ctrl_c = 3;
+
+void platform_start() {}
+
+// Video.
+
+void video_set_mode(int) {
+    scripted.taken = true;
+    for (int i = 0; i < 2000; ++i) {
+        scripted.cells[i * 2] = ' ';
+        scripted.cells[i * 2 + 1] = 0x07;
+    }
+}
+
+void video_set_cursor(int row, int column) {
+    scripted.cursor_row = row;
+    scripted.cursor_column = column;
+}
+
+int video_cursor_row() {
+    return scripted.cursor_row;
+}
+int video_cursor_column() {
+    return scripted.cursor_column;
+}
+void video_set_cursor_shape(int shape) {
+    scripted.cursor_shape = shape;
+}
+
+void video_write_cells(int character, int attribute, int count) {
+    int cell = scripted.cursor_row * 80 + scripted.cursor_column;
+    for (int i = 0; i < count && cell < 2000; ++i, ++cell) {
+        if (cell >= 0) {
+            scripted.cells[cell * 2] = static_cast<unsigned char>(character);
+            scripted.cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
+        }
+    }
+}
+
+void video_save_screen(unsigned char* cells) {
+    std::memcpy(cells, scripted.cells, 4000);
+}
+void video_restore_screen(const unsigned char* cells) {
+    std::memcpy(scripted.cells, cells, 4000);
+}
+
+void video_give_back() {
+    scripted.given_back = true;
+}
+
+// Console stream.
+
+void console_write(const char* text) {
+    console_write_bytes(text, static_cast<int>(std::strlen(text)));
+}
+
+void console_write_bytes(const char* bytes, int count) {
+    scripted.console.append(bytes, count);
+}
+
+int console_cursor_row() {
+    return scripted.console_row;
+}
+
+void console_place_cursor(int row, int column) {
+    scripted.console += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// Keyboard. Ctrl-C in the script is Ctrl-Break: any keyboard query that meets it runs the
+// break handler.
+
+static bool key_ready() {
+    return !scripted.keys.empty() && scripted.keys.front().at_us <= scripted.now_us;
+}
+
+static void check_break() {
+    if (key_ready() && scripted.keys.front().byte == ctrl_c) {
+        scripted.keys.pop_front();
+        scripted.last_key_us = scripted.now_us;
+        if (scripted.break_handler != nullptr) {
+            scripted.break_handler();
+        }
+    }
+}
+
+int keyboard_read() {
+    for (;;) {
+        check_break();
+        if (key_ready()) {
+            const int byte = scripted.keys.front().byte;
+            scripted.keys.pop_front();
+            scripted.last_key_us = scripted.now_us;
+            return byte;
+        }
+        if (scripted.keys.empty()) {
+            throw ScriptExhausted{};
+        }
+        scripted.now_us = scripted.keys.front().at_us;
+    }
+}
+
+int keyboard_pending() {
+    scripted_advance(poll_us);
+    check_break();
+    return key_ready() ? 1 : 0;
+}
+
+int keyboard_wait_polls(int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    check_break();
+    const long long end = scripted.now_us + count * poll_us;
+    if (!scripted.keys.empty() && scripted.keys.front().at_us < end) {
+        const long long at = scripted.keys.front().at_us;
+        // Whole polls until the key is seen.
+        if (at > scripted.now_us) {
+            const long long polls = (at - scripted.now_us + poll_us - 1) / poll_us;
+            scripted.now_us += polls * poll_us;
+        } else {
+            scripted.now_us += poll_us;
+        }
+        check_break();
+        return 1;
+    }
+    scripted_advance(end - scripted.now_us);
+    return count;
+}
+
+void keyboard_flush() {
+    while (key_ready()) {
+        if (scripted.keys.front().byte == ctrl_c) {
+            check_break();
+            continue;
+        }
+        scripted.keys.pop_front();
+    }
+}
+
+void keyboard_set_break_handler(void (*handler)()) {
+    scripted.break_handler = handler;
+}
+
+// Clock.
+
+void clock_today(int* day, int* month, int* year) {
+    *day = scripted.day;
+    *month = scripted.month;
+    *year = scripted.year;
+}
+
+long clock_seconds() {
+    return scripted.seconds_base + static_cast<long>(scripted.now_us / 1000000);
+}
+
+void clock_wait_ms(int milliseconds) {
+    if (milliseconds > 0) {
+        scripted_advance(milliseconds * 1000LL);
+    }
+}
+
+// Speaker.
+
+void speaker_start(int frequency) {
+    scripted.speaker.push_back({scripted.now_us, frequency});
+    scripted.speaker_on = true;
+}
+
+void speaker_stop() {
+    scripted.speaker.push_back({scripted.now_us, 0});
+    scripted.speaker_on = false;
+}
+
+// Printer.
+
+int printer_status() {
+    return scripted.printer_status;
+}
+
+void printer_send(int byte) {
+    scripted.printout_open += static_cast<char>(byte);
+}
+
+void printer_finish() {
+    scripted.printed += scripted.printout_open;
+    scripted.printout_open.clear();
+    ++scripted.printouts_finished;
+}
+
+void printer_cancel() {
+    scripted.printout_open.clear();
+    ++scripted.printouts_cancelled;
+}
+
+// Command and exit.
+
+void run_memory_report() {
+    ++scripted.memory_reports;
+}
+
+void program_exit(int status) {
+    throw ScriptedExit{status};
+}

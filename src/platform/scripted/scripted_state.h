@@ -1,0 +1,42 @@
+// State shared by the scripted backend's services.
+#pragma once
+
+#include "platform/scripted/scripted.h"
+
+#include <deque>
+
+struct ScriptedKey {
+    long long at_us;
+    int byte;
+};
+
+struct ScriptedState {
+    unsigned char cells[4000];
+    int cursor_row;
+    int cursor_column;
+    int cursor_shape;
+    bool taken;
+    bool given_back;
+    long long now_us;
+    long long idle_limit_us;
+    long long last_key_us;
+    int day, month, year;
+    long seconds_base;
+    std::deque<ScriptedKey> keys;
+    std::vector<SpeakerEvent> speaker;
+    bool speaker_on;
+    int printer_status;
+    std::string printed;
+    std::string printout_open;
+    int printouts_finished;
+    int printouts_cancelled;
+    std::string console;
+    int console_row;
+    int memory_reports;
+    void (*break_handler)();
+};
+
+extern ScriptedState scripted;
+
+// The clock moves on; a run with nothing left to wait for ends as exhausted.
+void scripted_advance(long long microseconds);

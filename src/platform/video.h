@@ -1,0 +1,24 @@
+// Video service: an 80x25 text screen of (character, attribute) cells in code page 437.
+// Coordinates are 0-based: rows 0-24, columns 0-79.
+#pragma once
+
+constexpr int screen_rows = 25;
+constexpr int screen_columns = 80;
+constexpr int screen_bytes = screen_rows * screen_columns * 2;
+
+enum CursorShape { cursor_hidden = 0, cursor_underline = 1, cursor_block = 2 };
+
+// Mode 3 takes the screen over (the first call) and clears it to blanks on attribute 0x07.
+void video_set_mode(int mode);
+void video_set_cursor(int row, int column);
+int video_cursor_row();
+int video_cursor_column();
+void video_set_cursor_shape(int shape);
+// Writes count cells from the cursor onward, continuing on the next row past column 79 and
+// stopping at the end of the screen; the cursor does not move.
+void video_write_cells(int character, int attribute, int count);
+// Save and restore the whole screen as 4000 bytes: character then attribute, cell by cell.
+void video_save_screen(unsigned char* cells);
+void video_restore_screen(const unsigned char* cells);
+// Gives the screen back to the user (leaves the full-screen mode); drawing stops here.
+void video_give_back();

@@ -1,0 +1,4 @@
+// The score of the last test and its rating word.
+#pragma once
+
+void show_score();

@@ -1,0 +1,5 @@
+#include "quiz/test_selection.h"
+
+int select_test() {
+    return 0;
+}

@@ -1,0 +1,4 @@
+// The Guide and Lesson page viewer.
+#pragma once
+
+void view_pages(int document);

@@ -1,0 +1,125 @@
+#include "shell/data_files.h"
+
+#include "console/cp437_text.h"
+#include "console/sounds.h"
+#include "platform/console_stream.h"
+#include "platform/files.h"
+#include "platform/program_exit.h"
+#include "shell/modes.h"
+
+#include <cstdio>
+#include <cstring>
+
+text_line guide_lines[guide_line_count];
+text_line help_lines[help_line_count];
+text_line lesson_lines[lesson_line_count];
+
+void reset_data_files_state() {
+    std::memset(guide_lines, 0, sizeof guide_lines);
+    std::memset(help_lines, 0, sizeof help_lines);
+    std::memset(lesson_lines, 0, sizeof lesson_lines);
+}
+
+namespace {
+
+struct LineStore {
+    text_line* lines;
+    int limit; // lines read before the file counts as damaged
+    int kept;  // lines stored
+};
+
+LineStore store_of(int kind) {
+    switch (kind) {
+    case 1:
+        return {guide_lines, guide_line_count, guide_line_count};
+    case 2:
+        return {help_lines, 121, help_line_count};
+    default:
+        return {lesson_lines, lesson_line_count, lesson_line_count};
+    }
+}
+
+int load_lines(int handle, int kind) {
+    const LineStore store = store_of(kind);
+    int line = 0;
+    int column = 0;
+    for (int byte = file_read_byte(handle); byte >= 0; byte = file_read_byte(handle)) {
+        if (line == store.limit) {
+            return 2;
+        }
+        char* slot = line < store.kept ? store.lines[line] : nullptr;
+        if (byte < 32 || column == 69) {
+            if (slot != nullptr) {
+                slot[column] = 0;
+            }
+            ++line;
+            column = 0;
+        } else {
+            if (slot != nullptr) {
+                slot[column] = static_cast<char>(byte);
+            }
+            ++column;
+        }
+    }
+    return 0;
+}
+
+int load_config_letters(int handle) {
+    int column = 0;
+    for (int byte = file_read_byte(handle); byte >= 0; byte = file_read_byte(handle)) {
+        if (column == 3) {
+            return 2;
+        }
+        if (byte < 32) {
+            config_letters[column] = 0;
+        } else {
+            config_letters[column] = static_cast<char>(byte);
+            ++column;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int load_text_file(const char* name, int kind) {
+    const int handle = file_open(name, "r");
+    if (handle < 0) {
+        buzz();
+        return 1;
+    }
+    int result = 4;
+    if (kind == 0) {
+        result = load_config_letters(handle);
+    } else if (kind != 4) {
+        result = load_lines(handle, kind);
+    }
+    file_close(handle);
+    return result;
+}
+
+void verify_data_files() {
+    static const char* const extensions[3] = {"GDE", "AID", "LCN"};
+    char name[32];
+    for (int i = 0; i < 4; ++i) {
+        int result = 0;
+        if (i < 3) {
+            std::snprintf(name, sizeof name, "KORVANE.%s", extensions[i]);
+            result = load_text_file(name, i + 1);
+        } else {
+            std::snprintf(name, sizeof name, "%s", program_file_name);
+            result = load_text_file(name, 4);
+        }
+        if (result == 1 || result == 2) {
+            const char* word = result == 1 ? "Absent"_cp : "Abîmé"_cp;
+            if (i == 3) {
+                word = "Renommé"_cp;
+                result = 3;
+            }
+            char message[80];
+            std::snprintf(message, sizeof message, "\n\rFichier: %s %s !\n\r", name, word);
+            console_write(message);
+            program_exit(result + 2);
+        }
+    }
+}

@@ -1,0 +1,22 @@
+// The three data files, loaded whole at start-up into fixed line stores.
+#pragma once
+
+constexpr int text_line_size = 70;
+using text_line = char[text_line_size];
+
+constexpr int guide_line_count = 120;
+constexpr int help_line_count = 90;
+constexpr int lesson_line_count = 151;
+
+extern text_line guide_lines[guide_line_count];
+extern text_line help_lines[help_line_count];
+extern text_line lesson_lines[lesson_line_count];
+
+// Program file looked for in the current directory at start-up.
+inline constexpr const char program_file_name[] = "korvane";
+
+// kind 0 configuration, 1 Guide, 2 Help, 3 Lesson, 4 the program file.
+// Returns 0 read to the end, 1 cannot be opened, 2 damaged (too long), 4 kind 4 opens.
+int load_text_file(const char* name, int kind);
+void verify_data_files();
+void reset_data_files_state();

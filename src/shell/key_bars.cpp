@@ -1,0 +1,191 @@
+#include "shell/key_bars.h"
+
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/sounds.h"
+#include "platform/keyboard.h"
+#include "shell/help.h"
+#include "shell/modes.h"
+#include "shell/start_up.h"
+
+namespace {
+
+constexpr int top_bar_columns[5] = {4, 19, 33, 49, 64};
+constexpr int bottom_bar_columns[5] = {4, 18, 34, 48, 63};
+const char* const top_key_names[5] = {"F1", "F2", "F3", "F4", "F5"};
+const char* const bottom_key_names[5] = {"F6", "F7", "F8", "F9", "F10"};
+
+const char* const top_labels[5] = {" Aide "_cp, " Calme "_cp, " Noir/Blanc "_cp, " A Propos "_cp,
+                                   " Retour "_cp};
+
+// Every F10 label starts with the glyph that leaves its cell alone, so that the label's text
+// starts one column after the three-character key name.
+const char* const bottom_labels[5][5] = {
+    {" Guide "_cp, " Leçon "_cp, " Fiche "_cp, " Tests "_cp, "∙ Score "_cp},
+    {" Suivante "_cp, " Précédente "_cp, " Première "_cp, " Dernière "_cp, "∙ Impression "_cp},
+    {" Suivante "_cp, " Précédente "_cp, " Première "_cp, " Dernière "_cp, "∙ Impression "_cp},
+    {" Nom "_cp, " Prénom "_cp, " Fichier "_cp, " Écriture "_cp, "∙ Impression "_cp},
+    {" Nom "_cp, " Le 1er "_cp, " Le 2ème "_cp, " Le 3ème "_cp, "∙ Score "_cp},
+};
+
+// The F2 and F3 labels name the mode that the key switches to.
+const char* top_label(int entry) {
+    if (entry == 1 && (ui_mode == 0 || ui_mode == 10)) {
+        return " Bruit "_cp;
+    }
+    if (entry == 2 && (ui_mode == 0 || ui_mode == 1)) {
+        return " Couleurs "_cp;
+    }
+    return top_labels[entry];
+}
+
+void draw_top_bar(int selected_bar, int selected_entry) {
+    for (int i = 0; i < 5; ++i) {
+        put_text(0, top_bar_columns[i], top_key_names[i], attr_key);
+        put_text(0, top_bar_columns[i] + 3, top_label(i), attr_text);
+    }
+    if (selected_bar == top_bar) {
+        put_text(0, top_bar_columns[selected_entry] + 3, top_label(selected_entry), attr_select);
+    }
+}
+
+void draw_bottom_bar(int label_set, int selected_bar, int selected_entry) {
+    for (int i = 0; i < 5; ++i) {
+        put_text(24, bottom_bar_columns[i], bottom_key_names[i], attr_key);
+        put_glyph_text(24, bottom_bar_columns[i] + 3, bottom_labels[label_set][i], attr_text);
+    }
+    if (selected_bar == bottom_bar) {
+        put_glyph_text(24, bottom_bar_columns[selected_entry] + 3,
+                       bottom_labels[label_set][selected_entry], attr_select);
+    }
+}
+
+bool is_extra_key(const BarScreen* screen, int key) {
+    for (int i = 0; i < screen->extra_key_count; ++i) {
+        if (screen->extra_keys[i] == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int scan) {
+    switch (scan) {
+    case scan_f1:
+        show_help(screen->help_page);
+        return {scheme_next_pass, 0};
+    case scan_f2:
+        toggle_sound();
+        return {scheme_next_pass, 0};
+    case scan_f3:
+        toggle_colour();
+        apply_palette();
+        return {scheme_redraw, 0};
+    case scan_f4:
+        show_help(about_page);
+        return {scheme_next_pass, 0};
+    case scan_f5:
+        return {scheme_leave, 0};
+    case scan_ctrl_end:
+        quit_program();
+    default:
+        break;
+    }
+    if (scan >= scan_f6 && scan <= scan_f10) {
+        return {scheme_action, scan - scan_f6};
+    }
+    if (is_extra_key(screen, extended_key(scan))) {
+        return {scheme_extra, extended_key(scan)};
+    }
+    if (!move_selection(selection, scan)) {
+        reject_key(screen->help_page);
+    }
+    return {scheme_next_pass, 0};
+}
+
+// The function key of the selected entry: F1-F5 on the top bar, F6-F10 on the bottom bar.
+int selected_scan(const BarSelection* selection) {
+    return scan_f1 + selection->entry + (selection->bar == bottom_bar ? 5 : 0);
+}
+
+} // namespace
+
+void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
+    draw_top_bar(selected_bar, selected_entry);
+    draw_bottom_bar(label_set, selected_bar, selected_entry);
+}
+
+bool move_selection(BarSelection* selection, int scan) {
+    switch (scan) {
+    case scan_right:
+        if (selection->entry == 4) {
+            selection->bar = 1 - selection->bar;
+            selection->entry = 0;
+        } else {
+            ++selection->entry;
+        }
+        return true;
+    case scan_left:
+        if (selection->entry == 0) {
+            selection->bar = 1 - selection->bar;
+            selection->entry = 4;
+        } else {
+            --selection->entry;
+        }
+        return true;
+    case scan_up:
+    case scan_down:
+        selection->bar = 1 - selection->bar;
+        return true;
+    case scan_page_up:
+        selection->bar = top_bar;
+        return true;
+    case scan_page_down:
+        selection->bar = bottom_bar;
+        return true;
+    case scan_home:
+        selection->bar = top_bar;
+        selection->entry = 0;
+        return true;
+    case scan_end:
+        selection->bar = bottom_bar;
+        selection->entry = 4;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void reject_key(int help_page) {
+    buzz();
+    show_help(help_page);
+}
+
+SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {
+    draw_key_bars(screen->label_set, selection->bar, selection->entry);
+    if (screen->idle != nullptr) {
+        while (!keyboard_pending()) {
+            screen->idle();
+        }
+    }
+    const int key = keyboard_read();
+    key_click(100);
+    if (key == 'L' || key == 'l') {
+        cycle_lcd_palette();
+        return {scheme_redraw, 0};
+    }
+    if (key == 27) {
+        return {scheme_leave, 0};
+    }
+    if (key == 13) {
+        return dispatch_scan(screen, selection, selected_scan(selection));
+    }
+    if (key == 0) {
+        return dispatch_scan(screen, selection, keyboard_read());
+    }
+    if (is_extra_key(screen, key)) {
+        return {scheme_extra, key};
+    }
+    reject_key(screen->help_page);
+    return {scheme_next_pass, 0};
+}

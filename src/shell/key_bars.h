@@ -1,0 +1,66 @@
+// The two function-key bars and the key scheme that the four bar screens share: the main
+// menu, the page viewer, the record card and the question screen. A screen describes what is
+// its own (label set, help page, extra keys, idle work); one pass of run_key_scheme draws the
+// bars, reads a key and does everything common, and tells the screen what is left for it.
+#pragma once
+
+constexpr int top_bar = 0;
+constexpr int bottom_bar = 1;
+
+// Scan codes of the extended keys.
+constexpr int scan_f1 = 0x3B;
+constexpr int scan_f2 = 0x3C;
+constexpr int scan_f3 = 0x3D;
+constexpr int scan_f4 = 0x3E;
+constexpr int scan_f5 = 0x3F;
+constexpr int scan_f6 = 0x40;
+constexpr int scan_f10 = 0x44;
+constexpr int scan_home = 0x47;
+constexpr int scan_up = 0x48;
+constexpr int scan_page_up = 0x49;
+constexpr int scan_left = 0x4B;
+constexpr int scan_right = 0x4D;
+constexpr int scan_end = 0x4F;
+constexpr int scan_down = 0x50;
+constexpr int scan_page_down = 0x51;
+constexpr int scan_insert = 0x52;
+constexpr int scan_delete = 0x53;
+constexpr int scan_ctrl_end = 0x75;
+
+// An extended key as the screens name it: 256 + its scan code.
+constexpr int extended_key(int scan) {
+    return 256 + scan;
+}
+
+struct BarSelection {
+    int bar;   // top_bar or bottom_bar
+    int entry; // 0-4 from left to right
+};
+
+struct BarScreen {
+    int label_set;         // 0 main menu, 1 Guide, 2 Lesson, 3 record card, 4 question
+    int help_page;         // shown by F1 and after a rejected key
+    const int* extra_keys; // the screen's own keys: a byte, or extended_key(scan)
+    int extra_key_count;
+    void (*idle)(); // run again and again while no key is waiting, or nullptr
+};
+
+enum SchemeOutcome {
+    scheme_next_pass, // done here: the screen goes on with the next pass
+    scheme_redraw,    // the palette changed: the screen redraws itself whole
+    scheme_leave,     // F5, Escape or Enter on " Retour ": the screen's leave action
+    scheme_action,    // F6-F10 or Enter on a bottom entry: value is the entry 0-4
+    scheme_extra,     // one of the screen's extra keys: value is the key
+};
+
+struct SchemeResult {
+    int outcome;
+    int value;
+};
+
+void draw_key_bars(int label_set, int selected_bar, int selected_entry);
+// One pass: bars, key, click, and the common part of the dispatch.
+SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection);
+// The movement keys along the ring of ten entries; false for any other scan code.
+bool move_selection(BarSelection* selection, int scan);
+void reject_key(int help_page);

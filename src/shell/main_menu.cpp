@@ -1,0 +1,179 @@
+#include "shell/main_menu.h"
+
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/video.h"
+#include "quiz/score.h"
+#include "quiz/test_selection.h"
+#include "reading/viewer.h"
+#include "record_card/record_card.h"
+#include "shell/key_bars.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+#include "shell/start_up.h"
+
+const char* const title_table[6] = {"KORVANE"_cp,    "V. 1.00"_cp, "Pseudonymes"_cp,
+                                    "Vrais Noms"_cp, "GUIDE"_cp,   "LEÇON"_cp};
+
+namespace {
+
+// At most 26 characters each, so that a banner at column 49 keeps its box on the screen.
+const char* const banner_texts[6] = {
+    "Ventoria"_cp,
+    "Pseudonymes et Vrais Noms"_cp,
+    "Qui se cache derrière ?"_cp,
+    "150 noms à découvrir"_cp,
+    "Lisez le Guide avec F6"_cp,
+    "Testez-vous avec F9 !"_cp,
+};
+
+int banner_last_pick = 0;
+int banner_colour_count = 0;
+int banner_text_count = 0;
+
+const int main_menu_extra_keys[3] = {'+', '-', '0'};
+
+void change_pause_factor(int key) {
+    if (key == '+') {
+        pause_factor = pause_factor >= 10 ? 1 : pause_factor + 1;
+    } else if (key == '-') {
+        pause_factor = pause_factor <= 1 ? 10 : pause_factor - 1;
+    } else {
+        pause_factor = 0;
+    }
+}
+
+void run_menu_action(int entry) {
+    switch (entry) {
+    case 0:
+        view_pages(1);
+        break;
+    case 1:
+        view_pages(2);
+        break;
+    case 2:
+        record_card();
+        break;
+    case 3:
+        select_test();
+        break;
+    default:
+        show_score();
+        break;
+    }
+}
+
+const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, 3, idle_banner};
+
+} // namespace
+
+void reset_main_menu_state() {
+    banner_last_pick = 0;
+    banner_colour_count = 0;
+    banner_text_count = 0;
+}
+
+void draw_date_line(int row, int column) {
+    put_boxed_text(row, column, "Date:           "_cp, attr_key);
+    put_text(row, column + 6, "0 /0 /    "_cp, attr_text);
+    put_number(row, column + 7, today_day, attr_text);
+    put_number(row, column + 10, today_month, attr_text);
+    put_number(row, column + 14, today_year, attr_text);
+}
+
+void draw_answer_box() {
+    draw_box(26, 11, 54, 13);
+    put_cell(11, 26, '1', attr_text);
+    put_cell(12, 26, '2', attr_text);
+    put_cell(13, 26, '3', attr_text);
+}
+
+void draw_title_screen(int kind) {
+    fill_span(24, 0, 80, blank, attr_text);
+    if (kind == 2 || kind == 3) {
+        draw_answer_box();
+    } else {
+        put_boxed_text(6, 9, "KORVANE         "_cp, attr_frame);
+        put_text(6, 18, title_table[1], attr_key);
+        draw_date_line(6, 55);
+    }
+    if (kind == 1) {
+        put_boxed_text(12, 29, "                      "_cp, attr_text);
+    }
+    put_boxed_text(18, 9, "Nom:            "_cp, attr_text);
+    put_text(18, 14, student_name, attr_key);
+    put_boxed_text(18, 55, "Prénom:         "_cp, attr_text);
+    put_text(18, 63, student_first_name, attr_key);
+}
+
+int pick_banner_index(int range) {
+    if (range == 3) {
+        if (banner_colour_count == 3 || banner_last_pick >= 3) {
+            banner_colour_count = 0;
+            banner_last_pick = random_below(3);
+        } else {
+            ++banner_colour_count;
+        }
+    } else {
+        if (banner_text_count == 6) {
+            banner_text_count = 0;
+            banner_last_pick = random_below(6);
+        } else {
+            ++banner_text_count;
+        }
+    }
+    return banner_last_pick;
+}
+
+void idle_banner() {
+    const int colours[3] = {attr_text, attr_key, attr_frame};
+    unsigned char screen[screen_bytes];
+    video_save_screen(screen);
+    int column = 0;
+    int row = 0;
+    int hold = 0;
+    do {
+        column = random_below(50);
+        row = random_below(15);
+        hold = random_below(30);
+    } while (column < 5 || row < 10);
+    const int colour = colours[pick_banner_index(3)];
+    const char* text = banner_texts[pick_banner_index(6)];
+    put_boxed_text(row, column, text, colour);
+    wait_polls_or_key(column * hold * pause_factor);
+    video_restore_screen(screen);
+}
+
+void main_menu() {
+    BarSelection selection = {top_bar, 0};
+    for (;;) {
+        draw_backdrop();
+        draw_title_screen(0);
+        bool redraw = false;
+        while (!redraw) {
+            const SchemeResult result = run_key_scheme(&main_menu_screen, &selection);
+            switch (result.outcome) {
+            case scheme_redraw:
+                redraw = true;
+                break;
+            case scheme_leave:
+                if (confirm_yes_no(0) == 0) {
+                    quit_program();
+                }
+                redraw = true;
+                break;
+            case scheme_action:
+                run_menu_action(result.value);
+                redraw = true;
+                break;
+            case scheme_extra:
+                change_pause_factor(result.value);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// Display-and-sound modes, the palettes and the configuration file KORVANE.CFG.
+#pragma once
+
+// 0 monochrome quiet, 1 monochrome with sound, 10 colour quiet, 11 colour with sound;
+// -1 and -2 only during start-up (the LCD palette was asked for). Also the exit status.
+extern int ui_mode;
+
+// The five palette roles; the low byte is a text attribute.
+extern int attr_frame;
+extern int attr_select;
+extern int attr_text;
+extern int attr_key;
+extern int attr_alert;
+
+constexpr int attr_shadow = 0x07;
+constexpr int lcd_frame_attribute = 0x70;
+
+extern char config_letters[4];
+
+bool sound_mode();
+void toggle_sound();
+void toggle_colour();
+void apply_palette();
+void apply_lcd_palette();
+void cycle_lcd_palette();
+void read_config();
+void write_config();
+void reset_modes_state();

@@ -1,0 +1,135 @@
+#include "shell/start_up.h"
+
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "platform/clock.h"
+#include "platform/command.h"
+#include "platform/console_stream.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/program_exit.h"
+#include "shell/data_files.h"
+#include "shell/help.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+
+#include <cstring>
+
+unsigned char saved_screen[4096];
+int start_row = 0;
+int today_day = 0;
+int today_month = 0;
+int today_year = 0;
+
+namespace {
+
+// Status of a run that Ctrl-C ended before the screen was taken over, as a shell reports an
+// interrupted command.
+constexpr int interrupted_status = 130;
+
+bool screen_taken = false;
+bool quitting = false;
+
+constexpr const char* farewell_line =
+    "Les auteurs vous remercient d'avoir utilisé ce programme."_cp;
+
+// One argument: its first two letters, lower-cased, choose the mode.
+void take_mode_from(const char* argument) {
+    char first = argument[0];
+    char second = first != 0 ? argument[1] : 0;
+    if (first >= 'A' && first <= 'Z') {
+        first = static_cast<char>(first - 'A' + 'a');
+    }
+    if (second >= 'A' && second <= 'Z') {
+        second = static_cast<char>(second - 'A' + 'a');
+    }
+    if ((first == 'c' && second == 'n') || (first == 'n' && second == 'c')) {
+        ui_mode = 0;
+    } else if ((first == 'c' && second == 'l') || (first == 'l' && second == 'c')) {
+        ui_mode = -2;
+    } else if (first == 'c') {
+        ui_mode = 10;
+    } else if (first == 'n') {
+        ui_mode = 1;
+    } else if (first == 'm') {
+        run_memory_report();
+        program_exit(6);
+    } else if (first == 'l') {
+        ui_mode = -1;
+    } else {
+        show_usage();
+    }
+}
+
+} // namespace
+
+void reset_start_up_state() {
+    std::memset(saved_screen, 0, sizeof saved_screen);
+    start_row = 0;
+    today_day = 0;
+    today_month = 0;
+    today_year = 0;
+    screen_taken = false;
+    quitting = false;
+}
+
+void ctrl_break_handler() {
+    if (!screen_taken) {
+        program_exit(interrupted_status);
+    }
+    quit_program();
+}
+
+void program_main(int argc, char** argv) {
+    platform_start();
+    keyboard_set_break_handler(ctrl_break_handler);
+    verify_data_files();
+    if (argc == 1) {
+        read_config();
+    } else if (argc == 2) {
+        take_mode_from(argv[1]);
+    } else {
+        show_usage();
+    }
+    start_row = console_cursor_row();
+    video_save_screen(saved_screen);
+    set_video_mode(3);
+    screen_taken = true;
+    video_set_cursor_shape(cursor_hidden);
+    if (ui_mode == -2 || ui_mode == -1) {
+        apply_lcd_palette();
+        ui_mode += 2;
+    } else {
+        apply_palette();
+    }
+    show_help(about_page);
+    read_today();
+    main_menu();
+}
+
+void quit_program() {
+    // A Ctrl-C while the configuration notice waits must not start the quit over again.
+    if (!quitting) {
+        quitting = true;
+        write_config();
+    }
+    video_restore_screen(saved_screen);
+    video_give_back();
+    console_write("\n\r");
+    console_place_cursor(start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
+    console_write(farewell_line);
+    console_write("\n\r");
+    program_exit(ui_mode);
+}
+
+void show_usage() {
+    for (int i = 13; i <= 23; ++i) {
+        console_write(guide_lines[i]);
+        console_write("\r\n");
+    }
+    program_exit(2);
+}
+
+void read_today() {
+    clock_today(&today_day, &today_month, &today_year);
+}

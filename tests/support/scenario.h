@@ -1,0 +1,35 @@
+// A scenario runs the program's code on the scripted backend in a working folder of its own
+// that holds the three data files and the program file, with every global at its start value.
+#pragma once
+
+#include "platform/scripted/scripted.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class Scenario : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The working folder and a file in it.
+    const std::string& folder() const { return folder_; }
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string read_file(const std::string& name) const;
+    void write_file(const std::string& name, const std::string& bytes) const;
+    bool file_exists(const std::string& name) const;
+
+    // The screen: text of a row span, and the screen as 25 lines (for failure messages).
+    static std::string row(int r, int column = 0, int count = 80) {
+        return scripted_row(r, column, count);
+    }
+    static std::string screen_dump();
+
+  private:
+    std::string folder_;
+    std::string previous_folder_;
+};
+
+// UTF-8 text of the program's own literals, for comparing with what the screen holds.
+std::string cp437(const char* utf8);
