@@ -1,6 +1,7 @@
 #include "support/scenario.h"
 
 #include "platform/cp437.h"
+#include "platform/video.h"
 #include "shell/program_state.h"
 
 #include <cstdlib>
@@ -59,6 +60,19 @@ std::string Scenario::screen_dump() {
         dump += '\n';
     }
     return dump;
+}
+
+int Scenario::on_screen(const std::function<void()>& body) {
+    return scripted_run([&] {
+        video_set_mode(3);
+        body();
+    });
+}
+
+int Scenario::run_program(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"korvane"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return scripted_run_main(all);
 }
 
 std::string cp437(const char* utf8) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class Scenario : public ::testing::Test {
   protected:
@@ -25,6 +27,11 @@ class Scenario : public ::testing::Test {
         return scripted_row(r, column, count);
     }
     static std::string screen_dump();
+
+    // Runs body on a screen already taken over (as after start-up); returns as scripted_run.
+    static int on_screen(const std::function<void()>& body);
+    // Runs the program with these arguments after the program name.
+    static int run_program(const std::vector<std::string>& arguments = {});
 
   private:
     std::string folder_;

@@ -22,7 +22,11 @@ struct SpeakerEvent {
 // seconds at 0, printer ready (0x90).
 void scripted_reset();
 
-// Keys. A byte ready at once (after those before it), or at a virtual time in microseconds.
+// Keys, in script order. scripted_key types a byte when the program asks for one: a blocking
+// read or a poll sees it at once, and a flush of the type-ahead does not drop it. scripted_key_at
+// types it at a virtual time (microseconds): from then on it is type-ahead, and a flush drops it.
+// Keep in mind that polls see on-demand keys too: a printout or a shuffle polls the keyboard and
+// swallows them; schedule the keys meant for after such work with scripted_key_at.
 void scripted_key(int byte);
 void scripted_text(const char* cp437_bytes);
 void scripted_extended(int scan);

@@ -40,13 +40,8 @@ void scripted_advance(long long microseconds) {
     }
 }
 
-static long long next_key_time() {
-    const long long last = scripted.keys.empty() ? scripted.now_us : scripted.keys.back().at_us;
-    return last > scripted.now_us ? last : scripted.now_us;
-}
-
 void scripted_key(int byte) {
-    scripted.keys.push_back({next_key_time(), byte & 0xFF});
+    scripted.keys.push_back({0, byte & 0xFF, true});
 }
 
 void scripted_text(const char* cp437_bytes) {
@@ -61,7 +56,7 @@ void scripted_extended(int scan) {
 }
 
 void scripted_key_at(long long at_us, int byte) {
-    scripted.keys.push_back({at_us, byte & 0xFF});
+    scripted.keys.push_back({at_us, byte & 0xFF, false});
 }
 
 void scripted_extended_at(long long at_us, int scan) {

@@ -126,8 +126,8 @@ int keyboard_wait_polls(int count) {
     }
     check_break();
     const long long end = scripted.now_us + count * poll_us;
-    if (!scripted.keys.empty() && scripted.keys.front().at_us < end) {
-        const long long at = scripted.keys.front().at_us;
+    if (!scripted.keys.empty() && (key_ready() || scripted.keys.front().at_us < end)) {
+        const long long at = key_ready() ? scripted.now_us : scripted.keys.front().at_us;
         // Whole polls until the key is seen.
         if (at > scripted.now_us) {
             const long long polls = (at - scripted.now_us + poll_us - 1) / poll_us;
@@ -142,8 +142,9 @@ int keyboard_wait_polls(int count) {
     return count;
 }
 
+// Keys typed before a prompt is drawn are dropped; keys the script types on demand are not.
 void keyboard_flush() {
-    while (key_ready()) {
+    while (key_ready() && !scripted.keys.front().on_demand) {
         if (scripted.keys.front().byte == ctrl_c) {
             check_break();
             continue;

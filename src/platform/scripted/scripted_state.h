@@ -8,6 +8,7 @@
 struct ScriptedKey {
     long long at_us;
     int byte;
+    bool on_demand; // typed when the program asks: no flush discards it
 };
 
 struct ScriptedState {

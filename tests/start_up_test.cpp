@@ -1,0 +1,162 @@
+// Start-up, the command line, the configuration file and the one orderly exit.
+#include "platform/scripted/scripted.h"
+#include "shell/modes.h"
+#include "support/scenario.h"
+
+#include <filesystem>
+
+namespace {
+
+class StartUp : public Scenario {
+  protected:
+    // Dismisses the About box, then leaves from the main menu with Escape and O.
+    static void script_about_then_quit() {
+        scripted_key(' ');
+        scripted_key(27);
+        scripted_key('O');
+    }
+};
+
+const char farewell[] = "Les auteurs vous remercient d'avoir utilis\x82 ce programme.";
+
+struct ArgumentCase {
+    std::vector<std::string> arguments;
+    int status;
+    bool lcd;
+    const char* config_written; // nullptr: the run ends before the screen is taken
+};
+
+TEST_F(StartUp, CommandLineTable) {
+    const ArgumentCase cases[] = {
+        {{"NC"}, 0, false, "NC"},        {{"cn"}, 0, false, "NC"},    {{"Lc"}, 0, true, "NC"},
+        {{"cl"}, 0, true, "NC"},         {{"lcd"}, 0, true, "NC"},    {{"c"}, 10, false, "C"},
+        {{"Couleur"}, 10, false, "C"},   {{"c1"}, 10, false, "C"},    {{"n"}, 1, false, "N"},
+        {{"N2"}, 1, false, "N"},         {{"l"}, 1, true, "N"},       {{"x"}, 2, false, nullptr},
+        {{"/c"}, 2, false, nullptr},     {{"-c"}, 2, false, nullptr}, {{""}, 2, false, nullptr},
+        {{"c", "n"}, 2, false, nullptr},
+    };
+    for (const ArgumentCase& c : cases) {
+        TearDown();
+        SetUp();
+        write_file("KORVANE.CFG", "N");
+        script_about_then_quit();
+        const int status = run_program(c.arguments);
+        const std::string label = c.arguments.empty() ? "" : c.arguments[0];
+        EXPECT_EQ(status, c.status) << label;
+        EXPECT_EQ(attr_frame == 0x70, c.lcd) << label;
+        if (c.config_written != nullptr) {
+            EXPECT_EQ(read_file("KORVANE.CFG"), c.config_written) << label;
+            EXPECT_TRUE(scripted_screen_given_back()) << label;
+        } else {
+            EXPECT_EQ(read_file("KORVANE.CFG"), "N") << label << ": not rewritten";
+            EXPECT_FALSE(scripted_screen_taken()) << label;
+        }
+    }
+}
+
+TEST_F(StartUp, UsageTextIsGuideLines14To24) {
+    EXPECT_EQ(run_program({"x"}), 2);
+    std::string guide = read_file("KORVANE.GDE");
+    std::string expected;
+    size_t start = 0;
+    for (int line = 1; line <= 24; ++line) {
+        const size_t end = guide.find('\n', start);
+        if (line >= 14) {
+            expected += guide.substr(start, end - start) + "\r\n";
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(scripted_console(), expected);
+}
+
+TEST_F(StartUp, MemoryReportEndsWithStatus6) {
+    EXPECT_EQ(run_program({"m"}), 6);
+    EXPECT_EQ(scripted_memory_reports(), 1);
+    EXPECT_FALSE(scripted_screen_taken());
+    EXPECT_FALSE(file_exists("KORVANE.CFG"));
+}
+
+struct ConfigCase {
+    const char* content; // nullptr: no file
+    int mode;
+};
+
+TEST_F(StartUp, ConfigurationFile) {
+    const ConfigCase cases[] = {
+        {"NC\r\n", 0}, {"N\nC", 0}, {"N", 1}, {"C", 10},     {" ", 11},
+        {"nc", 11},    {"CN", 11},  {"", 11}, {nullptr, 11},
+    };
+    const char* const letters[12] = {"NC", "N", "", "", "", "", "", "", "", "", "C", " "};
+    for (const ConfigCase& c : cases) {
+        TearDown();
+        SetUp();
+        if (c.content != nullptr) {
+            write_file("KORVANE.CFG", c.content);
+        }
+        script_about_then_quit();
+        EXPECT_EQ(run_program(), c.mode) << (c.content ? c.content : "missing");
+        EXPECT_EQ(read_file("KORVANE.CFG"), letters[c.mode]);
+        EXPECT_FALSE(file_exists("KORVANE.CF$"));
+    }
+}
+
+TEST_F(StartUp, MissingConfigurationBuzzesBeforeAnythingIsDrawn) {
+    script_about_then_quit();
+    EXPECT_EQ(run_program(), 11);
+    const auto& events = scripted_speaker();
+    ASSERT_GE(events.size(), 120u);
+    EXPECT_EQ(events[0].frequency, 100);
+    EXPECT_EQ(events[118].frequency, 41);
+}
+
+TEST_F(StartUp, FarewellAfterTheScreenIsGivenBack) {
+    script_about_then_quit();
+    run_program({"c"});
+    EXPECT_EQ(scripted_console(), std::string("\n\r\x1b[1;12H") + farewell + "\n\r");
+}
+
+TEST_F(StartUp, ModeChangesAreSavedAtQuit) {
+    scripted_key(' ');
+    scripted_extended(0x3C);
+    scripted_key(27);
+    scripted_key('O');
+    EXPECT_EQ(run_program({"lc"}), 1) << "F2 from LCD mode 0 switches the sound on";
+
+    TearDown();
+    SetUp();
+    scripted_key(' ');
+    scripted_extended(0x3D);
+    scripted_key(27);
+    scripted_key('O');
+    EXPECT_EQ(run_program(), 1);
+    EXPECT_EQ(read_file("KORVANE.CFG"), "N");
+}
+
+TEST_F(StartUp, CtrlBreakQuitsInTheOrderlyWay) {
+    scripted_key(' ');
+    scripted_key(3);
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_EQ(read_file("KORVANE.CFG"), "C");
+    EXPECT_TRUE(scripted_screen_given_back());
+    EXPECT_NE(scripted_console().find(farewell), std::string::npos);
+}
+
+TEST_F(StartUp, CtrlBreakBeforeTheScreenEndsAtOnce) {
+    // No configuration file: the loader's buzz polls the keyboard and meets the break.
+    scripted_key(3);
+    EXPECT_EQ(run_program(), 130);
+    EXPECT_FALSE(scripted_screen_taken());
+    EXPECT_EQ(scripted_console(), "");
+    EXPECT_FALSE(file_exists("KORVANE.CFG"));
+}
+
+TEST_F(StartUp, UnwritableConfigurationStillQuits) {
+    std::filesystem::create_directory(path("KORVANE.CFG"));
+    script_about_then_quit();
+    scripted_key(' ');
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_EQ(scripted_keys_left(), 0) << "the writing notice waited for Space";
+    EXPECT_FALSE(file_exists("KORVANE.CF$"));
+}
+
+} // namespace
