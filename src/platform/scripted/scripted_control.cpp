@@ -31,6 +31,7 @@ void scripted_reset() {
     scripted.console_row = 1;
     scripted.memory_reports = 0;
     scripted.break_handler = nullptr;
+    scripted.wait_hook = nullptr;
 }
 
 void scripted_advance(long long microseconds) {
@@ -80,6 +81,10 @@ void scripted_set_date(int day, int month, int year) {
 
 void scripted_set_seconds(long seconds) {
     scripted.seconds_base = seconds;
+}
+
+void scripted_set_wait_hook(const std::function<void()>& hook) {
+    scripted.wait_hook = hook;
 }
 
 void scripted_set_idle_limit_us(long long limit_us) {

@@ -124,6 +124,9 @@ int keyboard_wait_polls(int count) {
     if (count <= 0) {
         return 0;
     }
+    if (scripted.wait_hook) {
+        scripted.wait_hook();
+    }
     check_break();
     const long long end = scripted.now_us + count * poll_us;
     if (!scripted.keys.empty() && (key_ready() || scripted.keys.front().at_us < end)) {
@@ -170,6 +173,9 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
+    if (scripted.wait_hook) {
+        scripted.wait_hook();
+    }
     if (milliseconds > 0) {
         scripted_advance(milliseconds * 1000LL);
     }

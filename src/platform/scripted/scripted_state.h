@@ -35,6 +35,7 @@ struct ScriptedState {
     int console_row;
     int memory_reports;
     void (*break_handler)();
+    std::function<void()> wait_hook;
 };
 
 extern ScriptedState scripted;

@@ -1,0 +1,156 @@
+// The press-space prompt, the yes/no question and the help boxes over a screen.
+#include "console/cells.h"
+#include "console/shapes.h"
+#include "shell/data_files.h"
+#include "shell/help.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+#include "support/scenario.h"
+
+#include <cstring>
+
+namespace {
+
+class Prompts : public Scenario {};
+
+struct AnswerCase {
+    std::vector<int> keys; // a negative value is an extended key's scan code
+    int answer;
+    int keys_left;
+};
+
+void type(const std::vector<int>& keys) {
+    for (int key : keys) {
+        if (key < 0) {
+            scripted_extended(-key);
+        } else {
+            scripted_key(key);
+        }
+    }
+}
+
+TEST_F(Prompts, YesOrNo) {
+    const AnswerCase cases[] = {
+        {{'O'}, 0, 0},          {{'o'}, 0, 0},        {{'N'}, 1, 0},
+        {{'n'}, 1, 0},          {{27}, 1, 0},         {{-0x3F}, 1, 0},
+        {{'Y', 13, 'o'}, 0, 0}, {{-0x3B, 'O'}, 0, 0}, {{'O', 'x'}, 0, 1},
+    };
+    for (const AnswerCase& c : cases) {
+        scripted_reset();
+        type(c.keys);
+        int answer = -1;
+        on_screen([&] { answer = confirm_yes_no(0); });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(scripted_keys_left(), c.keys_left);
+        EXPECT_EQ(row(12, 29, 22), cp437("Retourner au Système ?"));
+        EXPECT_EQ(row(24), std::string(80, ' '));
+        EXPECT_EQ(row(0), std::string(80, ' '));
+    }
+}
+
+TEST_F(Prompts, RejectedKeysBuzz) {
+    type({'Y', 13, -0x3B, 'o'});
+    on_screen([] { confirm_yes_no(0); });
+    int buzzes = 0;
+    for (const SpeakerEvent& event : scripted_speaker()) {
+        buzzes += event.frequency == 41;
+    }
+    EXPECT_EQ(buzzes, 3);
+}
+
+TEST_F(Prompts, AbandonQuestionOverTheAnswerRows) {
+    scripted_key('n');
+    on_screen([] { confirm_yes_no(1); });
+    EXPECT_EQ(row(12, 28, 26), "   Abandonner ce Test ?   ");
+    EXPECT_EQ(scripted_attr(12, 28), attr_key);
+}
+
+TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
+    for (const std::vector<int>& keys :
+         std::vector<std::vector<int>>{{' '}, {27}, {-0x3F}, {'a', -0x40, ' '}}) {
+        scripted_reset();
+        scripted_key_at(0, ' '); // typed before the prompt: dropped
+        type(keys);
+        on_screen([] {
+            fill_span(0, 0, 2000, 'q', 0x55);
+            wait_for_space();
+        });
+        EXPECT_EQ(scripted_keys_left(), 0);
+        EXPECT_EQ(row(0), std::string(80, ' '));
+        EXPECT_EQ(row(24), std::string(80, ' '));
+        EXPECT_EQ(row(12), std::string(80, 'q'));
+    }
+}
+
+TEST_F(Prompts, SoundAndQuitWorkInsidePrompts) {
+    type({-0x3C, ' '});
+    on_screen([] { wait_for_space(); });
+    EXPECT_EQ(ui_mode, 10);
+    // The click of the Space already follows the quiet mode: only the F2 key clicked.
+    EXPECT_EQ(scripted_speaker().size(), 2u);
+
+    type({-0x3C, 'n'});
+    on_screen([] { confirm_yes_no(0); });
+    EXPECT_EQ(ui_mode, 11);
+
+    type({-0x75});
+    EXPECT_EQ(on_screen([] { wait_for_space(); }), 11);
+    EXPECT_TRUE(scripted_screen_given_back());
+}
+
+TEST_F(Prompts, ProblemsNotice) {
+    scripted_key(' ');
+    on_screen([] { show_problems(); });
+    EXPECT_EQ(row(5, 50, 15), cp437(" Problème(s) ! "));
+    EXPECT_EQ(scripted_attr(5, 50), attr_alert);
+}
+
+TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
+    std::strcpy(help_lines[15 * 2], "Titre");
+    std::strcpy(help_lines[15 * 2 + 1], "Sous-titre");
+    std::strcpy(help_lines[15 * 2 + 2], "Touche \xFA");
+    unsigned char before[4000];
+    unsigned char after[4000];
+    for (int page : {2, about_page}) {
+        scripted_reset();
+        scripted_key(' ');
+        on_screen([&] {
+            draw_backdrop();
+            scripted_copy_screen(before);
+            show_help(page);
+            scripted_copy_screen(after);
+        });
+        EXPECT_EQ(std::memcmp(before, after, 4000), 0) << page;
+    }
+    // What the help page shows.
+    scripted_reset();
+    scripted_key(' ');
+    on_screen([&] {
+        draw_box(7, 5, 73, 19);
+        draw_help_page(2);
+    });
+    EXPECT_EQ(row(5, 38, 5), "Titre");
+    EXPECT_EQ(scripted_attr(5, 38), attr_key);
+    EXPECT_EQ(row(6, 20, 10), "Sous-titre");
+    EXPECT_EQ(row(7, 7, 8), "Touche \x18");
+    EXPECT_EQ(row(8, 7, 10), std::string(10, ' ')) << "an empty line leaves its row blank";
+    EXPECT_EQ(scripted_attr(8, 7), attr_frame);
+}
+
+TEST_F(Prompts, AboutBoxLayout) {
+    on_screen([] {
+        draw_box(7, 5, 73, 19);
+        draw_help_page(about_page);
+    });
+    // Lines 3-13 of the legal notice start at column 7 and stay inside the box.
+    for (int r = 8; r <= 18; ++r) {
+        EXPECT_EQ(scripted_char(r, 74), 0xDB) << r;
+        EXPECT_EQ(scripted_attr(r, 7), attr_text) << r;
+    }
+    EXPECT_EQ(row(8, 7, 3), "   ");
+    EXPECT_NE(row(8, 10, 1), " ");
+    EXPECT_EQ(scripted_attr(19, 20), attr_key);
+    EXPECT_EQ(scripted_attr(6, 40), attr_alert);
+}
+
+} // namespace
