@@ -1,0 +1,35 @@
+#include "platform/clock.h"
+
+#include "platform/terminal/terminal_state.h"
+
+#include <ctime>
+
+long long monotonic_us() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+void clock_today(int* day, int* month, int* year) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    *day = local.tm_mday;
+    *month = local.tm_mon + 1;
+    *year = local.tm_year + 1900;
+}
+
+long clock_seconds() {
+    return static_cast<long>(std::time(nullptr));
+}
+
+void clock_wait_ms(int milliseconds) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    const long long wait_us = milliseconds * 1000LL;
+    if (wait_us >= flush_interval_us) {
+        screen_flush();
+    }
+    terminal_wait_until(monotonic_us() + wait_us, false);
+}

@@ -1,0 +1,30 @@
+// From DOS text attributes (bits 0-3 foreground, 4-6 background, 7 blink) to what the
+// terminal can show.
+#pragma once
+
+enum ColourDepth {
+    depth_mono,   // no colour: bold, reverse and blink only
+    depth_8,      // eight colours; a bright foreground is the base colour in bold
+    depth_16,     // sixteen colours from the terminal's own palette
+    depth_256,    // the 256-colour palette's entries nearest the VGA colours
+    depth_direct, // direct colour: the VGA colours exactly
+};
+
+// VGA palette of the sixteen DOS colours, as 0xRRGGBB.
+extern const int vga_rgb[16];
+
+ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct);
+// The colour number to give init_pair for DOS colour 0-15.
+int colour_number(int dos_colour, ColourDepth depth);
+// The pair that draws a DOS attribute (0 for the default pair).
+int colour_pair(int attribute, ColourDepth depth);
+// Pair numbers 1 to this are set up at take-over.
+int colour_pair_count(ColourDepth depth);
+// The foreground and background DOS colours of a pair (the inverse of colour_pair).
+void colour_pair_colours(int pair, ColourDepth depth, int* foreground, int* background);
+
+// Attribute flags of the ncurses cell.
+constexpr unsigned style_bold = 1;
+constexpr unsigned style_reverse = 2;
+constexpr unsigned style_blink = 4;
+unsigned colour_style(int attribute, ColourDepth depth, bool blink_available);

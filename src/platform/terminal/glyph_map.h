@@ -1,0 +1,16 @@
+// Code page 437 bytes as the terminal shows them: their Unicode characters in a UTF-8 locale,
+// ASCII stand-ins in any other. Never a control character.
+#pragma once
+
+// The ASCII character that stands in for a byte (printable, 32-126).
+char ascii_stand_in(unsigned char byte);
+// The character a screen cell shows.
+wchar_t screen_glyph(unsigned char byte, bool utf8);
+// Console text: LF and CR pass through; every other byte becomes its character, encoded in
+// out (at least 4 bytes). Returns the number of bytes.
+int console_encode(unsigned char byte, bool utf8, char* out);
+// True when the locale's character set is UTF-8 (setlocale must have run).
+bool locale_is_utf8();
+// Converts UTF-8 source text to code page 437 bytes (a character that code page 437 lacks
+// becomes '?'). Returns the number of bytes written, at most capacity.
+int utf8_to_cp437(const char* text, unsigned char* out, int capacity);

@@ -1,0 +1,199 @@
+#include "platform/terminal/key_decoder.h"
+
+#include "platform/cp437.h"
+
+#include <cstring>
+#include <curses.h>
+#include <term.h>
+
+void key_table_clear(KeyTable* table) {
+    table->count = 0;
+}
+
+void key_table_add(KeyTable* table, int code, int key) {
+    if (code <= 0 || key_table_find(table, code) >= 0 || table->count == key_table_capacity) {
+        return;
+    }
+    table->codes[table->count] = code;
+    table->keys[table->count] = key;
+    ++table->count;
+}
+
+int key_table_find(const KeyTable* table, int code) {
+    for (int i = 0; i < table->count; ++i) {
+        if (table->codes[i] == code) {
+            return table->keys[i];
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+struct StandardKey {
+    int code;
+    int key;
+};
+
+// Shifted keys act as the plain ones; the vt220 entry's Find and Select are Home and End, and
+// so are the corners of a keypad without NumLock.
+const StandardKey standard_keys[] = {
+    {KEY_HOME, extended_key(scan_home)},
+    {KEY_UP, extended_key(scan_up)},
+    {KEY_PPAGE, extended_key(scan_page_up)},
+    {KEY_LEFT, extended_key(scan_left)},
+    {KEY_RIGHT, extended_key(scan_right)},
+    {KEY_END, extended_key(scan_end)},
+    {KEY_DOWN, extended_key(scan_down)},
+    {KEY_NPAGE, extended_key(scan_page_down)},
+    {KEY_IC, extended_key(scan_insert)},
+    {KEY_DC, extended_key(scan_delete)},
+    {KEY_FIND, extended_key(scan_home)},
+    {KEY_SELECT, extended_key(scan_end)},
+    {KEY_A1, extended_key(scan_home)},
+    {KEY_C1, extended_key(scan_end)},
+    {KEY_A3, extended_key(scan_page_up)},
+    {KEY_C3, extended_key(scan_page_down)},
+    {KEY_SHOME, extended_key(scan_home)},
+    {KEY_SEND, extended_key(scan_end)},
+    {KEY_SLEFT, extended_key(scan_left)},
+    {KEY_SRIGHT, extended_key(scan_right)},
+    {KEY_SR, extended_key(scan_up)},
+    {KEY_SF, extended_key(scan_down)},
+    {KEY_SPREVIOUS, extended_key(scan_page_up)},
+    {KEY_SNEXT, extended_key(scan_page_down)},
+    {KEY_SIC, extended_key(scan_insert)},
+    {KEY_SDC, extended_key(scan_delete)},
+    {KEY_F(11), extended_key(scan_f11)},
+    {KEY_F(12), extended_key(scan_f12)},
+    {KEY_BACKSPACE, 8},
+    {KEY_ENTER, 13},
+};
+
+// Sequences that terminals send for the program's keys, added where the terminal's own entry
+// lacks them (tmux and screen send xterm's keys whatever TERM says inside them).
+struct KnownSequence {
+    const char* sequence;
+    int code; // 0: the Ctrl+End code
+};
+
+const KnownSequence known_sequences[] = {
+    {"\033[1;5F", 0},       {"\033[8^", 0},          {"\033[4;5~", 0},       {"\033[1~", KEY_HOME},
+    {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},    {"\033[7~", KEY_HOME},  {"\033[4~", KEY_END},
+    {"\033[F", KEY_END},    {"\033OF", KEY_END},     {"\033[8~", KEY_END},   {"\033OP", KEY_F(1)},
+    {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},   {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)}, {"\033[15~", KEY_F(5)},
+    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},  {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},  {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},  {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},
+};
+
+// Extended terminfo names of Ctrl+End (with Shift too).
+const char* const ctrl_end_names[] = {"kEND5", "kEND6"};
+
+// The code ncurses returns for a terminfo key string, or 0.
+int code_of_capability(const char* name) {
+    char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<char*>(-1) || text[0] == 0) {
+        return 0;
+    }
+    const int code = key_defined(text);
+    return code > 0 ? code : 0;
+}
+
+// A code that no key of this terminal uses, for the sequences ncurses has no name for.
+int free_key_code() {
+    for (int code = KEY_MAX + 1; code < KEY_MAX + 512; ++code) {
+        if (keybound(code, 0) == nullptr) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void key_table_add_standard(KeyTable* table) {
+    for (int n = 1; n <= 10; ++n) {
+        key_table_add(table, KEY_F(n), extended_key(scan_f1 + n - 1));
+    }
+    for (const StandardKey& key : standard_keys) {
+        key_table_add(table, key.code, key.key);
+    }
+}
+
+void key_table_add_terminal_keys(KeyTable* table) {
+    int ctrl_end_code = 0;
+    for (const char* name : ctrl_end_names) {
+        const int code = code_of_capability(name);
+        if (code > 0) {
+            key_table_add(table, code, extended_key(scan_ctrl_end));
+            if (ctrl_end_code == 0) {
+                ctrl_end_code = code;
+            }
+        }
+    }
+    for (const KnownSequence& known : known_sequences) {
+        if (key_defined(known.sequence) != 0) {
+            continue; // bound already, or part of a longer sequence the terminal sends
+        }
+        int code = known.code;
+        if (code == 0) {
+            if (ctrl_end_code == 0) {
+                ctrl_end_code = free_key_code();
+                key_table_add(table, ctrl_end_code, extended_key(scan_ctrl_end));
+            }
+            code = ctrl_end_code;
+        }
+        if (code > 0) {
+            define_key(known.sequence, code);
+        }
+    }
+}
+
+namespace {
+
+int put_key(int key, unsigned char out[2]) {
+    if (key >= 0x100) {
+        out[0] = 0;
+        out[1] = static_cast<unsigned char>(key & 0xFF);
+        return 2;
+    }
+    out[0] = static_cast<unsigned char>(key);
+    return 1;
+}
+
+} // namespace
+
+int decode_key(const KeyTable* table, int status, unsigned value, unsigned char out[2]) {
+    if (status == KEY_CODE_YES) {
+        if (value == static_cast<unsigned>(KEY_RESIZE) ||
+            value == static_cast<unsigned>(KEY_MOUSE)) {
+            return decoded_nothing;
+        }
+        const int key = key_table_find(table, static_cast<int>(value));
+        return put_key(key >= 0 ? key : extended_key(scan_rejected), out);
+    }
+    switch (value) {
+    case 0:
+        return put_key(extended_key(scan_ctrl_at), out);
+    case 3:
+        return decoded_break;
+    case 8:
+    case 127:
+        return put_key(8, out);
+    case 10:
+    case 13:
+        return put_key(13, out);
+    default:
+        break;
+    }
+    if (value < 0x80) {
+        return put_key(static_cast<int>(value), out);
+    }
+    const int byte = cp437_from_unicode(static_cast<char32_t>(value));
+    return put_key(byte >= 0x80 ? byte : extended_key(scan_rejected), out);
+}

@@ -1,0 +1,224 @@
+// The keyboard service: keys from ncurses, decoded into DOS codes and kept in a type-ahead of
+// our own, so that an extended key's two bytes are two reads.
+#include "platform/keyboard.h"
+
+#include "platform/program_exit.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminal_state.h"
+
+#include <cerrno>
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long long poll_us = 200;
+// A status for a run ended by a signal when the program has no break handler.
+constexpr int signal_status_base = 128;
+
+constexpr int type_ahead_size = 64;
+unsigned char type_ahead[type_ahead_size];
+int type_ahead_head = 0;
+int type_ahead_count = 0;
+bool break_typed = false;
+bool terminal_lost = false;
+
+void (*break_handler)() = nullptr;
+
+void push_byte(unsigned char byte) {
+    if (type_ahead_count < type_ahead_size) {
+        type_ahead[(type_ahead_head + type_ahead_count) % type_ahead_size] = byte;
+        ++type_ahead_count;
+    }
+}
+
+int pop_byte() {
+    const int byte = type_ahead[type_ahead_head];
+    type_ahead_head = (type_ahead_head + 1) % type_ahead_size;
+    --type_ahead_count;
+    return byte;
+}
+
+// Takes everything ncurses can give without waiting for the user into the type-ahead. An
+// extended key's two bytes go in together or not at all.
+void take_keys() {
+    if (!screen_taken) {
+        return;
+    }
+    for (;;) {
+        wint_t value = 0;
+        const int status = wget_wch(stdscr, &value);
+        if (status == ERR) {
+            return;
+        }
+        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_RESIZE)) {
+            screen_handle_resize();
+            continue;
+        }
+        unsigned char bytes[2];
+        const int count = decode_key(&screen_keys, status, static_cast<unsigned>(value), bytes);
+        if (count == decoded_break) {
+            // As on a PC, Ctrl-Break empties the type-ahead.
+            break_typed = true;
+            type_ahead_count = 0;
+        } else if (count > 0 && type_ahead_count + count <= type_ahead_size) {
+            for (int i = 0; i < count; ++i) {
+                push_byte(bytes[i]);
+            }
+        }
+    }
+}
+
+void run_break_handler(int status_without_handler) {
+    if (break_handler != nullptr) {
+        break_handler();
+        return;
+    }
+    if (status_without_handler != 0) {
+        program_exit(status_without_handler);
+    }
+}
+
+// Waits for input on the terminal for at most timeout_us (-1: no limit). Returns false when
+// the terminal has gone (hung up, closed).
+bool wait_for_input(long long timeout_us, bool watch_input) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    timespec limit;
+    timespec* limit_pointer = nullptr;
+    if (timeout_us >= 0) {
+        limit.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+        limit.tv_nsec = static_cast<long>(timeout_us % 1000000) * 1000;
+        limit_pointer = &limit;
+    }
+    const int result =
+        ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, limit_pointer, nullptr);
+    if (result <= 0 || !watch_input) {
+        return true;
+    }
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return false;
+    }
+    // Readable with nothing to read: the end of the input.
+    int available = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available > 0;
+}
+
+} // namespace
+
+void keyboard_check_breaks() {
+    if (quit_signal_seen != 0) {
+        const int signal_number = quit_signal_seen;
+        quit_signal_seen = 0;
+        run_break_handler(signal_status_base + signal_number);
+    }
+    if (terminal_lost) {
+        run_break_handler(signal_status_base + 1);
+    }
+    if (interrupt_signal_seen != 0 || break_typed) {
+        interrupt_signal_seen = 0;
+        break_typed = false;
+        run_break_handler(0);
+    }
+}
+
+bool terminal_wait_until(long long deadline_us, bool watch_keys) {
+    for (;;) {
+        keyboard_check_breaks();
+        if (watch_keys) {
+            take_keys();
+            keyboard_check_breaks();
+            if (type_ahead_count > 0) {
+                return true;
+            }
+        }
+        const long long now = monotonic_us();
+        const long long due = screen_flush_due_us();
+        if (due >= 0 && now >= due) {
+            screen_flush();
+            continue;
+        }
+        if (now >= deadline_us) {
+            return false;
+        }
+        long long wake = deadline_us;
+        if (due >= 0 && due < wake) {
+            wake = due;
+        }
+        // Keys are looked at only when asked for; a plain pause just sleeps.
+        const bool watch_input = watch_keys && screen_taken && !terminal_lost;
+        if (!wait_for_input(wake - now, watch_input)) {
+            terminal_lost = true;
+        }
+    }
+}
+
+int keyboard_read() {
+    keyboard_check_breaks();
+    if (!screen_taken) {
+        // Before the screen is ours there is no key to read: the ordinary input flow gives one
+        // byte, and its end counts as Escape.
+        unsigned char byte = 0;
+        for (;;) {
+            const ssize_t n = read(STDIN_FILENO, &byte, 1);
+            if (n < 0 && errno == EINTR) {
+                keyboard_check_breaks();
+                continue;
+            }
+            return n == 1 ? byte : 27;
+        }
+    }
+    screen_flush();
+    for (;;) {
+        take_keys();
+        keyboard_check_breaks();
+        if (type_ahead_count > 0) {
+            return pop_byte();
+        }
+        if (terminal_lost) {
+            return 27; // the break handler came back: nobody is there to press a key
+        }
+        if (!wait_for_input(-1, true)) {
+            terminal_lost = true;
+        }
+    }
+}
+
+int keyboard_pending() {
+    keyboard_check_breaks();
+    if (!screen_taken) {
+        return 0;
+    }
+    screen_flush_if_due();
+    take_keys();
+    keyboard_check_breaks();
+    return type_ahead_count > 0 ? 1 : 0;
+}
+
+int keyboard_wait_polls(int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const long long wait_us = count * poll_us;
+    if (!screen_taken) {
+        terminal_wait_until(monotonic_us() + wait_us, false);
+        return count;
+    }
+    if (wait_us >= flush_interval_us) {
+        screen_flush();
+    }
+    return terminal_wait_until(monotonic_us() + wait_us, true) ? 1 : count;
+}
+
+void keyboard_flush() {
+    keyboard_check_breaks();
+    take_keys();
+    keyboard_check_breaks();
+    type_ahead_count = 0;
+}
+
+void keyboard_set_break_handler(void (*handler)()) {
+    break_handler = handler;
+}

@@ -1,0 +1,349 @@
+// The terminal session: taking the screen over, copying our cells into ncurses, the resize
+// notice and giving the terminal back exactly as it was.
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/glyph_map.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminal_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+bool screen_taken = false;
+bool screen_given_back = false;
+unsigned char screen_cells[screen_bytes];
+int screen_cursor_row = 0;
+int screen_cursor_column = 0;
+int screen_cursor_shape = cursor_hidden;
+KeyTable screen_keys;
+
+namespace {
+
+SCREEN* session = nullptr;
+termios user_modes;
+bool user_modes_saved = false;
+
+// What ncurses was last given, so that only changed cells are copied.
+unsigned char shown_cells[screen_bytes];
+bool shown_valid = false;
+bool dirty = false;
+long long last_flush_us = 0;
+
+ColourDepth depth = depth_mono;
+bool blink_available = false;
+bool utf8 = true;
+
+// Where our 80x25 screen sits in the terminal; fits is false while the terminal is too small.
+bool fits = true;
+int origin_row = 0;
+int origin_column = 0;
+
+// The cursor shape the terminal shows, and whether the program ever changed the user's.
+int applied_shape = -1;
+bool shape_changed = false;
+bool linux_console = false;
+
+void draw_cell(int cell) {
+    const unsigned char byte = screen_cells[cell * 2];
+    const int attribute = screen_cells[cell * 2 + 1];
+    wchar_t text[2] = {screen_glyph(byte, utf8), 0};
+    const unsigned style = colour_style(attribute, depth, blink_available);
+    attr_t attrs = A_NORMAL;
+    if (style & style_bold) {
+        attrs |= A_BOLD;
+    }
+    if (style & style_reverse) {
+        attrs |= A_REVERSE;
+    }
+    if (style & style_blink) {
+        attrs |= A_BLINK;
+    }
+    cchar_t glyph;
+    setcchar(&glyph, text, attrs, static_cast<short>(colour_pair(attribute, depth)), nullptr);
+    // The bottom-right cell of the terminal reports an error although it is drawn.
+    mvwadd_wch(stdscr, origin_row + cell / screen_columns, origin_column + cell % screen_columns,
+               &glyph);
+}
+
+void set_up_colours() {
+    depth = depth_mono;
+    if (has_colors() && start_color() == OK) {
+        const bool direct = tigetflag("RGB") > 0;
+        depth = colour_depth_for(true, COLORS, COLOR_PAIRS, direct);
+    }
+    for (int pair = 1; pair <= colour_pair_count(depth); ++pair) {
+        int foreground = 0;
+        int background = 0;
+        colour_pair_colours(pair, depth, &foreground, &background);
+        init_extended_pair(pair, colour_number(foreground, depth),
+                           colour_number(background, depth));
+    }
+    blink_available = (termattrs() & A_BLINK) != 0;
+}
+
+// Shown where the terminal is smaller than the screen, as many words as fit on each line.
+const char* const too_small_lines[] = {
+    "Fenêtre trop petite.",
+    "KORVANE a besoin d'au moins",
+    "80 colonnes et 25 lignes.",
+    "Agrandissez la fenêtre.",
+};
+
+void draw_too_small_notice() {
+    werase(stdscr);
+    const int count = static_cast<int>(sizeof too_small_lines / sizeof too_small_lines[0]);
+    const int top = LINES > count ? (LINES - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < LINES; ++i) {
+        unsigned char bytes[64];
+        const int length = utf8_to_cp437(too_small_lines[i], bytes, 63);
+        wchar_t line[64];
+        for (int k = 0; k < length; ++k) {
+            line[k] = screen_glyph(bytes[k], utf8);
+        }
+        line[length] = 0;
+        const int column = COLS > length ? (COLS - length) / 2 : 0;
+        mvwaddnwstr(stdscr, top + i, column, line, COLS - column);
+    }
+}
+
+void lay_out() {
+    fits = LINES >= screen_rows && COLS >= screen_columns;
+    origin_row = fits ? (LINES - screen_rows) / 2 : 0;
+    origin_column = fits ? (COLS - screen_columns) / 2 : 0;
+    werase(stdscr);
+    shown_valid = false;
+    applied_shape = -1;
+    if (!fits) {
+        draw_too_small_notice();
+    }
+}
+
+const char* capability(const char* name) {
+    char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) {
+        return nullptr;
+    }
+    return text;
+}
+
+// Cursor shapes: the terminal's own DECSCUSR capability where terminfo has it, the Linux
+// console's own sequence there, else only shown and hidden.
+void apply_cursor_shape(int shape) {
+    if (shape == cursor_hidden) {
+        curs_set(0);
+        return;
+    }
+    curs_set(1);
+    const char* set_shape = capability("Ss");
+    if (set_shape != nullptr) {
+        putp(tiparm(set_shape, shape == cursor_block ? 2 : 4));
+        shape_changed = true;
+    } else if (linux_console) {
+        putp(shape == cursor_block ? "\033[?6c" : "\033[?2c");
+        shape_changed = true;
+    } else if (shape == cursor_block) {
+        curs_set(2);
+    }
+}
+
+void give_back_cursor_shape() {
+    if (!shape_changed) {
+        return;
+    }
+    const char* reset_shape = capability("Se");
+    if (reset_shape != nullptr) {
+        putp(reset_shape);
+    } else if (linux_console) {
+        putp("\033[?0c");
+    }
+}
+
+// The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the
+// alternate screen left.
+void arm_fatal_restore() {
+    char bytes[512];
+    int count = 0;
+    const char* names[] = {"sgr0", "cnorm", "rmkx", "rmcup"};
+    for (const char* name : names) {
+        const char* text = capability(name);
+        if (text == nullptr) {
+            continue;
+        }
+        const int length = static_cast<int>(std::strlen(text));
+        if (count + length < static_cast<int>(sizeof bytes)) {
+            std::memcpy(bytes + count, text, static_cast<size_t>(length));
+            count += length;
+        }
+    }
+    signals_arm_restore(&user_modes, bytes, count);
+}
+
+const char* term_name() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr ? name : "";
+}
+
+} // namespace
+
+bool screen_take_over() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        console_write_utf8("KORVANE a besoin d'un terminal : lancez-le sans rediriger son "
+                           "entrée ni sa sortie.\n");
+        return false;
+    }
+    const char* name = term_name();
+    int error = 0;
+    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
+        console_write_utf8("Terminal inconnu (TERM=");
+        console_write_utf8(name);
+        console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
+                           "TERM=xterm-256color.\n");
+        return false;
+    }
+    const bool addressable = capability("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!addressable) {
+        console_write_utf8("Le terminal (TERM=");
+        console_write_utf8(name);
+        console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
+                           "plein écran, par exemple TERM=xterm-256color.\n");
+        return false;
+    }
+    user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
+    signals_take_interrupt();
+    session = newterm(name, stdout, stdin);
+    if (session == nullptr) {
+        signals_release_interrupt();
+        console_write_utf8("Terminal inconnu (TERM=");
+        console_write_utf8(name);
+        console_write_utf8(").\n");
+        return false;
+    }
+    screen_taken = true;
+    if (user_modes_saved) {
+        arm_fatal_restore();
+    }
+    linux_console = std::strncmp(name, "linux", 5) == 0;
+    utf8 = locale_is_utf8();
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    leaveok(stdscr, TRUE);
+    if (std::getenv("ESCDELAY") == nullptr) {
+        set_escdelay(25);
+    }
+    curs_set(0);
+    applied_shape = cursor_hidden;
+    set_up_colours();
+    key_table_clear(&screen_keys);
+    key_table_add_standard(&screen_keys);
+    key_table_add_terminal_keys(&screen_keys);
+    lay_out();
+    dirty = true;
+    return true;
+}
+
+void screen_flush() {
+    if (!screen_taken) {
+        return;
+    }
+    if (fits) {
+        for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
+            if (!shown_valid || shown_cells[cell * 2] != screen_cells[cell * 2] ||
+                shown_cells[cell * 2 + 1] != screen_cells[cell * 2 + 1]) {
+                draw_cell(cell);
+            }
+        }
+        std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
+        shown_valid = true;
+        const int shape = screen_cursor_shape;
+        if (shape != applied_shape) {
+            apply_cursor_shape(shape);
+            applied_shape = shape;
+        }
+        if (shape != cursor_hidden) {
+            leaveok(stdscr, FALSE);
+            wmove(stdscr, origin_row + screen_cursor_row, origin_column + screen_cursor_column);
+        } else {
+            leaveok(stdscr, TRUE);
+        }
+    } else if (applied_shape != cursor_hidden) {
+        curs_set(0);
+        applied_shape = cursor_hidden;
+    }
+    wrefresh(stdscr);
+    dirty = false;
+    last_flush_us = monotonic_us();
+}
+
+void screen_flush_if_due() {
+    const long long due = screen_flush_due_us();
+    if (due >= 0 && monotonic_us() >= due) {
+        screen_flush();
+    }
+}
+
+long long screen_flush_due_us() {
+    if (!screen_taken || !dirty) {
+        return -1;
+    }
+    return last_flush_us + flush_interval_us;
+}
+
+void screen_mark_dirty() {
+    dirty = true;
+}
+
+void screen_handle_resize() {
+    if (!screen_taken) {
+        return;
+    }
+    lay_out();
+    screen_flush();
+}
+
+void screen_give_back() {
+    if (!screen_taken) {
+        return;
+    }
+    give_back_cursor_shape();
+    keypad(stdscr, FALSE);
+    curs_set(1);
+    endwin();
+    if (user_modes_saved) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
+    }
+    signals_disarm_restore();
+    signals_release_interrupt();
+    delscreen(session);
+    session = nullptr;
+    screen_taken = false;
+    screen_given_back = true;
+}
+
+void screen_suspend() {
+    if (screen_taken) {
+        def_prog_mode();
+        endwin();
+        if (user_modes_saved) {
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
+        }
+    }
+}
+
+void screen_resume() {
+    if (screen_taken) {
+        reset_prog_mode();
+        shown_valid = false;
+        applied_shape = -1;
+        screen_flush();
+    }
+}

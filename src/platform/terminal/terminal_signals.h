@@ -1,0 +1,20 @@
+// Signals: the program learns of them at its next keyboard query or wait; fatal ones give the
+// terminal back at once.
+#pragma once
+
+#include <csignal>
+#include <termios.h>
+
+// Set by the handlers, read and cleared by the keyboard service.
+extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
+extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
+
+void signals_install();
+// SIGINT counts as Ctrl-Break while the screen is ours; before, it ends the program at once.
+void signals_take_interrupt();
+void signals_release_interrupt();
+// What a fatal signal must give back: the terminal modes and the bytes that leave the
+// full-screen state. The handler may only call write() and tcsetattr(), so both are kept
+// ready here.
+void signals_arm_restore(const termios* modes, const char* bytes, int count);
+void signals_disarm_restore();

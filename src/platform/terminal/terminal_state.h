@@ -1,0 +1,48 @@
+// State and helpers that the terminal backend's services share. Nothing here is seen by the
+// program's rooms.
+#pragma once
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/video.h"
+
+// Between take-over and give-back the screen belongs to the program and ncurses runs.
+extern bool screen_taken;
+extern bool screen_given_back;
+// Our screen: the truth that ncurses is brought up to date with at each update.
+extern unsigned char screen_cells[screen_bytes];
+extern int screen_cursor_row;
+extern int screen_cursor_column;
+extern int screen_cursor_shape;
+// The keys of this terminal, set up at take-over.
+extern KeyTable screen_keys;
+
+// Microseconds on a clock that never jumps.
+long long monotonic_us();
+
+// Takes the screen over; false (with a console line saying why) when it cannot be done.
+bool screen_take_over();
+void screen_give_back();
+// Sends what changed since the last update.
+void screen_flush();
+// Sends what changed only if the last update is at least flush_interval_us old.
+void screen_flush_if_due();
+// When the next update falls due (-1 when nothing waits to be sent).
+long long screen_flush_due_us();
+void screen_mark_dirty();
+void screen_handle_resize();
+// The terminal is given back for a child program and taken again afterwards.
+void screen_suspend();
+void screen_resume();
+
+// A burst of changes goes out as one update, at most one per this interval, and a state that
+// lasts this long is always seen.
+constexpr long long flush_interval_us = 16000;
+
+// Waits until the deadline on the monotonic clock, sending screen updates as they fall due and
+// acting on signals. With watch_keys, returns true as soon as a key is waiting.
+bool terminal_wait_until(long long deadline_us, bool watch_keys);
+// Acts on signals and on a Ctrl-C that reached the type-ahead: runs the break handler.
+void keyboard_check_breaks();
+
+// Console text written as UTF-8 source text (the backend's own messages).
+void console_write_utf8(const char* text);

@@ -1,0 +1,79 @@
+// The video service on our own 80x25 cells; the terminal is brought up to date when the
+// program waits.
+#include "platform/video.h"
+
+#include "platform/program_exit.h"
+#include "platform/terminal/terminal_state.h"
+
+#include <cstring>
+
+// Status when the screen cannot be taken over (no terminal, or an unknown one).
+constexpr int no_terminal_status = 8;
+
+void video_set_mode(int) {
+    if (!screen_taken) {
+        if (screen_given_back || !screen_take_over()) {
+            program_exit(no_terminal_status);
+        }
+    }
+    for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
+        screen_cells[cell * 2] = ' ';
+        screen_cells[cell * 2 + 1] = 0x07;
+    }
+    screen_cursor_row = 0;
+    screen_cursor_column = 0;
+    screen_mark_dirty();
+}
+
+void video_set_cursor(int row, int column) {
+    screen_cursor_row = row < 0 ? 0 : row >= screen_rows ? screen_rows - 1 : row;
+    screen_cursor_column = column < 0 ? 0 : column >= screen_columns ? screen_columns - 1 : column;
+    if (screen_cursor_shape != cursor_hidden) {
+        screen_mark_dirty();
+    }
+}
+
+int video_cursor_row() {
+    return screen_cursor_row;
+}
+
+int video_cursor_column() {
+    return screen_cursor_column;
+}
+
+void video_set_cursor_shape(int shape) {
+    if (shape != cursor_hidden && shape != cursor_underline && shape != cursor_block) {
+        shape = cursor_underline;
+    }
+    if (shape != screen_cursor_shape) {
+        screen_cursor_shape = shape;
+        screen_mark_dirty();
+    }
+}
+
+void video_write_cells(int character, int attribute, int count) {
+    int cell = screen_cursor_row * screen_columns + screen_cursor_column;
+    for (int i = 0; i < count && cell < screen_rows * screen_columns; ++i, ++cell) {
+        screen_cells[cell * 2] = static_cast<unsigned char>(character);
+        screen_cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
+    }
+    if (count > 0) {
+        screen_mark_dirty();
+    }
+}
+
+void video_save_screen(unsigned char* cells) {
+    std::memcpy(cells, screen_cells, screen_bytes);
+}
+
+void video_restore_screen(const unsigned char* cells) {
+    std::memcpy(screen_cells, cells, screen_bytes);
+    screen_mark_dirty();
+}
+
+void video_give_back() {
+    if (screen_taken) {
+        screen_flush();
+        screen_give_back();
+    }
+}
