@@ -1,15 +1,105 @@
 #include "record_card/record_card.h"
 
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/shapes.h"
+#include "record_card/line_editor.h"
+#include "record_card/score_sheet.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
 #include "shell/program_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 char student_name[15] = "";
 char student_first_name[10] = "";
 char sheet_file_name[15] = "KORVANE.SCR";
 
+const char* const field_name_table[3] = {"Nom"_cp, "Prénom"_cp, "Fichier"_cp};
+
+namespace {
+
+struct CardField {
+    char* buffer;
+    int size;
+    int row;
+    int column;
+    int last;
+};
+
+const CardField card_fields[3] = {
+    {student_name, sizeof student_name, 18, 14, 10},
+    {student_first_name, sizeof student_first_name, 18, 63, 7},
+    {sheet_file_name, sizeof sheet_file_name, 12, 38, 12},
+};
+
+const BarScreen record_card_screen = {3, 3, nullptr, 0, nullptr};
+
+void draw_file_line() {
+    put_text(12, 29, "Fichier:              "_cp, attr_text);
+    put_text(12, 38, sheet_file_name, attr_frame);
+}
+
+void show_field_prompt(int field) {
+    fill_span(24, 0, 80, blank, attr_text);
+    char prompt[40];
+    std::snprintf(prompt, sizeof prompt, "Saisir le %s  F1 Aide"_cp, field_name_table[field - 1]);
+    put_centred(24, prompt, attr_text);
+}
+
+// The top row promises that Escape cancels, so Escape gives the field back its earlier text.
+void edit_field(const CardField& field) {
+    char before[16];
+    std::memcpy(before, field.buffer, field.size);
+    if (edit_line(field.row, field.column, field.buffer, field.last) != 0) {
+        std::memcpy(field.buffer, before, field.size);
+    }
+}
+
+void draw_record_card() {
+    draw_title_screen(1);
+    edit_card_field(0);
+}
+
+void run_card_action(int entry) {
+    if (entry <= 2) {
+        edit_card_field(entry + 1);
+    } else {
+        output_score_sheet(entry - 3);
+    }
+}
+
+} // namespace
+
+void edit_card_field(int field) {
+    if (field == 0) {
+        draw_file_line();
+    } else {
+        show_escape_hint();
+        show_field_prompt(field);
+        edit_field(card_fields[field - 1]);
+    }
+    fill_span(0, 0, 80, blank, attr_text);
+}
+
 int record_card() {
-    return 0;
+    BarSelection selection = {top_bar, 0};
+    for (;;) {
+        draw_record_card();
+        bool redraw = false;
+        while (!redraw) {
+            const SchemeResult result = run_key_scheme(&record_card_screen, &selection);
+            if (result.outcome == scheme_leave) {
+                return 0;
+            }
+            if (result.outcome == scheme_action) {
+                run_card_action(result.value);
+            }
+            redraw = result.outcome == scheme_redraw || result.outcome == scheme_action;
+        }
+    }
 }
 
 void reset_record_card_state() {

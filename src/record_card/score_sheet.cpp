@@ -1,0 +1,108 @@
+#include "record_card/score_sheet.h"
+
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/output.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "quiz/score.h"
+#include "quiz/test_run.h"
+#include "record_card/record_card.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+#include "shell/start_up.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char* const sheet_action_table[2] = {"Sauvegarde"_cp, "Impression"_cp};
+
+namespace {
+
+constexpr int sheet_size = 512;
+constexpr int key_escape = 27;
+
+const char* const rights_notice[2] = {
+    "Tous droits de reproduction réservés (c) 1995"_cp,
+    "Ventoria, éditeur"_cp,
+};
+
+const char* subject_name() {
+    return test_subject == 2 || test_subject == 3 ? title_table[test_subject] : "";
+}
+
+// The blanks that pad the field are not part of the file's name.
+void sheet_file_path(char* name) {
+    std::memcpy(name, sheet_file_name, sizeof sheet_file_name);
+    int length = static_cast<int>(std::strlen(name));
+    while (length > 0 && name[length - 1] == blank) {
+        name[--length] = 0;
+    }
+}
+
+// A key typed during the announcement: Escape cancels, any other key is dropped.
+bool escape_was_typed() {
+    return keyboard_pending() && read_pending_key() == key_escape;
+}
+
+void save_sheet(const char* sheet) {
+    char name[sizeof sheet_file_name];
+    sheet_file_path(name);
+    write_text_file(sheet, name, "a");
+}
+
+void print_sheet(const char* sheet) {
+    const int result = print_text(sheet);
+    if (result == 0) {
+        printer_finish();
+    } else if (result == 1) {
+        put_text(12, 29, "Imprimante pas Prête !"_cp, attr_alert);
+        wait_for_space();
+    }
+}
+
+} // namespace
+
+void format_score_sheet(char* sheet, int size) {
+    char heading[160];
+    std::snprintf(heading, sizeof heading,
+                  "\n\r\t%s Version 1.00\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s", title_table[0],
+                  rights_notice[0], rights_notice[1], subject_name());
+    std::snprintf(sheet, size,
+                  "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
+                  "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
+                  heading, student_name, student_first_name, today_day, today_month, today_year,
+                  score, question_count, rating_table[rate_score(0)]);
+}
+
+void announce_sheet_output(int mode) {
+    show_patience();
+    char text[32];
+    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
+    put_text(12, 29, text, attr_key);
+    show_escape_hint();
+    clock_wait_ms(1000);
+}
+
+void output_score_sheet(int mode) {
+    if (score == -1) {
+        rate_score(1);
+        wait_for_space();
+    } else {
+        announce_sheet_output(mode);
+        if (!escape_was_typed()) {
+            char sheet[sheet_size];
+            format_score_sheet(sheet, sizeof sheet);
+            if (mode == 0) {
+                save_sheet(sheet);
+            } else {
+                print_sheet(sheet);
+            }
+        }
+    }
+    flush_keyboard();
+}

@@ -1,0 +1,203 @@
+// The record card screen: its fields, its keys and its redraws.
+#include "console/cells.h"
+#include "console/shapes.h"
+#include "platform/video.h"
+#include "record_card/record_card.h"
+#include "shell/data_files.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "shell/start_up.h"
+#include "support/scenario.h"
+
+#include <cstring>
+
+namespace {
+
+// A negative value is an extended key's scan code.
+void type(const std::vector<int>& keys) {
+    for (int key : keys) {
+        if (key < 0) {
+            scripted_extended(-key);
+        } else {
+            scripted_key(key);
+        }
+    }
+}
+
+void type_text(const char* utf8) {
+    const std::string bytes = cp437(utf8);
+    for (char byte : bytes) {
+        scripted_key(static_cast<unsigned char>(byte));
+    }
+}
+
+class RecordCard : public Scenario {
+  protected:
+    // The card over the main menu's screen, as the menu opens it.
+    int open_card() {
+        int result = 99;
+        status = on_screen([&] {
+            read_today();
+            draw_backdrop();
+            draw_title_screen(0);
+            result = record_card();
+        });
+        return result;
+    }
+    int status = 0;
+};
+
+constexpr int f5 = -scan_f5;
+constexpr int f6 = -scan_f6;
+constexpr int f7 = -(scan_f6 + 1);
+constexpr int f8 = -(scan_f6 + 2);
+
+TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
+    type({27});
+    EXPECT_EQ(open_card(), 0);
+    EXPECT_EQ(status, -2) << "the card returned to its caller";
+    EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ");
+    EXPECT_EQ(scripted_attr(12, 29), attr_text);
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame);
+    EXPECT_EQ(row(18, 9, 16), "Nom:            ");
+    EXPECT_EQ(row(18, 55, 16), cp437("Prénom:         "));
+    EXPECT_EQ(row(6, 9, 16), "KORVANE  V. 1.00");
+    EXPECT_EQ(row(6, 61, 10), "05/03/1995");
+    EXPECT_EQ(row(24, 7, 5), " Nom ");
+    EXPECT_EQ(row(24, 37, 9), " Fichier ");
+    EXPECT_EQ(row(24, 51, 10), cp437(" Écriture "));
+    EXPECT_EQ(row(24, 68, 10), "Impression");
+    EXPECT_EQ(row(0, 7, 6), " Aide ");
+    EXPECT_EQ(scripted_attr(0, 7), attr_select) << "the selection starts on F1";
+}
+
+TEST_F(RecordCard, LeaveKeys) {
+    const std::vector<std::vector<int>> ways = {
+        {27}, {f5}, {-scan_right, -scan_right, -scan_right, -scan_right, 13}};
+    for (const std::vector<int>& keys : ways) {
+        TearDown();
+        SetUp();
+        type(keys);
+        EXPECT_EQ(open_card(), 0);
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(scripted_keys_left(), 0);
+    }
+}
+
+TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
+    struct Case {
+        int key;
+        const char* name;
+        const char* field;
+        int row;
+        int column;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {f6, "Nom", student_name, 18, 14, "ABCDEFGHIJK"},
+        {f7, "Prénom", student_first_name, 18, 63, "ABCDEFGH"},
+        {f8, "Fichier", sheet_file_name, 12, 38, "ABCDEFGHIJKLM"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        std::string top_row;
+        std::string bottom_row;
+        int cursor_row = -1;
+        int cursor_column = -1;
+        int cursor_shape = -1;
+        // The Tab after Home is refused: its buzz lets the test look at the screen mid-edit.
+        scripted_set_wait_hook([&] {
+            if (top_row.empty() && row(0).find("Annuler") != std::string::npos) {
+                top_row = row(0);
+                bottom_row = row(24);
+                cursor_row = scripted_cursor_row();
+                cursor_column = scripted_cursor_column();
+                cursor_shape = scripted_cursor_shape();
+            }
+        });
+        type({c.key, 9, ' '});
+        scripted_text(c.typed);
+        type({13, 27});
+        open_card();
+        const int width = static_cast<int>(std::strlen(c.typed));
+        const std::string prompt = cp437("Saisir le ") + cp437(c.name) + "  F1 Aide";
+        EXPECT_EQ(std::string(c.field), c.typed) << c.name;
+        EXPECT_EQ(row(c.row, c.column, width), c.typed) << c.name;
+        EXPECT_EQ(row(c.row, c.column + width, 1), " ") << c.name << ": fits its box";
+        EXPECT_EQ(scripted_attr(c.row, c.column + width), attr_frame) << c.name;
+        EXPECT_EQ(top_row.find(cp437("Appuyer sur Échappe pour Annuler")), 24u) << c.name;
+        EXPECT_EQ(bottom_row.find(prompt), static_cast<size_t>(40 - prompt.size() / 2)) << c.name;
+        EXPECT_EQ(cursor_row, c.row) << c.name;
+        EXPECT_EQ(cursor_column, c.column) << c.name;
+        EXPECT_EQ(cursor_shape, cursor_underline) << c.name;
+        EXPECT_EQ(row(0, 7, 6), " Aide ") << c.name << ": the bars come back";
+        EXPECT_EQ(row(24, 7, 5), " Nom ") << c.name;
+        EXPECT_EQ(scripted_cursor_shape(), cursor_hidden);
+    }
+}
+
+TEST_F(RecordCard, EscapeGivesTheFieldBackItsText) {
+    std::strcpy(student_name, "DUPONT");
+    type({f6, 'X', 'Y', -scan_delete, 27});
+    type({f8, -scan_delete, -scan_delete, f5});
+    type({f7, 'A', 13});
+    type({27});
+    open_card();
+    EXPECT_EQ(std::string(student_name, 7), std::string("DUPONT\0", 7));
+    EXPECT_EQ(std::string(sheet_file_name), "KORVANE.SCR");
+    EXPECT_EQ(std::string(student_first_name), "A       ") << "Enter keeps the edit";
+    EXPECT_EQ(row(18, 14, 11), "DUPONT     ");
+    EXPECT_EQ(row(12, 38, 13), "KORVANE.SCR  ");
+}
+
+TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) {
+    type({-scan_down, 13});
+    type_text("Zoé");
+    type({13, -scan_right, -scan_right, 13, 'Q', 13, 27});
+    open_card();
+    EXPECT_EQ(std::string(student_name), cp437("Zoé        "));
+    EXPECT_EQ(std::string(sheet_file_name), "QKORVANE.SCR ");
+    EXPECT_EQ(scripted_attr(24, 37), attr_select) << "F8 stays selected after the redraw";
+    EXPECT_EQ(scripted_attr(24, 7), attr_text);
+}
+
+TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
+    std::strcpy(help_lines[45], "Aide de la fiche");
+    int help_boxes = 0;
+    scripted_set_wait_hook(
+        [&] { help_boxes += row(5).find("Aide de la fiche") != std::string::npos; });
+    type({' ', ' ', -scan_insert, ' ', -scan_delete, ' ', 'x', ' ', -scan_f1, ' ', 27});
+    open_card();
+    EXPECT_EQ(help_boxes, 5) << "four refused keys and F1, each closed by its Space";
+    EXPECT_EQ(scripted_keys_left(), 0);
+    EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ") << "the help boxes are gone";
+}
+
+TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
+    type({-scan_f3, 'L', 27});
+    open_card();
+    EXPECT_EQ(ui_mode, 1);
+    EXPECT_EQ(attr_frame, lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame) << "the file line is drawn in the new palette";
+    EXPECT_EQ(scripted_attr(12, 29), attr_text);
+    EXPECT_EQ(scripted_attr(18, 9), attr_text);
+}
+
+TEST_F(RecordCard, NewNameShowsOnTheMainMenu) {
+    scripted_set_idle_limit_us(3000000);
+    scripted_key(' '); // the About box at start-up
+    type({-(scan_f6 + 2), f6});
+    type_text("Dupré");
+    type({13, f7});
+    type_text("Léa");
+    type({13, f5});
+    EXPECT_EQ(run_program({"c"}), -1) << "the menu waits for more keys";
+    EXPECT_EQ(row(18, 14, 11), cp437("Dupré      "));
+    EXPECT_EQ(row(18, 63, 8), cp437("Léa     "));
+    EXPECT_EQ(row(24, 7, 7), " Guide ") << "back on the main menu";
+    EXPECT_EQ(row(12, 29, 22).find("Fichier"), std::string::npos) << "the menu redrew itself";
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The score sheet: its bytes in the file and on the printer, and every way it can fail.
+#include "console/cells.h"
+#include "console/shapes.h"
+#include "platform/video.h"
+#include "quiz/test_run.h"
+#include "record_card/record_card.h"
+#include "record_card/score_sheet.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "shell/start_up.h"
+#include "support/scenario.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// The sheet's output starts after a one-second announcement; keys meant for after it are
+// typed later than that, so that the announcement's own key test does not take them.
+constexpr long long after_output_us = 3000000;
+
+class ScoreSheet : public Scenario {
+  protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        scripted_set_date(5, 3, 1995);
+        read_today();
+    }
+    // A finished test of 42 right answers out of 75 on the real names.
+    static void finished_test() {
+        score = 42;
+        question_count = 75;
+        test_subject = 3;
+    }
+    static int output(int mode) {
+        return on_screen([&] { output_score_sheet(mode); });
+    }
+};
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The sheet's 17 lines as the pupil reads them, with the two rights-notice lines checked
+// only for their shape.
+void expect_sheet_lines(const std::vector<std::string>& lines, const std::string& name,
+                        const std::string& first_name) {
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[17], "") << "the sheet ends with a line break";
+    const std::string expected[17] = {
+        "",
+        "\tKORVANE Version 1.00",
+        lines[2],
+        lines[3],
+        "",
+        "\tTest des: Vrais Noms",
+        "",
+        "\tNom: " + name,
+        cp437("\tPrénom: ") + first_name,
+        "",
+        "\tLe: 5/3/1995",
+        "",
+        "\tScore: 42 points sur: 75",
+        "",
+        "\t\tMoyen !",
+        "",
+        "",
+    };
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    }
+    for (int i : {2, 3}) {
+        ASSERT_GT(lines[i].size(), 1u) << "rights notice line " << i + 1;
+        EXPECT_EQ(lines[i][0], '\t');
+        EXPECT_LE(lines[i].size(), 70u);
+    }
+    EXPECT_NE(lines[2].find("19"), std::string::npos) << "the notice gives its year";
+}
+
+TEST_F(ScoreSheet, BytesInTheFile) {
+    finished_test();
+    std::strcpy(student_name, "DUPONT     ");
+    std::strcpy(student_first_name, cp437("Éloïse  ").c_str());
+    EXPECT_EQ(output(0), -2);
+    const std::string file = read_file("KORVANE.SCR");
+    expect_sheet_lines(split(file, "\r\n\r"), "DUPONT     ", cp437("Éloïse  "));
+    EXPECT_EQ(split(file, "\n").size(), 18u) << "no other line feed in the file";
+    EXPECT_EQ(file.substr(0, 4), "\r\n\r\t");
+}
+
+TEST_F(ScoreSheet, NamesNeverEnteredEndTheirLines) {
+    finished_test();
+    output(0);
+    expect_sheet_lines(split(read_file("KORVANE.SCR"), "\r\n\r"), "", "");
+}
+
+TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
+    finished_test();
+    write_file("KORVANE.SCR", "earlier\r\n");
+    output(0);
+    const std::string one = read_file("KORVANE.SCR").substr(9);
+    output(0);
+    const std::string file = read_file("KORVANE.SCR");
+    EXPECT_EQ(file, "earlier\r\n" + one + one);
+    expect_sheet_lines(split(one, "\r\n\r"), "", "");
+}
+
+TEST_F(ScoreSheet, BytesOnThePrinter) {
+    finished_test();
+    std::strcpy(student_name, "DUPONT     ");
+    output(1);
+    EXPECT_EQ(scripted_printouts_finished(), 1);
+    EXPECT_EQ(scripted_printouts_cancelled(), 0);
+    const std::string printed = scripted_printed();
+    expect_sheet_lines(split(printed, "\n\r"), "DUPONT     ", "");
+    EXPECT_EQ(printed.find('\r'), 1u) << "LF CR as built";
+
+    output(0);
+    std::string file = read_file("KORVANE.SCR");
+    EXPECT_EQ(split(file, "\r\n\r").size(), split(printed, "\n\r").size());
+}
+
+TEST_F(ScoreSheet, AnnouncementBeforeTheOutput) {
+    finished_test();
+    struct Case {
+        int mode;
+        const char* notice;
+    };
+    for (const Case& c : {Case{0, "Sauvegarde de la Fiche"}, Case{1, "Impression de la Fiche"}}) {
+        scripted_reset();
+        std::string notice;
+        std::string top;
+        std::string bottom;
+        int attribute = -1;
+        long long at = -1;
+        scripted_set_wait_hook([&] {
+            if (notice.empty()) {
+                notice = row(12, 29, 22);
+                attribute = scripted_attr(12, 29);
+                top = row(0);
+                bottom = row(24);
+                at = scripted_now_us();
+            }
+        });
+        output(c.mode);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(attribute, attr_key);
+        EXPECT_NE(top.find(cp437("Appuyer sur Échappe pour Annuler")), std::string::npos);
+        EXPECT_NE(bottom.find("Patience !"), std::string::npos);
+        EXPECT_EQ(at, 0) << "the wait comes last";
+        EXPECT_GE(scripted_now_us(), 1000000) << "a one-second wait";
+    }
+}
+
+TEST_F(ScoreSheet, NoScoreWritesAndPrintsNothing) {
+    for (int mode : {0, 1}) {
+        scripted_reset();
+        scripted_key(' ');
+        EXPECT_EQ(output(mode), -2) << mode;
+        EXPECT_EQ(scripted_keys_left(), 0) << "the notice waited for Space";
+        EXPECT_FALSE(file_exists("KORVANE.SCR")) << mode;
+        EXPECT_EQ(scripted_printed(), "") << mode;
+        EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !")) << mode;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << mode;
+    }
+}
+
+TEST_F(ScoreSheet, KeyWaitingAtTheStart) {
+    finished_test();
+    // Escape cancels before the first byte; any other key is dropped.
+    for (int mode : {0, 1}) {
+        scripted_key(27);
+        output(mode);
+        EXPECT_FALSE(file_exists("KORVANE.SCR")) << mode;
+        EXPECT_EQ(scripted_printed(), "") << mode;
+        EXPECT_EQ(scripted_printouts_cancelled(), 0) << "no printout was begun";
+        EXPECT_EQ(scripted_keys_left(), 0);
+    }
+    scripted_key('a');
+    output(0);
+    EXPECT_EQ(split(read_file("KORVANE.SCR"), "\r\n\r").size(), 18u);
+    scripted_extended(scan_f6);
+    output(1);
+    EXPECT_EQ(scripted_printouts_finished(), 1);
+    EXPECT_EQ(scripted_keys_left(), 0) << "both bytes of an extended key are read";
+}
+
+TEST_F(ScoreSheet, EscapeDuringPrintingCancelsThePrintout) {
+    finished_test();
+    scripted_key_at(1000000 + 10 * 200, 27);
+    output(1);
+    EXPECT_EQ(scripted_printouts_cancelled(), 1);
+    EXPECT_EQ(scripted_printouts_finished(), 0);
+    EXPECT_EQ(scripted_printed(), "");
+    EXPECT_EQ(row(12, 29, 22), "Impression de la Fiche") << "no notice";
+}
+
+TEST_F(ScoreSheet, PrinterNotReady) {
+    finished_test();
+    for (int status : {0x10, 0xD0, 0x00, 0x98}) {
+        scripted_reset();
+        scripted_set_printer_status(status);
+        scripted_key_at(after_output_us, ' ');
+        output(1);
+        EXPECT_EQ(scripted_printed(), "") << status;
+        EXPECT_EQ(row(12, 29, 22), cp437("Imprimante pas Prête !")) << status;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << status;
+        EXPECT_EQ(scripted_keys_left(), 0) << status << ": waited for Space";
+    }
+}
+
+TEST_F(ScoreSheet, FileNames) {
+    finished_test();
+    struct Case {
+        const char* field; // UTF-8, as the pupil reads it
+        const char* file;  // the name on the file system
+    };
+    const Case cases[] = {
+        {"NOTES.TXT    ", "NOTES.TXT"},
+        {"Élève.scr    ", "Élève.scr"},
+        {"a b.scr", "a b.scr"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(sheet_file_name, cp437(c.field).c_str());
+        output(0);
+        EXPECT_TRUE(file_exists(c.file)) << c.file;
+        EXPECT_EQ(split(read_file(c.file), "\r\n\r").size(), 18u) << c.file;
+    }
+    EXPECT_FALSE(file_exists("NOTES.TXT    ")) << "padding blanks are not part of the name";
+}
+
+TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
+    finished_test();
+    // A missing folder, a full device, a name of blanks only.
+    for (const char* name : {"ABSENT/X.SCR", "/dev/full", "             "}) {
+        scripted_reset();
+        std::strcpy(sheet_file_name, name);
+        scripted_key_at(after_output_us, ' ');
+        output(0);
+        EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << name;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << name;
+        EXPECT_EQ(scripted_keys_left(), 0) << name << ": waited for Space";
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("ABSENT")));
+}
+
+TEST_F(ScoreSheet, FromTheRecordCard) {
+    finished_test();
+    scripted_extended(scan_f6 + 3);                     // Écriture
+    scripted_extended_at(after_output_us, scan_f6 + 4); // Impression
+    scripted_key_at(2 * after_output_us, 27);
+    const int status = on_screen([] {
+        draw_backdrop();
+        EXPECT_EQ(record_card(), 0);
+    });
+    EXPECT_EQ(status, -2);
+    EXPECT_EQ(split(read_file("KORVANE.SCR"), "\r\n\r").size(), 18u);
+    EXPECT_EQ(split(scripted_printed(), "\n\r").size(), 18u);
+    EXPECT_EQ(scripted_printouts_finished(), 1);
+    EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ") << "the card redrew itself";
+}
+
+} // namespace
