@@ -1,6 +1,152 @@
 #include "reading/viewer.h"
 
+#include "console/cells.h"
+#include "console/shapes.h"
+#include "reading/document_print.h"
+#include "shell/data_files.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
 #include "shell/program_state.h"
 
-void view_pages(int) {}
+#include <cstdio>
+
+namespace {
+
+constexpr int guide_lines_per_page = 12;
+constexpr int lesson_lines_per_page = 10;
+constexpr int shown_line_width = 62;
+
+// Space and Del turn to the next page, Ins to the previous one.
+const int viewer_extra_keys[3] = {' ', extended_key(scan_insert), extended_key(scan_delete)};
+
+// What a pass of the viewer redraws before it reads the next key: each step includes the
+// ones after it.
+enum ViewerStep { redraw_frame, redraw_page, redraw_bars };
+
+void draw_page_number(int page) {
+    fill_span(5, 56, 2, blank, attr_text);
+    put_number(5, 57, page, attr_frame);
+}
+
+int next_page(int page, int count) {
+    return page == count ? 1 : page + 1;
+}
+
+int previous_page(int page, int count) {
+    return page == 1 ? count : page - 1;
+}
+
+// A bottom-bar action on the page; returns what has to be redrawn.
+ViewerStep run_viewer_action(int document, int entry, int* page) {
+    const int count = document_page_count(document);
+    switch (entry) {
+    case 0:
+        *page = next_page(*page, count);
+        return redraw_page;
+    case 1:
+        *page = previous_page(*page, count);
+        return redraw_page;
+    case 2:
+        if (*page == 1) {
+            return redraw_bars;
+        }
+        *page = 1;
+        return redraw_page;
+    case 3:
+        if (*page == count) {
+            return redraw_bars;
+        }
+        *page = count;
+        return redraw_page;
+    default:
+        print_document(document);
+        return redraw_frame;
+    }
+}
+
+ViewerStep run_viewer_extra_key(int document, int key, int* page) {
+    const int count = document_page_count(document);
+    if (key == extended_key(scan_insert)) {
+        *page = previous_page(*page, count);
+    } else {
+        *page = next_page(*page, count);
+    }
+    return redraw_page;
+}
+
+} // namespace
+
 void reset_reading_state() {}
+
+int document_page_count(int document) {
+    return document == guide_document ? 10 : 15;
+}
+
+void draw_text_line(int row, const char* line, int attribute) {
+    for (int k = 0; k < shown_line_width; ++k) {
+        put_glyph(row, 9 + k, static_cast<unsigned char>(line[k]), attribute);
+    }
+}
+
+void draw_viewer_frame(int document) {
+    fill_span(24, 0, 80, blank, attr_text);
+    draw_box(9, 9, 71, 20);
+    if (document == lesson_document) {
+        draw_text_line(9, lesson_lines[0], attr_key);
+        fill_span(10, 8, 64, '-', attr_text);
+    }
+    put_boxed_text(5, 16, title_table[3 + document], attr_frame);
+    char page_box[20];
+    std::snprintf(page_box, sizeof page_box, "Page:    sur %d", document_page_count(document));
+    put_boxed_text(5, 50, page_box, attr_text);
+    fill_span(0, 0, 80, blank, attr_text);
+}
+
+void draw_page(int document, int page) {
+    if (document == guide_document) {
+        for (int r = 0; r < guide_lines_per_page; ++r) {
+            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);
+        }
+    } else {
+        for (int r = 0; r < lesson_lines_per_page; ++r) {
+            draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
+                           attr_text);
+        }
+    }
+}
+
+void view_pages(int document) {
+    const BarScreen screen = {document, document, viewer_extra_keys, 3, nullptr};
+    BarSelection selection = {top_bar, 0};
+    int page = 1;
+    ViewerStep step = redraw_frame;
+    draw_backdrop();
+    for (;;) {
+        if (step == redraw_frame) {
+            draw_viewer_frame(document);
+        }
+        if (step != redraw_bars) {
+            draw_page_number(page);
+            draw_page(document, page);
+        }
+        const SchemeResult result = run_key_scheme(&screen, &selection);
+        switch (result.outcome) {
+        case scheme_leave:
+            draw_backdrop();
+            return;
+        case scheme_redraw:
+            step = redraw_frame;
+            break;
+        case scheme_action:
+            step = run_viewer_action(document, result.value, &page);
+            break;
+        case scheme_extra:
+            step = run_viewer_extra_key(document, result.value, &page);
+            break;
+        default:
+            step = redraw_bars;
+            break;
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#include "reading/document_print.h"
+
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/output.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "reading/viewer.h"
+#include "shell/data_files.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int printed_lesson_width = 62;
+constexpr int paper_feed_lines = 10;
+
+// The pause before each printed line; a larger pause factor gives a shorter pause here.
+void line_pause() {
+    wait_polls_or_key(1000 / (pause_factor + 1));
+}
+
+// Reads the key that may be waiting; true when it is Escape. Other keys are dropped.
+bool escape_pressed() {
+    return keyboard_pending() && read_pending_key() == 27;
+}
+
+void format_header(int document, char* out, int size) {
+    std::snprintf(out, size, "\n\r\n\r\t%s Ver. 1.00 %s\n\r\n\r\t%s\n\r\n\r", title_table[0],
+                  "(c) 1995 Ventoria, tous droits réservés"_cp, title_table[3 + document]);
+}
+
+// One piece after the header; false when the printout has ended with it. Escape during the
+// piece has cancelled the printout already. A printer that fails halfway keeps what it
+// printed, as paper would.
+bool send_piece(const char* text) {
+    const int result = print_text(text);
+    if (result == 1) {
+        printer_finish();
+        show_problems();
+    }
+    return result == 0;
+}
+
+void send_document(int document) {
+    char text[160];
+    line_pause();
+    format_header(document, text, sizeof text);
+    const int result = print_text(text);
+    if (result == 1) {
+        show_problems();
+    }
+    if (result != 0) {
+        return;
+    }
+    const int count = document == guide_document ? guide_line_count : lesson_line_count;
+    const text_line* lines = document == guide_document ? guide_lines : lesson_lines;
+    for (int i = 0; i < count; ++i) {
+        line_pause();
+        if (escape_pressed()) {
+            printer_cancel();
+            return;
+        }
+        if (document == lesson_document && i == 1 && !send_piece("\n\r")) {
+            return;
+        }
+        format_printed_line(document, lines[i], text);
+        if (!send_piece(text)) {
+            return;
+        }
+    }
+    for (int i = 0; i < paper_feed_lines; ++i) {
+        if (!send_piece("\n\r")) {
+            return;
+        }
+    }
+    printer_finish();
+}
+
+} // namespace
+
+// Guide lines go out whole with LF CR; Lesson lines stop after the 62 characters the viewer
+// shows (a shorter line where its text ends), with the filler turned into blanks, and end
+// with CR LF.
+void format_printed_line(int document, const char* line, char* out) {
+    int n = 0;
+    out[n++] = '\t';
+    if (document == guide_document) {
+        for (int k = 0; k < text_line_size - 1 && line[k] != 0; ++k) {
+            out[n++] = line[k];
+        }
+        out[n++] = '\n';
+        out[n++] = '\r';
+    } else {
+        for (int k = 0; k < printed_lesson_width && line[k] != 0; ++k) {
+            out[n++] = static_cast<unsigned char>(line[k]) == glyph_blank ? ' ' : line[k];
+        }
+        out[n++] = '\r';
+        out[n++] = '\n';
+    }
+    out[n] = 0;
+}
+
+void print_document(int document) {
+    show_patience();
+    put_text(5, 50, "« Ça Sort » ..."_cp, attr_key);
+    show_escape_hint();
+    send_document(document);
+    fill_span(0, 0, 80, blank, attr_text);
+    flush_keyboard();
+}
