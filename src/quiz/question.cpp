@@ -2,8 +2,24 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/clock.h"
+#include "quiz/test_run.h"
+#include "shell/data_files.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
 #include "shell/modes.h"
+#include "shell/prompts.h"
+
+#include <cstdio>
+
+int wrong_pos_1 = 0;
+int wrong_pos_2 = 0;
+int right_slot = 0;
+int wrong_slot_1 = 0;
+int wrong_slot_2 = 0;
+char question_name[28] = {};
 
 namespace {
 
@@ -16,7 +32,55 @@ const char* const notice_texts[7] = {
 
 constexpr int notice_tones[2] = {495, 264};
 
+constexpr int answer_rows[3] = {11, 12, 13};
+
+// 0 and 1 the article endings after "d", 2 and 3 the subject words indexed by test_subject.
+const char* const question_words[4] = {"e ", "'", "Pseudonyme", "Vrai Nom"};
+
+const char* const progress_labels[2] = {"    sur    ", "Score:    Points"};
+
+constexpr int pen_name_column = 0;
+constexpr int real_name_column = 22;
+constexpr int pen_name_article_column = 64;
+constexpr int real_name_article_column = 65;
+constexpr int name_length = 27;
+constexpr int name_end = 0xFE;
+constexpr int question_row = 6;
+constexpr int backdrop_pattern = 177;
+
+const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
+const BarScreen question_screen = {4, 4, question_keys, 5, nullptr};
+
+// Results of ask_question.
+constexpr int result_abandoned = 0;
+constexpr int result_right = 1;
+constexpr int result_wrong = -1;
+constexpr int result_insert = 2;
+constexpr int result_delete = 3;
+
+// Bottom entries of the question screen.
+constexpr int entry_name = 0;
+constexpr int entry_score = 4;
+
+int give_answer(int answer) {
+    if (answer - 1 == right_slot) {
+        show_answer_notice(0);
+        return result_right;
+    }
+    show_answer_notice(1);
+    return result_wrong;
+}
+
 } // namespace
+
+void reset_question_state() {
+    wrong_pos_1 = 0;
+    wrong_pos_2 = 0;
+    right_slot = 0;
+    wrong_slot_1 = 0;
+    wrong_slot_2 = 0;
+    question_name[0] = 0;
+}
 
 void show_answer_notice(int kind) {
     int attribute = attr_key;
@@ -30,5 +94,129 @@ void show_answer_notice(int kind) {
     put_text(13, 28, notice_texts[3], attribute);
     if (kind == 0 || kind == 1) {
         tone(notice_tones[kind], 500);
+    }
+}
+
+void choose_answers() {
+    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
+    do {
+        wrong_pos_1 = random_below(151);
+        wrong_pos_2 = random_below(151);
+    } while (wrong_pos_1 == 0 || wrong_pos_2 == 0 || wrong_pos_1 == current_question ||
+             wrong_pos_2 == current_question || wrong_pos_1 == wrong_pos_2);
+    do {
+        right_slot = random_below(3);
+        wrong_slot_1 = random_below(3);
+        wrong_slot_2 = random_below(3);
+    } while (right_slot == wrong_slot_1 || right_slot == wrong_slot_2 ||
+             wrong_slot_1 == wrong_slot_2);
+}
+
+int article_index(const char* line, int column) {
+    return line[column] == 'E' ? 0 : 1;
+}
+
+void put_name_field(int row, int column, const char* line, int field_column, int attribute) {
+    if (row == question_row) {
+        question_name[0] = 0;
+    }
+    for (int i = 0; i < name_length; ++i) {
+        const int character = static_cast<unsigned char>(line[field_column + i]);
+        if (character == name_end) {
+            return;
+        }
+        if (row == question_row) {
+            question_name[i] = static_cast<char>(character);
+            question_name[i + 1] = 0;
+        } else {
+            put_glyph(row, column + i, character, attribute);
+        }
+    }
+}
+
+void draw_question_line() {
+    const char* entry = lesson_lines[question_order[current_question]];
+    // The pen-name test shows the real name and asks for the pen name, and the other way round.
+    const bool shows_real_name = test_subject == 2;
+    const int name_column = shows_real_name ? real_name_column : pen_name_column;
+    const int article_column = shows_real_name ? real_name_article_column : pen_name_article_column;
+    const char* ending = question_words[article_index(entry, article_column)];
+    put_name_field(question_row, 0, entry, name_column, attr_key);
+    char sentence[64];
+    std::snprintf(sentence, sizeof sentence, "Le %s d%s%s est:", question_words[test_subject],
+                  ending, question_name);
+    put_boxed_centred(question_row, sentence, attr_text);
+}
+
+void put_answer(int slot, int position, int column) {
+    const int field = test_subject == 3 ? real_name_column : pen_name_column;
+    put_name_field(answer_rows[slot], column, lesson_lines[question_order[position]], field,
+                   attr_key);
+}
+
+void draw_question() {
+    for (int row = 4; row <= 7; ++row) {
+        fill_span(row, 10, 60, backdrop_pattern, attr_select);
+    }
+    draw_question_line();
+    // The words of a notice left on the middle row; the other two rows of a notice are blank.
+    fill_span(12, 29, 24, blank, attr_text);
+    put_answer(right_slot, current_question, 28);
+    put_answer(wrong_slot_1, wrong_pos_1, 28);
+    put_answer(wrong_slot_2, wrong_pos_2, 28);
+}
+
+void show_progress(int which) {
+    if (which == 0) {
+        put_text(18, 14, progress_labels[0], attr_text);
+        put_number(18, 24, question_count, attr_key);
+        put_number(18, 16, questions_asked, attr_key);
+    } else {
+        put_text(18, 55, progress_labels[1], attr_text);
+        put_number(18, 63, score, attr_key);
+    }
+    wait_for_space();
+}
+
+int ask_question() {
+    BarSelection selection = {bottom_bar, 2};
+    choose_answers();
+    for (;;) {
+        draw_question();
+        bool redraw = false;
+        while (!redraw) {
+            const SchemeResult result = run_key_scheme(&question_screen, &selection);
+            switch (result.outcome) {
+            case scheme_redraw:
+                draw_title_screen(test_subject);
+                redraw = true;
+                break;
+            case scheme_leave:
+                if (confirm_yes_no(1) == 0) {
+                    return result_abandoned;
+                }
+                draw_title_screen(test_subject);
+                redraw = true;
+                break;
+            case scheme_action:
+                if (result.value == entry_name || result.value == entry_score) {
+                    show_progress(result.value == entry_name ? 0 : 1);
+                    draw_title_screen(test_subject);
+                    redraw = true;
+                    break;
+                }
+                return give_answer(result.value);
+            case scheme_extra:
+                if (result.value == extended_key(scan_insert)) {
+                    return result_insert;
+                }
+                if (result.value == extended_key(scan_delete)) {
+                    return result_delete;
+                }
+                return give_answer(result.value - '0');
+            default:
+                break;
+            }
+        }
     }
 }

@@ -1,5 +1,31 @@
 // One question of a test and the notices written over the answer rows.
 #pragma once
 
+// The question on screen: chosen once by choose_answers, so that every redraw shows the same
+// answers in the same rows.
+extern int wrong_pos_1; // positions in question_order (1-150) of the two wrong answers
+extern int wrong_pos_2;
+extern int right_slot; // answer slots 0-2 (rows 11-13), all three different
+extern int wrong_slot_1;
+extern int wrong_slot_2;
+extern char question_name[28]; // the name in the question sentence
+
+// Puts question current_question and reads the answer: 1 right, -1 wrong, 0 abandon
+// confirmed, 2 Ins, 3 Del.
+int ask_question();
+void choose_answers();
+// 0 when the byte at that column of the line is "E", else 1.
+int article_index(const char* line, int column);
+// The name field at field_column of the line: at most 27 characters, ending before 0xFE. On
+// row 6 (the question row) it goes into question_name, on any other row onto the screen.
+void put_name_field(int row, int column, const char* line, int field_column, int attribute);
+void draw_question_line();
+// The answer name of the entry at position in its slot's row, from column.
+void put_answer(int slot, int position, int column);
+void draw_question();
 // kind 0 right, 1 wrong, 4 abandon question, 5 shuffling, 6 test finished.
 void show_answer_notice(int kind);
+// which 0: questions asked over the test length; any other: the score so far. Then waits for
+// Space.
+void show_progress(int which);
+void reset_question_state();

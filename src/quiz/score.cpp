@@ -1,16 +1,97 @@
 #include "quiz/score.h"
 
-#include "quiz/test_run.h"
+#include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/video.h"
+#include "quiz/question.h"
+#include "quiz/test_run.h"
+#include "shell/modes.h"
 #include "shell/program_state.h"
+#include "shell/prompts.h"
+
+#include <cstdio>
 
 const char* const rating_table[11] = {
-    "Hyper Nul"_cp, "Nul"_cp,  "Médiocre"_cp,   "Mal"_cp,       "Assez Mal"_cp, "Moyen"_cp,
-    "Passable"_cp,  "Assez Bien"_cp, "Bien"_cp, "Très Bien"_cp, "Bravo"_cp,
+    "Hyper Nul"_cp, "Nul"_cp,        "Médiocre"_cp, "Mal"_cp,       "Assez Mal"_cp, "Moyen"_cp,
+    "Passable"_cp,  "Assez Bien"_cp, "Bien"_cp,     "Très Bien"_cp, "Bravo"_cp,
 };
 
-void show_score() {}
-int rate_score(int) { return 0; }
+namespace {
+
+// Score bands: band b holds the scores up to band_tops[b] above the previous band's top. A
+// 75-question test has its own words for the bands up to 100.
+constexpr int band_count = 11;
+constexpr int band_tops[band_count] = {10, 30, 50, 70, 100, 120, 130, 140, 144, 149, 150};
+constexpr int short_test_bands = 5;
+constexpr int short_test_ratings[short_test_bands] = {0, 3, 5, 7, 9};
+
+} // namespace
+
+int rate_score(int display) {
+    int band = 0;
+    while (band < band_count - 1 && score > band_tops[band]) {
+        ++band;
+    }
+    const int index =
+        question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
+    if (display == 1) {
+        if (score == -1) {
+            put_boxed_text(12, 29, "Aucun Score Effectué !"_cp, attr_alert);
+        } else {
+            show_score_line(index);
+        }
+    }
+    return index;
+}
+
+void show_score_line(int index) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
+                  rating_table[index]);
+    put_boxed_centred(12, line, attr_key);
+}
+
+void zoom_animation() {
+    unsigned char screen[screen_bytes];
+    video_save_screen(screen);
+    int left = 19;
+    int top = 11;
+    int right = 61;
+    int bottom = 13;
+    int frequency = 200;
+    int step_length = 100;
+    while (top > 4) {
+        draw_box(left, top, right, bottom);
+        tone(frequency, step_length * pause_factor);
+        left -= 2;
+        --top;
+        right += 2;
+        ++bottom;
+        frequency += 20;
+        step_length -= 10;
+    }
+    while (top < 13) {
+        video_restore_screen(screen);
+        draw_box(left, top, right, bottom);
+        tone(frequency, step_length * pause_factor);
+        left += 2;
+        ++top;
+        right -= 2;
+        --bottom;
+        frequency -= 20;
+        step_length += 10;
+    }
+    video_restore_screen(screen);
+}
+
+void show_score() {
+    fill_span(0, 0, 80, blank, attr_text);
+    zoom_animation();
+    rate_score(1);
+    wait_for_space();
+}
 
 void reset_quiz_state() {
     score = -1;
@@ -18,4 +99,8 @@ void reset_quiz_state() {
     question_count = 0;
     test_subject = 0;
     current_question = 0;
+    for (int& position : question_order) {
+        position = 0;
+    }
+    reset_question_state();
 }

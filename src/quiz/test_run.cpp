@@ -1,5 +1,19 @@
 #include "quiz/test_run.h"
 
+#include "console/cells.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "quiz/question.h"
+#include "quiz/score.h"
+#include "shell/data_files.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "shell/prompts.h"
+
+#include <cstdio>
+
 int score = -1;
 int questions_asked = 0;
 int question_count = 0;
@@ -7,4 +21,112 @@ int test_subject = 0;
 int current_question = 0;
 int question_order[151];
 
-int run_test() { return 0; }
+namespace {
+
+constexpr int entry_count = 150;
+constexpr int backdrop_pattern = 177;
+
+// Results of ask_question.
+constexpr int result_abandoned = 0;
+constexpr int result_right = 1;
+constexpr int result_insert = 2;
+constexpr int result_delete = 3;
+
+} // namespace
+
+void show_swap(const char* line_a, const char* line_b) {
+    for (int i = 0; i < 16; ++i) {
+        put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text);
+    }
+    for (int i = 0; i < 16; ++i) {
+        put_glyph(18, 55 + i, static_cast<unsigned char>(line_b[22 + i]), attr_text);
+    }
+}
+
+void draw_test_heading() {
+    for (int row = 4; row <= 7; ++row) {
+        fill_span(row, 10, 60, backdrop_pattern, attr_select);
+    }
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
+                  title_table[test_subject], question_count);
+    put_boxed_centred(6, heading, attr_text);
+}
+
+void shuffle_entries() {
+    show_patience();
+    draw_test_heading();
+    show_answer_notice(5);
+    show_escape_hint();
+    for (int p = 0; p <= entry_count; ++p) {
+        question_order[p] = p;
+    }
+    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
+    const int swaps = pause_factor * 1000 + 1;
+    int last_key = 0;
+    for (int n = 0; n < swaps; ++n) {
+        if (keyboard_pending()) {
+            last_key = keyboard_read();
+        }
+        if (last_key == 27) {
+            break;
+        }
+        int i = 0;
+        int j = 0;
+        int d = 0;
+        do {
+            i = random_below(151);
+            j = random_below(151);
+            d = random_below(5);
+        } while (i == 0 || j == 0 || i == j || d == 0);
+        const int held = question_order[i];
+        question_order[i] = question_order[j];
+        question_order[j] = held;
+        show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
+        key_click(d);
+    }
+    flush_keyboard();
+    draw_title_screen(test_subject);
+    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text);
+}
+
+void end_test() {
+    draw_test_heading();
+    show_answer_notice(6);
+    wait_for_space();
+    draw_backdrop();
+    draw_title_screen(0);
+    show_score();
+}
+
+int run_test() {
+    flush_keyboard();
+    draw_title_screen(test_subject);
+    shuffle_entries();
+    score = 0;
+    questions_asked = 0;
+    current_question = 1;
+    int result = result_abandoned;
+    while (current_question < question_count + 1) {
+        ++questions_asked;
+        result = ask_question();
+        if (result == result_abandoned) {
+            score = -1;
+            return result_abandoned;
+        }
+        if (result == result_insert) {
+            score = question_count;
+            return result_insert;
+        }
+        if (result == result_delete) {
+            break;
+        }
+        if (result == result_right) {
+            ++score;
+        }
+        ++current_question;
+    }
+    end_test();
+    return result;
+}

@@ -10,4 +10,15 @@ extern int current_question;
 // Position p holds the Lesson line asked as question p; position 0 holds 0.
 extern int question_order[151];
 
+// Shuffles, asks question_count questions and keeps the score. Returns the result of the last
+// question put (0 abandoned, 1 right, -1 wrong, 2 Ins, 3 Del).
 int run_test();
+// Rebuilds question_order and shuffles positions 1-150, showing every swap; Escape cuts it
+// short.
+void shuffle_entries();
+// One swap on row 18: the start of line_a's pen name and of line_b's real name.
+void show_swap(const char* line_a, const char* line_b);
+// Repaints the question area and writes the subject and length of the test.
+void draw_test_heading();
+// The test-finished notice, then the Score screen.
+void end_test();

@@ -1,5 +1,124 @@
 #include "quiz/test_selection.h"
 
+#include "console/cells.h"
+#include "console/cp437_text.h"
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "platform/keyboard.h"
+#include "quiz/test_run.h"
+#include "shell/key_bars.h"
+#include "shell/modes.h"
+#include "shell/start_up.h"
+
+namespace {
+
+const char* const selection_headings[2] = {"Test portant sur:"_cp, "Longueur du Test:"_cp};
+
+// Step s shows slot s on row 12 and slot s + 2 on row 13. The leading glyph of the 75 option
+// keeps its cell, so that 75 and 150 end in the same column.
+const char* const selection_options[4] = {" Les Pseudonymes"_cp, "∙ 75 Questions "_cp,
+                                          " Les Vrais Noms "_cp, " 150 Questions "_cp};
+
+void show_options(int step, int highlighted) {
+    put_glyph_text(12, 33, selection_options[step], highlighted == 0 ? attr_select : attr_text);
+    put_text(13, 33, selection_options[step + 2], highlighted == 1 ? attr_select : attr_text);
+}
+
+// What a key does to the highlight, or -1 when it is not a direction key.
+int moved_highlight(int scan, int highlighted) {
+    switch (scan) {
+    case scan_up:
+    case scan_down:
+    case scan_left:
+    case scan_right:
+    case scan_page_up:
+    case scan_page_down:
+        return 1 - highlighted;
+    case scan_home:
+        return 0;
+    case scan_end:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+// Outcome of one key at a step.
+constexpr int key_leaves = -2;
+constexpr int key_stays = -1;
+
+// Returns the option chosen (0 or 1), key_leaves or key_stays; moves the highlight.
+int read_selection_key(int* highlighted) {
+    const int key = keyboard_read();
+    key_click(100);
+    if (key == '1' || key == '2') {
+        return key - '1';
+    }
+    if (key == 13) {
+        return *highlighted;
+    }
+    if (key == 27) {
+        return key_leaves;
+    }
+    if (key != 0) {
+        buzz();
+        return key_stays;
+    }
+    const int scan = keyboard_read();
+    const int moved = moved_highlight(scan, *highlighted);
+    if (moved >= 0) {
+        *highlighted = moved;
+    } else if (scan == scan_f5) {
+        return key_leaves;
+    } else if (scan == scan_f2) {
+        toggle_sound();
+    } else if (scan == scan_ctrl_end) {
+        quit_program();
+    } else {
+        buzz();
+    }
+    return key_stays;
+}
+
+// One step: the option chosen, or key_leaves.
+int choose_option(int step) {
+    flush_keyboard();
+    int highlighted = 0;
+    draw_selection_box(step);
+    for (;;) {
+        show_options(step, highlighted);
+        const int choice = read_selection_key(&highlighted);
+        if (choice != key_stays) {
+            return choice;
+        }
+    }
+}
+
+} // namespace
+
+void draw_selection_box(int step) {
+    fill_span(0, 0, 80, blank, attr_text);
+    show_escape_hint();
+    fill_span(24, 0, 80, blank, attr_text);
+    put_centred(24, "Appuyer sur 1 ou sur 2 ou Sélectionner et appuyer sur Entrée"_cp, attr_text);
+    draw_box(31, 11, 49, 13);
+    put_text(11, 32, selection_headings[step], attr_frame);
+    put_text(12, 31, "1", attr_key);
+    put_text(13, 31, "2", attr_key);
+}
+
 int select_test() {
+    const int subject = choose_option(0);
+    if (subject == key_leaves) {
+        return 0;
+    }
+    test_subject = 2 + subject;
+    const int length = choose_option(1);
+    if (length == key_leaves) {
+        return 0;
+    }
+    question_count = length == 0 ? 75 : 150;
+    draw_backdrop();
+    run_test();
     return 0;
 }

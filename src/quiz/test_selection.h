@@ -1,4 +1,8 @@
 // Choosing a test: the subject, then the length.
 #pragma once
 
+// Asks the subject (sets test_subject) and the length (sets question_count), then runs the
+// test. Escape or F5 at either step returns without a test. Always 0.
 int select_test();
+// The prompt rows, the box, the heading of the step (0 subject, 1 length) and its digits.
+void draw_selection_box(int step);

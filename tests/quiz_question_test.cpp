@@ -1,0 +1,430 @@
+// The question screen: the draws, the sentence and its name fields, the keys, the notices.
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "quiz/question.h"
+#include "quiz/test_run.h"
+#include "quiz_support.h"
+#include "shell/data_files.h"
+#include "shell/key_bars.h"
+#include "shell/main_menu.h"
+#include "shell/modes.h"
+#include "support/scenario.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+using Keys = std::vector<int>; // a byte, or 256 + a scan code
+constexpr int ext(int scan) {
+    return 256 + scan;
+}
+
+void type(const Keys& keys) {
+    for (int key : keys) {
+        if (key >= 256) {
+            scripted_extended(key - 256);
+        } else {
+            scripted_key(key);
+        }
+    }
+}
+
+const char help_title[] = "Aide des Tests";
+
+class Question : public Scenario {
+  protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        fill_fixture_lesson();
+        std::strcpy(help_lines[60], help_title);
+        for (int p = 0; p <= 150; ++p) {
+            question_order[p] = p;
+        }
+        test_subject = 3;
+        question_count = 75;
+        current_question = 5;
+        questions_asked = 5;
+        score = 2;
+    }
+
+    // The question on the test's title screen; its result goes to *result.
+    static int ask(int* result) {
+        return on_screen([result] {
+            draw_backdrop();
+            draw_title_screen(test_subject);
+            *result = ask_question();
+        });
+    }
+
+    static int count_frequency(int frequency) {
+        int count = 0;
+        for (const SpeakerEvent& event : scripted_speaker()) {
+            count += event.frequency == frequency;
+        }
+        return count;
+    }
+
+    // Rows 6 and 11-13 as text: the sentence and the three answers.
+    static std::string question_rows(const ScreenShot& shot) {
+        return shot.text(6) + shot.text(11) + shot.text(12) + shot.text(13);
+    }
+};
+
+TEST_F(Question, ChoicesFollowTheirRules) {
+    std::set<int> wrong_positions;
+    std::set<int> right_slots;
+    for (int question : {1, 2, 75, 150}) {
+        current_question = question;
+        for (long seconds = 0; seconds < 3000; ++seconds) {
+            scripted_set_seconds(seconds);
+            choose_answers();
+            ASSERT_GE(wrong_pos_1, 1);
+            ASSERT_LE(wrong_pos_1, 150);
+            ASSERT_GE(wrong_pos_2, 1);
+            ASSERT_LE(wrong_pos_2, 150);
+            ASSERT_NE(wrong_pos_1, question) << seconds;
+            ASSERT_NE(wrong_pos_2, question) << seconds;
+            ASSERT_NE(wrong_pos_1, wrong_pos_2) << seconds;
+            ASSERT_EQ(std::set<int>({right_slot, wrong_slot_1, wrong_slot_2}),
+                      std::set<int>({0, 1, 2}))
+                << seconds;
+            wrong_positions.insert(wrong_pos_1);
+            wrong_positions.insert(wrong_pos_2);
+            right_slots.insert(right_slot);
+        }
+    }
+    EXPECT_EQ(wrong_positions.size(), 150u) << "every entry, the last one too, can be offered";
+    EXPECT_EQ(right_slots.size(), 3u);
+}
+
+TEST_F(Question, TheSameSecondGivesTheSameChoices) {
+    scripted_set_seconds(777);
+    choose_answers();
+    const int first[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    for (int i = 0; i < 50; ++i) {
+        random_below(1000);
+    }
+    choose_answers();
+    const int second[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
+}
+
+struct SentenceCase {
+    int subject;
+    const char* pen;
+    const char* real;
+    char pen_article;
+    char real_article;
+    const char* sentence;
+    const char* name;
+};
+
+TEST_F(Question, ArticleRuleAndNameFields) {
+    const SentenceCase cases[] = {
+        {3, "Emile", "Paul Martin", 'E', 'A', "Le Vrai Nom de Emile est:", "Emile"},
+        {3, "Anatole", "Jacques Thibault", 'A', 'E', "Le Vrai Nom d'Anatole est:", "Anatole"},
+        {3, "Ovide", "Publius", ' ', 'E', "Le Vrai Nom d'Ovide est:", "Ovide"},
+        {3, "Ovide", "Publius", 0, 'E', "Le Vrai Nom d'Ovide est:", "Ovide"},
+        {3, "Ovide", "Publius", 'e', 'E', "Le Vrai Nom d'Ovide est:", "Ovide"},
+        {2, "Vercors", "Jean Bruller", 'A', 'E',
+         "Le Pseudonyme de Jean Bruller est:", "Jean Bruller"},
+        {2, "Orwell", "Eric Blair", 'E', 'A', "Le Pseudonyme d'Eric Blair est:", "Eric Blair"},
+        {2, "X", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 'E', 'A',
+         "Le Pseudonyme d'ABCDEFGHIJKLMNOPQRSTUVWXYZa est:", "ABCDEFGHIJKLMNOPQRSTUVWXYZa"},
+    };
+    for (const SentenceCase& c : cases) {
+        put_lesson_entry(1, c.pen, c.real, c.pen_article, c.real_article);
+        test_subject = c.subject;
+        current_question = 1;
+        on_screen([] {
+            draw_backdrop();
+            draw_question_line();
+        });
+        const std::string sentence = c.sentence;
+        const int length = static_cast<int>(sentence.size());
+        EXPECT_EQ(row(6, 40 - length / 2, length), sentence);
+        EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text);
+        EXPECT_EQ(scripted_char(6, 40 - length / 2 - 2), 0xDB) << "boxed";
+        EXPECT_STREQ(question_name, c.name);
+    }
+}
+
+TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
+    put_lesson_entry(7, "Court", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 'E', 'E');
+    on_screen([] {
+        draw_backdrop();
+        draw_title_screen(3);
+        put_answer(0, 7, 28);
+        test_subject = 2;
+        put_answer(1, 7, 28);
+    });
+    EXPECT_EQ(row(11, 28, 27), "ABCDEFGHIJKLMNOPQRSTUVWXYZa");
+    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+    EXPECT_EQ(scripted_char(11, 55), 0xDB) << "the answer box's frame is untouched";
+    EXPECT_EQ(row(12, 28, 5), "Court");
+    EXPECT_EQ(scripted_attr(12, 33), attr_frame) << "the 0xFE end is not written";
+}
+
+struct AnswerKeyCase {
+    const char* what;
+    Keys keys;
+    int answer; // 1-3: the result depends on the right slot; 0: result below
+    int result;
+    int buzzes;
+    int helps;
+};
+
+TEST_F(Question, KeysOfTheQuestionScreen) {
+    const AnswerKeyCase cases[] = {
+        {"digit 1", {'1'}, 1, 0, 0, 0},
+        {"digit 2", {'2'}, 2, 0, 0, 0},
+        {"digit 3", {'3'}, 3, 0, 0, 0},
+        {"F7", {ext(scan_f6 + 1)}, 1, 0, 0, 0},
+        {"F8", {ext(scan_f6 + 2)}, 2, 0, 0, 0},
+        {"F9", {ext(scan_f6 + 3)}, 3, 0, 0, 0},
+        {"Enter at once", {13}, 2, 0, 0, 0},
+        {"Enter after Right", {ext(scan_right), 13}, 3, 0, 0, 0},
+        {"Enter after Left", {ext(scan_left), 13}, 1, 0, 0, 0},
+        {"Enter after Up and Down", {ext(scan_up), ext(scan_down), 13}, 2, 0, 0, 0},
+        {"Enter on Le 1er from End",
+         {ext(scan_end), ext(scan_left), ext(scan_left), ext(scan_left), 13},
+         1,
+         0,
+         0,
+         0},
+        {"Ins", {ext(scan_insert)}, 0, 2, 0, 0},
+        {"Del", {ext(scan_delete)}, 0, 3, 0, 0},
+        {"Escape, then O", {27, 'O'}, 0, 0, 0, 0},
+        {"F5, then o", {ext(scan_f5), 'o'}, 0, 0, 0, 0},
+        {"Enter on Retour",
+         {ext(scan_page_up), ext(scan_right), ext(scan_right), 13, 'O'},
+         0,
+         0,
+         0,
+         0},
+        {"F1", {ext(scan_f1), ' ', '3'}, 3, 0, 0, 1},
+        {"rejected keys",
+         {' ', ' ', '+', ' ', '0', ' ', 'x', ' ', ext(0x85), ' ', '1'},
+         1,
+         0,
+         5,
+         5},
+    };
+    for (const AnswerKeyCase& c : cases) {
+        scripted_reset();
+        type(c.keys);
+        ScreenLog log;
+        int result = -9;
+        EXPECT_EQ(ask(&result), -2) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(scripted_keys_left(), 0);
+        if (c.answer == 0) {
+            EXPECT_EQ(result, c.result);
+        } else {
+            const bool right = c.answer - 1 == right_slot;
+            EXPECT_EQ(result, right ? 1 : -1);
+            EXPECT_EQ(row(12, 28, 26),
+                      cp437(right ? "     Bonne Réponse !      " : "     Réponse Fausse !     "));
+            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text : attr_key);
+            EXPECT_EQ(count_frequency(right ? 495 : 264), 1);
+        }
+        EXPECT_EQ(count_frequency(41), c.buzzes);
+        int helps = 0;
+        for (const ScreenShot& shot : log.shots()) {
+            helps += trimmed(shot.text(5, 8, 65)) == help_title;
+        }
+        EXPECT_EQ(helps, c.helps);
+    }
+}
+
+TEST_F(Question, CtrlEndQuits) {
+    scripted_extended(scan_ctrl_end);
+    int result = -9;
+    EXPECT_EQ(ask(&result), 11);
+}
+
+TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
+    current_question = 9;
+    scripted_key('1');
+    ScreenLog log;
+    int result = -9;
+    ask(&result);
+    ASSERT_FALSE(log.shots().empty());
+    const ScreenShot& shown = log.shots().front();
+    EXPECT_EQ(boxed_text(shown, 6), "Le Vrai Nom de " + fixture_pen_name(9) + " est:");
+    EXPECT_EQ(trimmed(shown.text(11 + right_slot, 28, 27)), fixture_real_name(9));
+    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_1, 28, 27)), fixture_real_name(wrong_pos_1));
+    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_2, 28, 27)), fixture_real_name(wrong_pos_2));
+    EXPECT_EQ(shown.attribute(11, 28), attr_key);
+    // The bars of label set 4, with " Le 2ème " selected.
+    EXPECT_EQ(shown.text(24, 21, 8), " Le 1er ");
+    EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
+    EXPECT_EQ(shown.attribute(24, 38), attr_select);
+    EXPECT_EQ(shown.attribute(24, 22), attr_text);
+}
+
+struct RedrawCase {
+    const char* what;
+    Keys keys; // the first at once, the others a second and a half later
+};
+
+TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
+    // Seconds whose draws differ from those of the next second, so that a question drawn
+    // afresh on a redraw would show.
+    long seconds = 500;
+    int right_slot_first = 0;
+    for (;; ++seconds) {
+        scripted_set_seconds(seconds);
+        choose_answers();
+        const int slot = right_slot;
+        const int position = wrong_pos_1;
+        scripted_set_seconds(seconds + 1);
+        choose_answers();
+        if (slot != right_slot && position != wrong_pos_1) {
+            right_slot_first = slot;
+            break;
+        }
+    }
+    const RedrawCase cases[] = {
+        {"N at the abandon question", {27, 'N'}},
+        {"n at the abandon question", {27, 'n'}},
+        {"Escape at the abandon question", {27, 27}},
+        {"F5 at the abandon question", {ext(scan_f5), ext(scan_f5)}},
+        {"F3", {ext(scan_f3)}},
+        {"L", {'L'}},
+        {"F6", {ext(scan_f6), ' '}},
+        {"F10", {ext(scan_f10), ' '}},
+    };
+    for (const RedrawCase& c : cases) {
+        scripted_reset();
+        reset_modes_state();
+        scripted_set_seconds(seconds);
+        type({c.keys[0]});
+        long long at = 1500000;
+        for (size_t k = 1; k < c.keys.size(); ++k, at += 100000) {
+            if (c.keys[k] >= 256) {
+                scripted_extended_at(at, c.keys[k] - 256);
+            } else {
+                scripted_key_at(at, c.keys[k]);
+            }
+        }
+        scripted_extended_at(at + 1000000, scan_insert);
+        ScreenLog log;
+        int result = -9;
+        EXPECT_EQ(ask(&result), -2) << c.what;
+        EXPECT_EQ(result, 2) << c.what;
+        ASSERT_GE(log.shots().size(), 2u);
+        EXPECT_EQ(question_rows(log.shots().front()), question_rows(log.shots().back())) << c.what;
+        EXPECT_EQ(scripted_char(12, 26), '2') << c.what << ": the answer box is drawn again";
+        EXPECT_EQ(right_slot, right_slot_first) << c.what;
+        EXPECT_GT(scripted_now_us(), 1500000) << "the redraw came in the next second";
+    }
+}
+
+TEST_F(Question, TheAbandonQuestionShowsOverTheAnswers) {
+    scripted_key(27);
+    scripted_key('N');
+    scripted_key('2');
+    ScreenLog log;
+    int result = -9;
+    ask(&result);
+    EXPECT_TRUE(log.any([](const ScreenShot& s) {
+        return notice_row(s) == cp437("   Abandonner ce Test ?   ") &&
+               s.attribute(12, 31) == attr_key &&
+               trimmed(s.text(24)) ==
+                   cp437("Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON");
+    }));
+    EXPECT_EQ(count_frequency(41), 0) << "nothing buzzes";
+}
+
+TEST_F(Question, F3AndLChangeThePalette) {
+    scripted_extended(scan_f3);
+    scripted_key('L');
+    scripted_extended(scan_insert);
+    ScreenLog log;
+    int result = -9;
+    ask(&result);
+    EXPECT_EQ(ui_mode, 1);
+    EXPECT_EQ(attr_frame, lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+}
+
+struct ProgressCase {
+    int which;
+    int asked;
+    int count;
+    int score;
+    int column;
+    const char* shown;
+    int number_column; // first cell of the number
+};
+
+TEST_F(Question, ProgressFiguresAtTheirColumns) {
+    const ProgressCase cases[] = {
+        {0, 7, 75, 0, 14, "  7 sur  75", 16},       {0, 42, 150, 0, 14, " 42 sur 150", 15},
+        {0, 150, 150, 0, 14, "150 sur 150", 14},    {1, 0, 75, 5, 55, "Score:  5 Points", 63},
+        {1, 0, 75, 42, 55, "Score: 42 Points", 62}, {1, 0, 150, 150, 55, "Score:150 Points", 61},
+    };
+    for (const ProgressCase& c : cases) {
+        scripted_reset();
+        questions_asked = c.asked;
+        question_count = c.count;
+        score = c.score;
+        scripted_key(' ');
+        const int which = c.which;
+        EXPECT_EQ(on_screen([which] {
+                      draw_backdrop();
+                      draw_title_screen(3);
+                      show_progress(which);
+                  }),
+                  -2);
+        const std::string shown = c.shown;
+        EXPECT_EQ(row(18, c.column, static_cast<int>(shown.size())), shown);
+        EXPECT_EQ(scripted_attr(18, c.number_column), attr_key) << c.shown;
+        EXPECT_EQ(scripted_attr(18, c.column + (c.which == 0 ? 4 : 0)), attr_text) << c.shown;
+    }
+}
+
+struct NoticeCase {
+    int kind;
+    const char* text;
+    int mode;
+    int frequency; // 0: no tone
+};
+
+TEST_F(Question, AnswerNotices) {
+    const NoticeCase cases[] = {
+        {0, "     Bonne Réponse !      ", 11, 495}, {1, "     Réponse Fausse !     ", 11, 264},
+        {0, "     Bonne Réponse !      ", 10, 0},   {1, "     Réponse Fausse !     ", 10, 0},
+        {4, "   Abandonner ce Test ?   ", 11, 0},   {5, "   Mélange des Noms ...   ", 11, 0},
+        {6, "  Ce Test est Terminé !   ", 11, 0},
+    };
+    for (const NoticeCase& c : cases) {
+        scripted_reset();
+        ui_mode = c.mode;
+        const int kind = c.kind;
+        on_screen([kind] { show_answer_notice(kind); });
+        const int attribute = c.kind == 0 ? attr_text : c.kind <= 4 ? attr_key : attr_alert;
+        EXPECT_EQ(row(12, 28, 26), cp437(c.text));
+        EXPECT_EQ(row(11, 28, 26), std::string(26, ' '));
+        EXPECT_EQ(row(13, 28, 26), std::string(26, ' '));
+        for (int r = 11; r <= 13; ++r) {
+            EXPECT_EQ(scripted_attr(r, 28), attribute);
+            EXPECT_EQ(scripted_attr(r, 53), attribute);
+        }
+        const bool tone_played = c.kind <= 1;
+        if (c.frequency != 0) {
+            ASSERT_EQ(scripted_speaker().size(), 2u);
+            EXPECT_EQ(scripted_speaker()[0].frequency, c.frequency);
+            EXPECT_EQ(scripted_speaker()[1].at_us - scripted_speaker()[0].at_us, 500000)
+                << "500 units of five polls";
+        } else {
+            EXPECT_TRUE(scripted_speaker().empty());
+            EXPECT_EQ(scripted_now_us(), tone_played ? 500000 : 0) << "the quiet pause";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// Running a test: the shuffle, the question loop and the four ways a test ends.
+#include "console/shapes.h"
+#include "console/sounds.h"
+#include "quiz/test_run.h"
+#include "quiz_support.h"
+#include "shell/key_bars.h"
+#include "shell/modes.h"
+#include "support/scenario.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+const std::string right_notice = cp437("     Bonne Réponse !      ");
+const std::string wrong_notice = cp437("     Réponse Fausse !     ");
+const std::string finished_notice = cp437("  Ce Test est Terminé !   ");
+const std::string shuffle_notice = cp437("   Mélange des Noms ...   ");
+const std::vector<std::string> other_notices = {cp437("   Abandonner ce Test ?   "), shuffle_notice,
+                                                finished_notice};
+
+class TestRun : public Scenario {
+  protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        fill_fixture_lesson();
+        test_subject = 3;
+        question_count = 75;
+    }
+
+    // Runs the test; the result of run_test goes to *result.
+    static int run(int* result) {
+        return on_screen([result] {
+            draw_backdrop();
+            *result = run_test();
+        });
+    }
+
+    static std::vector<SeenQuestion> questions(const ScreenLog& log) {
+        return seen_questions(log, right_notice, wrong_notice, other_notices);
+    }
+
+    static int clicks_started() {
+        int started = 0;
+        for (const SpeakerEvent& event : scripted_speaker()) {
+            started += event.frequency != 0;
+        }
+        return started;
+    }
+};
+
+bool is_lesson_order() {
+    for (int p = 0; p <= 150; ++p) {
+        if (question_order[p] != p) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_permutation_keeping_the_header() {
+    std::set<int> lines(question_order + 1, question_order + 151);
+    return question_order[0] == 0 && lines.size() == 150 && *lines.begin() == 1 &&
+           *lines.rbegin() == 150;
+}
+
+TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
+    struct Case {
+        int factor;
+        int swaps;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1001}, Case{5, 5001}}) {
+        scripted_reset();
+        pause_factor = c.factor;
+        on_screen([] { shuffle_entries(); });
+        EXPECT_EQ(clicks_started(), c.swaps) << "one click a swap, factor " << c.factor;
+        EXPECT_TRUE(is_permutation_keeping_the_header());
+        EXPECT_FALSE(is_lesson_order());
+    }
+}
+
+TEST_F(TestRun, ShuffleClicksLastOneToFourUnits) {
+    pause_factor = 5;
+    on_screen([] { shuffle_entries(); });
+    std::set<long long> lengths;
+    const auto& events = scripted_speaker();
+    for (size_t k = 0; k + 1 < events.size(); k += 2) {
+        ASSERT_NE(events[k].frequency, 0);
+        ASSERT_EQ(events[k + 1].frequency, 0);
+        lengths.insert(events[k + 1].at_us - events[k].at_us);
+    }
+    // A unit is pause_factor polls of 200 microseconds.
+    EXPECT_EQ(lengths, (std::set<long long>{1000, 2000, 3000, 4000}));
+}
+
+TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
+    bool moved[151] = {};
+    for (long seconds : {100L, 2000L, 30000L}) {
+        scripted_reset();
+        scripted_set_seconds(seconds);
+        on_screen([] { shuffle_entries(); });
+        ASSERT_TRUE(is_permutation_keeping_the_header());
+        for (int p = 1; p <= 150; ++p) {
+            moved[p] = moved[p] || question_order[p] != p;
+        }
+    }
+    for (int p = 1; p <= 150; ++p) {
+        EXPECT_TRUE(moved[p]) << p;
+    }
+}
+
+TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
+    pause_factor = 1;
+    test_subject = 2;
+    ScreenLog log;
+    on_screen([] {
+        draw_backdrop();
+        shuffle_entries();
+    });
+    ASSERT_GT(log.shots().size(), 1000u);
+    std::set<std::string> pen_spans;
+    std::set<std::string> real_spans;
+    for (int entry = 1; entry <= 150; ++entry) {
+        pen_spans.insert((fixture_pen_name(entry) + std::string(16, ' ')).substr(0, 16));
+        real_spans.insert((fixture_real_name(entry) + std::string(16, ' ')).substr(0, 16));
+    }
+    for (size_t k = 0; k < 20; ++k) {
+        const ScreenShot& shot = log.shots()[k];
+        EXPECT_TRUE(pen_spans.count(shot.text(18, 9, 16))) << shot.text(18);
+        EXPECT_TRUE(real_spans.count(shot.text(18, 55, 16))) << shot.text(18);
+        EXPECT_EQ(shot.attribute(18, 9), attr_text);
+        EXPECT_EQ(boxed_text(shot, 6), "Test des: Pseudonymes en: 75 Questions");
+        EXPECT_EQ(notice_row(shot), shuffle_notice);
+        EXPECT_EQ(shot.attribute(12, 30), attr_alert);
+        EXPECT_EQ(trimmed(shot.text(0)), cp437("Appuyer sur Échappe pour Annuler"));
+        EXPECT_EQ(trimmed(shot.text(24)), "Patience !");
+    }
+    EXPECT_EQ(row(18, 9, 4), "Nom:");
+    EXPECT_EQ(row(18, 55, 7), cp437("Prénom:"));
+    EXPECT_EQ(row(0), std::string(80, ' '));
+    EXPECT_EQ(row(24), std::string(80, ' '));
+    EXPECT_EQ(row(12, 26, 1), "2") << "the answer box is back";
+    EXPECT_EQ(row(12, 28, 26), std::string(26, ' '));
+}
+
+TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
+    // Ins then ends the test at once, with full marks and no Score screen.
+    for (int count : {75, 150}) {
+        scripted_reset();
+        question_count = count;
+        test_subject = 2;
+        scripted_key(27);
+        scripted_extended(scan_insert);
+        int result = -9;
+        EXPECT_EQ(run(&result), -2) << "nothing waits after Ins";
+        EXPECT_EQ(result, 2);
+        EXPECT_TRUE(is_lesson_order());
+        EXPECT_EQ(score, count);
+        EXPECT_EQ(questions_asked, 1);
+        EXPECT_EQ(clicks_started(), 1)
+            << "only the click of Ins: no swap, and the shuffle reads Escape without one";
+        const ScreenShot last = current_screen();
+        EXPECT_EQ(boxed_text(last, 6), "Le Pseudonyme d'Auteur Vrai 001 est:") << screen_dump();
+    }
+}
+
+TEST_F(TestRun, KeysTypedDuringTheShuffleAreSwallowed) {
+    pause_factor = 1;
+    scripted_key_at(2000, '1');
+    scripted_key_at(3000, '2');
+    scripted_extended_at(30000000, scan_insert);
+    int result = -9;
+    EXPECT_EQ(run(&result), -2);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(questions_asked, 1) << "neither key answered a question";
+    EXPECT_FALSE(is_lesson_order()) << "other keys do not stop the shuffle";
+}
+
+TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
+    question_count = 6;
+    pause_factor = 1;
+    scripted_set_seconds(4321);
+    // Answers given: 1, 2 by F8, 3 after F6, 2 by Enter after F10, 3 by Enter on F9, 1 by F7.
+    const int given[6] = {1, 2, 3, 2, 3, 1};
+    scripted_key_at(30000000, '1');
+    scripted_extended(scan_f6 + 2);
+    scripted_extended(scan_f6);
+    scripted_key(' ');
+    scripted_key('3');
+    scripted_extended(scan_f10);
+    scripted_key(' ');
+    scripted_key(13);
+    scripted_extended(scan_right);
+    scripted_key(13);
+    scripted_extended(scan_f6 + 1);
+    scripted_key(' ');
+    scripted_key(' ');
+    ScreenLog log;
+    int result = -9;
+    ASSERT_EQ(run(&result), -2) << screen_dump();
+    ASSERT_TRUE(is_permutation_keeping_the_header());
+    ASSERT_FALSE(is_lesson_order());
+
+    const std::vector<SeenQuestion> seen = questions(log);
+    ASSERT_EQ(seen.size(), 6u);
+    int rights = 0;
+    for (int p = 1; p <= 6; ++p) {
+        const SeenQuestion& q = seen[p - 1];
+        const int entry = question_order[p];
+        const std::string article = entry % 2 == 1 ? "de " : "d'";
+        EXPECT_EQ(q.sentence, "Le Vrai Nom " + article + fixture_pen_name(entry) + " est:") << p;
+        int matches = 0;
+        for (const std::string& answer : q.answers) {
+            matches += answer == fixture_real_name(entry);
+        }
+        EXPECT_EQ(matches, 1) << p;
+        EXPECT_EQ(q.right, q.answers[given[p - 1] - 1] == fixture_real_name(entry)) << p;
+        rights += q.right;
+    }
+    EXPECT_EQ(score, rights);
+    EXPECT_EQ(questions_asked, 6);
+    EXPECT_EQ(result, seen[5].right ? 1 : -1);
+
+    // F6 at the third question, F10 at the fourth.
+    EXPECT_TRUE(log.any([](const ScreenShot& s) { return s.text(18, 14, 11) == "  3 sur   6"; }));
+    int rights_before_fourth = seen[0].right + seen[1].right + seen[2].right;
+    const std::string score_so_far = "Score:  " + std::to_string(rights_before_fourth) + " Points";
+    EXPECT_TRUE(log.any([&](const ScreenShot& s) { return s.text(18, 55, 16) == score_so_far; }));
+
+    // The end: the notice under the heading, then the Score screen over the title screen.
+    EXPECT_TRUE(log.any([](const ScreenShot& s) {
+        return notice_row(s) == finished_notice && s.attribute(12, 30) == attr_alert &&
+               boxed_text(s, 6) == "Test des: Vrais Noms en: 6 Questions";
+    }));
+    const ScreenShot last = current_screen();
+    EXPECT_EQ(boxed_text(last, 12),
+              "Score: " + std::to_string(rights) + " points sur 6, Hyper Nul !");
+    EXPECT_EQ(row(6, 9, 7), "KORVANE") << "the plain title screen";
+}
+
+TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
+    for (int leave : {27, 256 + scan_f5}) {
+        scripted_reset();
+        score = 42;
+        scripted_key(27);
+        if (leave == 27) {
+            scripted_key(27);
+        } else {
+            scripted_extended(scan_f5);
+        }
+        scripted_key('O');
+        ScreenLog log;
+        int result = -9;
+        EXPECT_EQ(run(&result), -2) << "no end-of-test wait";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(score, -1);
+        EXPECT_FALSE(log.any([](const ScreenShot& s) { return notice_row(s) == finished_notice; }));
+    }
+}
+
+TEST_F(TestRun, DelEndsThroughTheEndOfTestSequence) {
+    scripted_key(27);
+    scripted_key('1');
+    scripted_extended(scan_delete);
+    scripted_key(' ');
+    scripted_key(' ');
+    ScreenLog log;
+    int result = -9;
+    ASSERT_EQ(run(&result), -2);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(questions_asked, 2);
+    EXPECT_EQ(current_question, 2);
+    const std::vector<SeenQuestion> seen = questions(log);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(score, seen[0].right ? 1 : 0);
+    EXPECT_TRUE(log.any([](const ScreenShot& s) {
+        return notice_row(s) == finished_notice &&
+               boxed_text(s, 6) == "Test des: Vrais Noms en: 75 Questions";
+    }));
+    const ScreenShot last = current_screen();
+    EXPECT_EQ(boxed_text(last, 12),
+              "Score: " + std::to_string(score) + " points sur 75, Hyper Nul !");
+}
+
+} // namespace
