@@ -4,6 +4,7 @@
 #include "console/sounds.h"
 #include "reading/document_print.h"
 #include "reading/viewer.h"
+#include "reading_documents.h"
 #include "shell/data_files.h"
 #include "shell/modes.h"
 #include "support/scenario.h"
@@ -17,6 +18,11 @@ constexpr long long poll_us = 200;
 
 class DocumentPrint : public Scenario {
   protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        write_file("KORVANE.GDE", labelled_guide());
+        write_file("KORVANE.LCN", labelled_lesson());
+    }
     static int print(int document) {
         return on_screen([&] {
             verify_data_files();

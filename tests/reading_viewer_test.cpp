@@ -2,6 +2,7 @@
 // screen after printing.
 #include "console/cells.h"
 #include "reading/viewer.h"
+#include "reading_documents.h"
 #include "shell/data_files.h"
 #include "shell/key_bars.h"
 #include "shell/modes.h"
@@ -24,10 +25,16 @@ void type(const std::vector<int>& keys) {
 }
 
 constexpr int f6 = -0x40, f7 = -0x41, f8 = -0x42, f9 = -0x43, f10 = -0x44;
-constexpr int ins = -0x52, del = -0x53, right = -0x4D, end_key = -0x4F, f5 = -0x3F;
+constexpr int f3 = -0x3D, f5 = -0x3F;
+constexpr int ins = -0x52, del = -0x53, left = -0x4B, right = -0x4D, end_key = -0x4F;
 
 class Viewer : public Scenario {
   protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        write_file("KORVANE.GDE", labelled_guide());
+        write_file("KORVANE.LCN", labelled_lesson());
+    }
     // Opens the viewer on the data files and types the keys; the run ends when the script
     // does, so the screen is the viewer's as the last key left it.
     static int view(int document, const std::vector<int>& keys) {
@@ -43,19 +50,20 @@ class Viewer : public Scenario {
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     }
-    static std::string counter() { return row(5, 56, 2); }
 };
 
 std::string guide_line(int page, int line) {
-    return "Guide, page " + std::to_string(page) + ", ligne " + std::to_string(line) + ".";
+    return labelled_guide_line(page, line);
 }
 
-// A Lesson pair line as the viewer shows it: the 0xFE filler is blank and column 62 on
-// (where the line's last characters stand) is cut off.
+// A Lesson pair line as the viewer shows it: the 0xFE filler is blank and the characters from
+// the 63rd on ("EE") are cut off.
 std::string lesson_line(int n) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%03d", n);
-    return "Pseudo" + std::string(number) + std::string(13, ' ') + "Vrai Nom " + number;
+    std::string shown = labelled_lesson_line(n).substr(0, 62);
+    for (char& byte : shown) {
+        byte = byte == '\xFE' ? ' ' : byte;
+    }
+    return shown.erase(shown.find_last_not_of(' ') + 1);
 }
 
 struct PageCase {
@@ -83,7 +91,7 @@ TEST_F(Viewer, KeysTurnPagesAndWrapAtBothEnds) {
         // Enter performs the selected entry: Right five times goes from F1 to F6; End selects
         // F10 and Left then F9.
         {guide_document, {right, right, right, right, right, 13, 13}, 3},
-        {guide_document, {end_key, -0x4B, 13}, 10},
+        {guide_document, {end_key, left, 13}, 10},
     };
     for (const PageCase& c : cases) {
         scripted_reset();
@@ -91,13 +99,11 @@ TEST_F(Viewer, KeysTurnPagesAndWrapAtBothEnds) {
         const int last = c.document == guide_document ? 10 : 15;
         const std::string expected_counter =
             c.page < 10 ? " " + std::to_string(c.page) : std::to_string(c.page);
-        EXPECT_EQ(counter(), expected_counter) << c.document << " " << c.keys.size();
-        EXPECT_EQ(row(5, 50, 15), "Page: " + expected_counter + " sur " + std::to_string(last));
+        EXPECT_EQ(row(5, 50, 15), "Page: " + expected_counter + " sur " + std::to_string(last))
+            << c.document << " " << c.keys.size();
         if (c.document == guide_document) {
             EXPECT_EQ(text_at(9), guide_line(c.page, 1));
-            if (c.page != 2) { // page 2 holds the usage text from line 2 on
-                EXPECT_EQ(text_at(20), guide_line(c.page, 12));
-            }
+            EXPECT_EQ(text_at(20), guide_line(c.page, 12));
         } else {
             EXPECT_EQ(text_at(11), lesson_line(10 * (c.page - 1) + 1));
             EXPECT_EQ(text_at(20), lesson_line(10 * c.page));
@@ -133,7 +139,8 @@ TEST_F(Viewer, LessonHeaderSeparatorAndLastPage) {
     view(lesson_document, {f9});
     EXPECT_EQ(row(5, 16, 5), cp437("LEÇON"));
     EXPECT_EQ(row(5, 50, 15), "Page: 15 sur 15");
-    EXPECT_EQ(text_at(9), "Pseudonyme" + std::string(12, ' ') + "Vrai Nom");
+    EXPECT_EQ(text_at(9), lesson_header_line());
+    EXPECT_EQ(text_at(11), "Pseudo141             Vrai Nom 141");
     EXPECT_EQ(scripted_attr(9, 9), attr_key);
     EXPECT_EQ(row(10, 8, 64), std::string(64, '-'));
     EXPECT_EQ(scripted_attr(10, 8), attr_text);
@@ -180,7 +187,7 @@ TEST_F(Viewer, FirstOnPageOneAndLastOnLastPageRedrawOnlyTheBars) {
         {guide_document, {f8}, false, false},      {guide_document, {f9, f9}, false, false},
         {lesson_document, {f9, f9}, false, false}, {guide_document, {right}, false, false},
         {guide_document, {f6}, true, false},       {guide_document, {f9, f6}, true, false},
-        {guide_document, {'L'}, true, true},       {guide_document, {-0x3D}, true, true},
+        {guide_document, {'L'}, true, true},       {guide_document, {f3}, true, true},
     };
     for (const RedrawCase& c : cases) {
         scripted_reset();
