@@ -1,0 +1,254 @@
+// Tones, buzz and key clicks as the audio device receives them. SDL's disk driver at 48000 Hz
+// and 480-sample periods keeps exact time, so lengths can be checked to one period.
+#include "console/sounds.h"
+#include "platform/clock.h"
+#include "platform/terminal/speaker_device.h"
+#include "shell/modes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr int period = 480;
+
+struct Span {
+    std::size_t first;
+    std::size_t end; // one past the last sample
+    std::size_t length() const { return end - first; }
+};
+
+std::string temp_path(const char* stem) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + stem + "_" + info->name() + "_" + std::to_string(getpid());
+}
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs speaker_open with standard output and error going to a file; returns what was
+// written there.
+std::string open_speaker_capturing_output() {
+    const std::string path = temp_path("speaker_output");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = dup(1);
+    const int saved_err = dup(2);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 1);
+    dup2(file, 2);
+    speaker_open();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(file);
+    close(saved_out);
+    close(saved_err);
+    const std::string output = read_whole(path);
+    std::remove(path.c_str());
+    return output;
+}
+
+// Stretches of sound: non-zero samples, with gaps shorter than a millisecond bridged.
+std::vector<Span> sound_spans(const std::vector<std::int16_t>& samples) {
+    std::vector<Span> spans;
+    const std::size_t bridge = rate / 1000;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) {
+            continue;
+        }
+        if (!spans.empty() && i - spans.back().end < bridge) {
+            spans.back().end = i + 1;
+        } else {
+            spans.push_back({i, i + 1});
+        }
+    }
+    return spans;
+}
+
+// Positions where the wave rises from negative to positive.
+std::vector<std::size_t> rising_edges(const std::vector<std::int16_t>& samples, Span span) {
+    std::vector<std::size_t> edges;
+    for (std::size_t i = span.first + 1; i < span.end; ++i) {
+        if (samples[i - 1] < 0 && samples[i] > 0) {
+            edges.push_back(i);
+        }
+    }
+    return edges;
+}
+
+double frequency_of(const std::vector<std::int16_t>& samples, Span span) {
+    const std::vector<std::size_t> edges = rising_edges(samples, span);
+    if (edges.size() < 2) {
+        return 0;
+    }
+    return static_cast<double>(edges.size() - 1) * rate /
+           static_cast<double>(edges.back() - edges.front());
+}
+
+// Lengths of the runs of one sign inside a span: half-waves of the square wave.
+std::vector<std::size_t> half_waves(const std::vector<std::int16_t>& samples, Span span) {
+    std::vector<std::size_t> runs;
+    std::size_t start = span.first;
+    for (std::size_t i = span.first + 1; i <= span.end; ++i) {
+        if (i == span.end || (samples[i] > 0) != (samples[start] > 0)) {
+            runs.push_back(i - start);
+            start = i;
+        }
+    }
+    return runs;
+}
+
+std::string describe(const std::vector<Span>& spans) {
+    std::string text;
+    for (const Span& s : spans) {
+        text += "[" + std::to_string(s.first) + ", " + std::to_string(s.length()) + "] ";
+    }
+    return text;
+}
+
+// Each test plays into a sample file of its own through the disk driver.
+class SpeakerSamples : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sample_file_ = temp_path("speaker_samples");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", sample_file_.c_str(), 1);
+        EXPECT_EQ(open_speaker_capturing_output(), "") << "the audio libraries' chatter";
+        ASSERT_TRUE(speaker_audible());
+        ui_mode = 11;
+        pause_factor = 5;
+        seed_random(1);
+    }
+
+    void TearDown() override {
+        speaker_close();
+        std::remove(sample_file_.c_str());
+        ui_mode = 11;
+        pause_factor = 5;
+    }
+
+    // Lets the device write a few periods of what follows, closes it and reads the samples.
+    std::vector<std::int16_t> played() {
+        clock_wait_ms(50);
+        speaker_close();
+        const std::string bytes = read_whole(sample_file_);
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto low = static_cast<unsigned char>(bytes[2 * i]);
+            const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+            samples[i] = static_cast<std::int16_t>(low | (high << 8));
+        }
+        return samples;
+    }
+
+  private:
+    std::string sample_file_;
+};
+
+TEST_F(SpeakerSamples, RightAnswerToneSounds495HzFor500Ms) {
+    clock_wait_ms(30);
+    tone(495, 500);
+    const std::vector<std::int16_t> samples = played();
+    const std::vector<Span> spans = sound_spans(samples);
+    ASSERT_EQ(spans.size(), 1u) << describe(spans);
+    EXPECT_NEAR(static_cast<double>(spans[0].length()), rate / 2, period);
+    // The speaker's timer divides 1193181 Hz by 2410: 495.09 Hz.
+    EXPECT_NEAR(frequency_of(samples, spans[0]), 495.09, 0.2);
+}
+
+TEST_F(SpeakerSamples, BuzzFallsFrom100HzTo41HzIn600Ms) {
+    clock_wait_ms(30);
+    buzz();
+    const std::vector<std::int16_t> samples = played();
+    const std::vector<Span> spans = sound_spans(samples);
+    ASSERT_EQ(spans.size(), 1u) << "sixty tones back to back: " << describe(spans);
+    EXPECT_NEAR(static_cast<double>(spans[0].length()), rate * 0.6, period);
+
+    // The first and last runs are cut by the start and stop; the others are whole half-waves,
+    // each rate / (2 f) samples long, and a falling pitch never shortens them.
+    const std::vector<std::size_t> runs = half_waves(samples, spans[0]);
+    ASSERT_GE(runs.size(), 4u);
+    const double first_hz = rate / (2.0 * static_cast<double>(runs[1]));
+    const double last_hz = rate / (2.0 * static_cast<double>(runs[runs.size() - 2]));
+    EXPECT_NEAR(first_hz, 100, 2);
+    EXPECT_NEAR(last_hz, 41, 1.5);
+    for (std::size_t i = 2; i + 1 < runs.size(); ++i) {
+        EXPECT_GE(runs[i] + 1, runs[i - 1]) << "half-wave " << i << " rises in pitch";
+    }
+}
+
+TEST_F(SpeakerSamples, TwentyOneUnitKeyClicksAreAllHeard) {
+    // One unit is 200 us x 5: far shorter than the device's 10 ms period.
+    for (int i = 0; i < 20; ++i) {
+        clock_wait_ms(30);
+        key_click(1);
+    }
+    const std::vector<std::int16_t> samples = played();
+    const std::vector<Span> spans = sound_spans(samples);
+    ASSERT_EQ(spans.size(), 20u) << describe(spans);
+    for (const Span& span : spans) {
+        EXPECT_GE(span.length(), static_cast<std::size_t>(rate / 1000 * 4)) << describe(spans);
+        EXPECT_LE(span.length(), static_cast<std::size_t>(2 * period)) << describe(spans);
+    }
+}
+
+TEST_F(SpeakerSamples, QuietModeWritesSilenceOnly) {
+    ui_mode = 10;
+    tone(495, 500);
+    buzz();
+    key_click(100);
+    const std::vector<std::int16_t> samples = played();
+    // 1.2 s of pauses: the device ran all along, and heard nothing.
+    EXPECT_GE(samples.size(), static_cast<std::size_t>(rate));
+    EXPECT_EQ(sound_spans(samples).size(), 0u);
+}
+
+struct NoDeviceCase {
+    const char* driver;
+    const char* device; // AUDIODEV, the ALSA device SDL asks for
+};
+
+// Without a device the program stays silent and keeps its pacing: a tone still lasts its
+// length, and nothing of the audio libraries is printed.
+TEST(SpeakerWithoutDevice, RunsSilentlyWithTheSamePacing) {
+    const NoDeviceCase cases[] = {
+        {"korvane-no-such-driver", nullptr},
+        {"alsa", "korvane_no_such_device"},
+    };
+    for (const NoDeviceCase& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.device != nullptr) {
+            setenv("AUDIODEV", c.device, 1);
+        }
+        EXPECT_EQ(open_speaker_capturing_output(), "");
+        EXPECT_FALSE(speaker_audible());
+        ui_mode = 11;
+        pause_factor = 5;
+        const auto start = std::chrono::steady_clock::now();
+        tone(495, 500);
+        const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_GE(lasted.count(), 500);
+        EXPECT_LT(lasted.count(), 1000);
+        speaker_close();
+        unsetenv("AUDIODEV");
+    }
+}
+
+} // namespace
