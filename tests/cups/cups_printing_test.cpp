@@ -203,7 +203,7 @@ class PrivateCups : public ::testing::Test {
 
     void TearDown() override {
         if (!tmux_socket_.empty()) {
-            command_output("tmux -L " + tmux_socket_ + " kill-server");
+            tmux("kill-server");
         }
         if (cupsd_ > 0) {
             kill(cupsd_, SIGTERM);
@@ -219,6 +219,12 @@ class PrivateCups : public ::testing::Test {
     }
 
     fs::path output_path() const { return root_ / "out.txt"; }
+
+    // A command to the test's own tmux server, whose client reads and writes UTF-8.
+    std::string tmux(const std::string& arguments, int* status = nullptr) {
+        return command_output("LC_ALL=C.UTF-8 tmux -u -L " + tmux_socket_ + " " + arguments,
+                              status);
+    }
 
     // Runs an lp* command against the private server; returns its exit status.
     int lp(const std::string& command) {
@@ -236,18 +242,14 @@ class PrivateCups : public ::testing::Test {
                           std::chrono::seconds(20));
     }
 
-    std::string session_screen() {
-        return command_output("tmux -L " + tmux_socket_ + " capture-pane -p -t korvane");
-    }
+    std::string session_screen() { return tmux("capture-pane -p -t korvane"); }
 
     bool screen_shows(const std::string& text) {
         return wait_until([&] { return session_screen().find(text) != std::string::npos; },
                           std::chrono::seconds(20));
     }
 
-    void press(const std::string& key) {
-        command_output("tmux -L " + tmux_socket_ + " send-keys -t korvane " + key);
-    }
+    void press(const std::string& key) { tmux("send-keys -t korvane " + key); }
 
     // The program in a folder of its own beside the data files, in an 80x25 tmux window
     // whose environment names the private server.
@@ -260,12 +262,16 @@ class PrivateCups : public ::testing::Test {
             fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / name, folder / name);
         }
         tmux_socket_ = "korvane-cups-" + std::to_string(getpid());
+        // Quiet colour mode: no sound device needed.
+        const std::string program = "cd " + folder.string() +
+                                    " && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
+                                    " SDL_AUDIODRIVER=dummy CUPS_SERVER=" +
+                                    socket_path().string() +
+                                    " CUPS_SERVERROOT=" + (root_ / "client").string() +
+                                    " ./korvane c";
         int status = -1;
-        const std::string output = command_output(
-            "tmux -L " + tmux_socket_ + " new-session -d -s korvane -x 80 -y 25 -e CUPS_SERVER=" +
-                socket_path().string() + " -e CUPS_SERVERROOT=" + (root_ / "client").string() +
-                " 'cd " + folder.string() + " && exec ./korvane'",
-            &status);
+        const std::string output =
+            tmux("-f /dev/null new-session -d -s korvane -x 80 -y 25 \"" + program + "\"", &status);
         ASSERT_EQ(status, 0) << output;
     }
 
