@@ -187,9 +187,10 @@ void printer_finish() {
         return;
     }
     flush_printout();
+    // A document the server would not take leaves a job with nothing to print: drop it.
     if (!printout.failed && cupsFinishDestDocument(printout.http, printout.dest, printout.info) >
                                 IPP_STATUS_OK_CONFLICTING) {
-        printout.job_id = 0; // the server has dropped it
+        cancel_job();
     }
     close_printout();
 }
