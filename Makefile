@@ -2,7 +2,7 @@
 # passes every test. Both first install the Debian packages they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-test clean format
+.PHONY: run test build build-test data clean format
 
 run: build
 	cd build/run && ./korvane
@@ -19,6 +19,12 @@ build-test:
 	scripts/install-deps.sh test
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
+
+# Rewrites the shipped data files from their sources in data/source.
+data:
+	scripts/install-deps.sh
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF
+	cmake --build build --target korvane_data
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
