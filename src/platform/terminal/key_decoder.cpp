@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <curses.h>
 #include <term.h>
@@ -107,9 +108,11 @@ int code_of_capability(const char* name) {
 // A code that no key of this terminal uses, for the sequences ncurses has no name for.
 int free_key_code() {
     for (int code = KEY_MAX + 1; code < KEY_MAX + 512; ++code) {
-        if (keybound(code, 0) == nullptr) {
+        char* bound = keybound(code, 0); // a copy, ours to free
+        if (bound == nullptr) {
             return code;
         }
+        std::free(bound);
     }
     return 0;
 }

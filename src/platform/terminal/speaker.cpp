@@ -45,6 +45,7 @@ Voice voice;
 int sample_rate = wanted_rate;
 int minimum_samples = wanted_rate * minimum_tone_ms / 1000;
 SDL_AudioDeviceID device = 0;
+std::atomic<long long> samples_played{0};
 
 void start_voice(std::uint32_t sequence, std::uint64_t divisor) {
     const double frequency = static_cast<double>(timer_hz) / static_cast<double>(divisor);
@@ -76,6 +77,7 @@ void fill_samples(void*, Uint8* stream, int length) {
         out[i] = !voice.audible ? 0 : voice.phase < 0x80000000u ? amplitude : -amplitude;
         voice.phase += voice.step;
     }
+    samples_played.fetch_add(count, std::memory_order_release);
 }
 
 void drop_log_line(void*, int, SDL_LogPriority, const char*) {}
@@ -120,6 +122,7 @@ void open_device() {
     sample_rate = have.freq;
     minimum_samples = have.freq * minimum_tone_ms / 1000;
     voice = Voice{};
+    samples_played.store(0);
     voice.sequence = static_cast<std::uint32_t>(speaker_request.load() >> 32);
     SDL_PauseAudioDevice(device, 0);
 }

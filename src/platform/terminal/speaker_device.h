@@ -8,3 +8,5 @@ void speaker_open();
 void speaker_close();
 // True between a successful open and the close: tones are heard.
 bool speaker_audible();
+// Samples handed to the device since it was opened: the device's own clock, for measuring.
+long long speaker_samples_played();

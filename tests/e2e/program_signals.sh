@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Signals from outside: SIGTERM and SIGHUP quit in the orderly way (configuration written,
+# status ui_mode), SIGINT is a Ctrl-Break; SIGSEGV and SIGQUIT give the terminal back and
+# then take their default course. Second argument: the signal.
+source "$(dirname "$0")/lib.sh"
+SIGNAL=${2:?usage: $0 TERM SIGNAL}
+
+start_pane ./korvane
+wait_for_text "Barre d'Espacement"
+tm send-keys Space
+wait_for_main_menu
+kill -s "$SIGNAL" "$(program_pid)"
+
+case "$SIGNAL" in
+TERM | HUP | INT)
+    expect_clean_end 11
+    [ -e "$WORK/KORVANE.CFG" ] || fail "configuration not written"
+    shows "Les auteurs vous remercient" || fail "no farewell"
+    ;;
+SEGV) expect_clean_end 139 ;;
+QUIT) expect_clean_end 131 ;;
+*) fail "no expectation for SIG$SIGNAL" ;;
+esac

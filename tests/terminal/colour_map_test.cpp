@@ -1,0 +1,125 @@
+// DOS attributes on terminals of every colour depth.
+#include "platform/terminal/colour_map.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+TEST(ColourDepth, FollowsWhatTheTerminalHas) {
+    struct Case {
+        bool has_colours;
+        int colours;
+        int pairs;
+        bool direct;
+        ColourDepth expected;
+    };
+    const Case cases[] = {
+        {false, 0, 0, false, depth_mono},               // vt100
+        {true, 8, 64, false, depth_8},                  // linux, xterm, screen
+        {true, 8, 32, false, depth_mono},               // too few pairs for 8 x 8
+        {true, 16, 256, false, depth_16},               // xterm-16color
+        {true, 256, 0x10000, false, depth_256},         // xterm-256color, tmux-256color
+        {true, 256, 64, false, depth_8},                // 256 colours but few pairs
+        {true, 0x1000000, 0x10000, true, depth_direct}, // xterm-direct
+        {true, 256, 0x10000, true, depth_256},          // RGB flag without direct colours
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colour_depth_for(c.has_colours, c.colours, c.pairs, c.direct), c.expected)
+            << c.colours << " colours, " << c.pairs << " pairs";
+    }
+}
+
+TEST(ColourNumber, BlueAndRedSwapAndBrightColoursDependOnDepth) {
+    struct Case {
+        int dos;
+        ColourDepth depth;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, depth_16, 0},
+        {1, depth_16, 4},
+        {2, depth_16, 2},
+        {3, depth_16, 6},
+        {4, depth_16, 1},
+        {5, depth_16, 5},
+        {6, depth_16, 3},
+        {7, depth_16, 7},
+        {9, depth_16, 12},
+        {12, depth_16, 9},
+        {14, depth_16, 11},
+        {15, depth_16, 15},
+        {9, depth_8, 4},
+        {14, depth_8, 3},
+        {6, depth_256, 130},
+        {1, depth_256, 19},
+        {7, depth_256, 248},
+        {8, depth_256, 240},
+        {6, depth_direct, 0xAA5500},
+        {9, depth_direct, 0x5555FF},
+        {7, depth_direct, 0xAAAAAA},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colour_number(c.dos, c.depth), c.expected) << c.dos << " at depth " << c.depth;
+    }
+}
+
+// Every foreground on every background gets a pair that is set up at take-over and that gives
+// back exactly its colours; with eight colours the bright foregrounds share their base pair.
+TEST(ColourPair, EveryAttributeHasItsOwnPairWithinTheSetUpRange) {
+    for (const ColourDepth depth : {depth_8, depth_16, depth_256, depth_direct}) {
+        std::set<int> pairs;
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            const int foreground = depth == depth_8 ? attribute & 7 : attribute & 15;
+            const int background = (attribute >> 4) & 7;
+            const int pair = colour_pair(attribute, depth);
+            ASSERT_GE(pair, 0);
+            ASSERT_LE(pair, colour_pair_count(depth)) << attribute;
+            if (pair == 0) {
+                // Only the default pair's own colours, grey on black, may use pair 0.
+                EXPECT_EQ(depth, depth_8);
+                EXPECT_EQ(std::make_pair(foreground, background), std::make_pair(7, 0));
+                continue;
+            }
+            int pair_foreground = -1;
+            int pair_background = -1;
+            colour_pair_colours(pair, depth, &pair_foreground, &pair_background);
+            EXPECT_EQ(pair_foreground, foreground) << attribute;
+            EXPECT_EQ(pair_background, background) << attribute;
+            pairs.insert(pair);
+        }
+        EXPECT_EQ(static_cast<int>(pairs.size()), depth == depth_8 ? 63 : 128) << depth;
+    }
+    EXPECT_EQ(colour_pair(0x07, depth_8), 0);
+    EXPECT_EQ(colour_pair(0x3E, depth_mono), 0);
+}
+
+TEST(ColourStyle, BoldForBrightWithEightColoursBlinkWhereAvailableReverseInMono) {
+    struct Case {
+        int attribute;
+        ColourDepth depth;
+        bool blink_available;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {0x3E, depth_8, true, style_bold},
+        {0x3E, depth_16, true, 0},
+        {0x3E, depth_256, true, 0},
+        {0x36, depth_8, true, 0},
+        {0xBA, depth_256, true, style_blink},
+        {0xBA, depth_256, false, 0},
+        {0xBA, depth_8, true, style_bold | style_blink},
+        {0x70, depth_mono, true, style_reverse},
+        {0x0F, depth_mono, true, style_bold},
+        {0x07, depth_mono, true, 0},
+        {0x8F, depth_mono, false, style_bold},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colour_style(c.attribute, c.depth, c.blink_available), c.expected)
+            << std::hex << c.attribute << " at depth " << c.depth;
+    }
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// Key decoding: what ncurses returns, and what terminals send, become DOS key codes.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <curses.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The DOS bytes of a decoded key as text ("00 3B"), "break" or "nothing".
+std::string decoded(const KeyTable* table, int status, unsigned value) {
+    unsigned char bytes[2] = {};
+    const int count = decode_key(table, status, value, bytes);
+    if (count == decoded_break) {
+        return "break";
+    }
+    if (count == decoded_nothing) {
+        return "nothing";
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, count == 2 ? "%02X %02X" : "%02X", bytes[0], bytes[1]);
+    return text;
+}
+
+struct Case {
+    unsigned value;
+    const char* expected;
+};
+
+TEST(KeyDecoder, OrdinaryCharacters) {
+    KeyTable table;
+    key_table_clear(&table);
+    const Case cases[] = {
+        {'a', "61"},
+        {'Z', "5A"},
+        {' ', "20"},
+        {'~', "7E"},
+        {8, "08"},
+        {127, "08"},
+        {10, "0D"},
+        {13, "0D"},
+        {9, "09"},
+        {27, "1B"},
+        {26, "1A"},
+        {3, "break"},
+        {0, "00 03"},
+        {0xE9, "82"},
+        {0xC9, "90"},
+        {0xE7, "87"},
+        {0xEA, "88"},
+        {0xF4, "93"},
+        {0xFB, "96"},
+        {0xE0, "85"},
+        {0xAB, "AE"},
+        {0xBB, "AF"},
+        {0xA0, "FF"},
+        {0x3B1, "E0"},
+        // Characters that code page 437 lacks, or has only among its control glyphs.
+        {0x20AC, "00 00"},
+        {0x0153, "00 00"},
+        {0x263A, "00 00"},
+        {0x2302, "00 00"},
+        {0x1F600, "00 00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decoded(&table, OK, c.value), c.expected) << "U+" << std::hex << c.value;
+    }
+}
+
+TEST(KeyDecoder, StandardKeyCodes) {
+    KeyTable table;
+    key_table_clear(&table);
+    key_table_add_standard(&table);
+    const Case cases[] = {
+        {KEY_F(1), "00 3B"},  {KEY_F(5), "00 3F"},     {KEY_F(6), "00 40"},
+        {KEY_F(10), "00 44"}, {KEY_F(11), "00 85"},    {KEY_F(12), "00 86"},
+        {KEY_HOME, "00 47"},  {KEY_UP, "00 48"},       {KEY_PPAGE, "00 49"},
+        {KEY_LEFT, "00 4B"},  {KEY_RIGHT, "00 4D"},    {KEY_END, "00 4F"},
+        {KEY_DOWN, "00 50"},  {KEY_NPAGE, "00 51"},    {KEY_IC, "00 52"},
+        {KEY_DC, "00 53"},    {KEY_FIND, "00 47"},     {KEY_SELECT, "00 4F"},
+        {KEY_A1, "00 47"},    {KEY_C1, "00 4F"},       {KEY_A3, "00 49"},
+        {KEY_C3, "00 51"},    {KEY_SEND, "00 4F"},     {KEY_BACKSPACE, "08"},
+        {KEY_ENTER, "0D"},    {KEY_RESIZE, "nothing"}, {KEY_MOUSE, "nothing"},
+        {KEY_F(20), "00 00"}, {KEY_B2, "00 00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << keyname(c.value);
+    }
+}
+
+TEST(KeyTable, FirstBindingWinsAndUnknownCodesAreAbsent) {
+    KeyTable table;
+    key_table_clear(&table);
+    key_table_add(&table, 600, extended_key(scan_ctrl_end));
+    key_table_add(&table, 600, extended_key(scan_end));
+    EXPECT_EQ(key_table_find(&table, 600), extended_key(scan_ctrl_end));
+    EXPECT_EQ(key_table_find(&table, 601), -1);
+}
+
+// A real ncurses screen for a terminal type, reading from a pipe, so that the bytes a terminal
+// sends go through terminfo, our lookups and define_key fallbacks, and the decoder.
+class TerminalKeys : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        // Typed characters arrive in UTF-8, as in the program.
+        std::setlocale(LC_ALL, "C.UTF-8");
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        input = fdopen(pipe_ends[0], "r");
+        output = std::fopen("/dev/null", "w");
+        screen = newterm(GetParam(), output, input);
+        ASSERT_NE(screen, nullptr) << GetParam();
+        set_term(screen);
+        raw();
+        noecho();
+        nonl();
+        keypad(stdscr, TRUE);
+        set_escdelay(25);
+        key_table_clear(&table);
+        key_table_add_standard(&table);
+        key_table_add_terminal_keys(&table);
+    }
+
+    void TearDown() override {
+        if (screen != nullptr) {
+            endwin();
+            delscreen(screen);
+        }
+        if (input != nullptr) {
+            std::fclose(input);
+        }
+        if (output != nullptr) {
+            std::fclose(output);
+        }
+        if (pipe_ends[1] >= 0) {
+            close(pipe_ends[1]);
+        }
+    }
+
+    // Sends bytes as the terminal would and returns every key decoded from them.
+    std::string keys_from(const std::string& bytes) {
+        EXPECT_EQ(write(pipe_ends[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+        std::string keys;
+        nodelay(stdscr, TRUE); // the bytes are all there already
+        for (;;) {
+            wint_t value = 0;
+            const int status = wget_wch(stdscr, &value);
+            if (status == ERR) {
+                break;
+            }
+            if (!keys.empty()) {
+                keys += ' ';
+            }
+            keys += decoded(&table, status, static_cast<unsigned>(value));
+        }
+        return keys;
+    }
+
+    int pipe_ends[2] = {-1, -1};
+    FILE* input = nullptr;
+    FILE* output = nullptr;
+    SCREEN* screen = nullptr;
+    KeyTable table;
+};
+
+struct Sequence {
+    const char* bytes;
+    const char* expected;
+    const char* sent_by;
+};
+
+// What xterm, VTE, kitty, tmux, screen, urxvt and the Linux console send for the program's
+// keys. Each must decode under every terminal type, as tmux and screen pass on xterm's keys
+// whatever TERM says inside them.
+const Sequence terminal_sequences[] = {
+    {"\033OP", "00 3B", "xterm F1"},
+    {"\033OQ", "00 3C", "xterm F2"},
+    {"\033OR", "00 3D", "xterm F3"},
+    {"\033OS", "00 3E", "xterm F4"},
+    {"\033[15~", "00 3F", "xterm F5"},
+    {"\033[17~", "00 40", "F6"},
+    {"\033[18~", "00 41", "F7"},
+    {"\033[19~", "00 42", "F8"},
+    {"\033[20~", "00 43", "F9"},
+    {"\033[21~", "00 44", "F10"},
+    {"\033[[A", "00 3B", "linux F1"},
+    {"\033[[E", "00 3F", "linux F5"},
+    {"\033[11~", "00 3B", "urxvt F1"},
+    {"\033[14~", "00 3E", "urxvt F4"},
+    {"\033[H", "00 47", "xterm Home"},
+    {"\033OH", "00 47", "xterm keypad Home"},
+    {"\033[1~", "00 47", "tmux Home"},
+    {"\033[7~", "00 47", "urxvt Home"},
+    {"\033[F", "00 4F", "xterm End"},
+    {"\033OF", "00 4F", "xterm keypad End"},
+    {"\033[4~", "00 4F", "tmux End"},
+    {"\033[8~", "00 4F", "urxvt End"},
+    {"\033[1;5F", "00 75", "xterm Ctrl+End"},
+    {"\033[8^", "00 75", "urxvt Ctrl+End"},
+    {"\033[A", "00 48", "Up"},
+    {"\033OA", "00 48", "keypad Up"},
+    {"\033[B", "00 50", "Down"},
+    {"\033[C", "00 4D", "Right"},
+    {"\033[D", "00 4B", "Left"},
+    {"\033[5~", "00 49", "PgUp"},
+    {"\033[6~", "00 51", "PgDn"},
+    {"\033[2~", "00 52", "Ins"},
+    {"\033[3~", "00 53", "Del"},
+    {"\r", "0D", "Enter"},
+    {"\177", "08", "Backspace"},
+    {"\b", "08", "Ctrl+H"},
+    {"\t", "09", "Tab"},
+    {"\003", "break", "Ctrl-C"},
+    {"\303\251", "82", "e acute in UTF-8"},
+    {"\342\202\254", "00 00", "euro sign"},
+    // Escape followed by a key that cannot continue a sequence is two keys at once.
+    {"\033x", "1B 78", "Escape then x"},
+};
+
+TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
+    for (const Sequence& sequence : terminal_sequences) {
+        EXPECT_EQ(keys_from(sequence.bytes), sequence.expected)
+            << sequence.sent_by << " under " << GetParam();
+    }
+}
+
+TEST_P(TerminalKeys, LoneEscapeArrivesAlone) {
+    EXPECT_EQ(keys_from("\033"), "1B");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,
+                         testing::Values("xterm-256color", "tmux-256color", "screen-256color",
+                                         "screen", "linux", "rxvt-unicode-256color", "vt220",
+                                         "xterm"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '-') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+} // namespace
