@@ -73,7 +73,15 @@ class CardEndToEnd : public ::testing::Test {
             // A program still running when the server goes writes its configuration as it
             // ends: wait for it before the folder is removed.
             const std::string pid = tmux("display-message -p -t card '#{pane_pid}'");
+            std::string socket = tmux("display-message -p '#{socket_path}'");
+            while (!socket.empty() && socket.back() == '\n') {
+                socket.pop_back();
+            }
             tmux("kill-server");
+            std::error_code ignored;
+            if (socket.starts_with("/") && socket.find("korvane-card-") != std::string::npos) {
+                fs::remove(socket, ignored); // the server may leave its socket behind
+            }
             const pid_t program = static_cast<pid_t>(std::atol(pid.c_str()));
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (program > 0 && kill(program, 0) == 0 &&
@@ -81,8 +89,8 @@ class CardEndToEnd : public ::testing::Test {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
-        std::error_code ignored;
         if (!folder_.empty()) {
+            std::error_code ignored;
             fs::remove_all(folder_, ignored);
         }
     }
