@@ -133,6 +133,8 @@ TEST_F(Question, ArticleRuleAndNameFields) {
         {2, "Orwell", "Eric Blair", 'E', 'A', "Le Pseudonyme d'Eric Blair est:", "Eric Blair"},
         {2, "X", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 'E', 'A',
          "Le Pseudonyme d'ABCDEFGHIJKLMNOPQRSTUVWXYZa est:", "ABCDEFGHIJKLMNOPQRSTUVWXYZa"},
+        // An empty name after a long one: nothing of the name before is left over.
+        {3, "", "Personne", 'A', 'E', "Le Vrai Nom d' est:", ""},
     };
     for (const SentenceCase& c : cases) {
         put_lesson_entry(1, c.pen, c.real, c.pen_article, c.real_article);
