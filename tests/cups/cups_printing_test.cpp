@@ -3,6 +3,9 @@
 // needs a server starts a private cupsd of its own (own ServerRoot, a Unix socket, a file:
 // device) and stops it; the system's CUPS is left alone.
 #include "platform/printer.h"
+#include "quiz/test_run.h"
+#include "record_card/score_sheet.h"
+#include "shell/start_up.h"
 #include "platform/terminal/printer_cups.h"
 
 #include <cups/cups.h>
@@ -413,6 +416,40 @@ TEST_F(PrivateCups, ProgramPrintsTheGuideAndReportsAPrinterNotReady) {
     ASSERT_TRUE(screen_shows("Page:  1 sur 10")) << session_screen();
     ASSERT_TRUE(jobs_done());
     EXPECT_EQ(read_bytes(output_path()), "");
+}
+
+// The real program prints a score sheet: a 75-question test on the pen names ended with Ins
+// (full marks), then the record card's Impression.
+TEST_F(PrivateCups, ProgramPrintsAScoreSheet) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    ASSERT_TRUE(screen_shows("Appuyer sur la Barre d'Espacement")) << session_screen();
+    press("Space");
+    ASSERT_TRUE(screen_shows("F6  Guide")) << session_screen();
+    press("F9");
+    ASSERT_TRUE(screen_shows("Test portant sur:")) << session_screen();
+    press("1");
+    ASSERT_TRUE(screen_shows("Longueur du Test:")) << session_screen();
+    press("1");
+    ASSERT_TRUE(screen_shows("Mélange des Noms")) << session_screen();
+    press("Escape"); // cuts the shuffle short
+    ASSERT_TRUE(screen_shows(" est:")) << session_screen();
+    press("IC");
+    ASSERT_TRUE(screen_shows("F6  Guide")) << session_screen();
+    press("F8");
+    ASSERT_TRUE(screen_shows("KORVANE.SCR")) << session_screen();
+    press("F10");
+    ASSERT_TRUE(screen_shows("Impression de la Fiche")) << session_screen();
+    ASSERT_TRUE(screen_shows("F6  Nom")) << session_screen();
+    ASSERT_TRUE(jobs_done());
+
+    // The sheet as the program builds it for that test, today.
+    read_today();
+    score = 75;
+    question_count = 75;
+    test_subject = 2;
+    char sheet[2048];
+    format_score_sheet(sheet, sizeof sheet);
+    EXPECT_EQ(read_bytes(output_path()), queue_output(sheet));
 }
 
 } // namespace
