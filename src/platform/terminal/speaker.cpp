@@ -178,6 +178,10 @@ bool speaker_audible() {
     return device != 0;
 }
 
+long long speaker_samples_played() {
+    return samples_played.load(std::memory_order_acquire);
+}
+
 void speaker_start(int frequency) {
     if (frequency <= 0) {
         speaker_stop();
