@@ -83,7 +83,7 @@ TEST_F(KeyScheme, FunctionKeysActWithoutMovingAndEnterPerformsTheSelection) {
 }
 
 struct OutcomeCase {
-    int key; // negative: extended scan code
+    int key; // a byte, or extended_key(scan)
     int outcome;
     int value;
     int mode_after;
@@ -93,23 +93,19 @@ struct OutcomeCase {
 TEST_F(KeyScheme, CommonKeys) {
     const OutcomeCase cases[] = {
         {27, scheme_leave, 0, 11, 0x3E},
-        {-scan_f5, scheme_leave, 0, 11, 0x3E},
-        {-scan_f2, scheme_next_pass, 0, 10, 0x3E},
-        {-scan_f3, scheme_redraw, 0, 1, 0x7F},
+        {extended_key(scan_f5), scheme_leave, 0, 11, 0x3E},
+        {extended_key(scan_f2), scheme_next_pass, 0, 10, 0x3E},
+        {extended_key(scan_f3), scheme_redraw, 0, 1, 0x7F},
         {'L', scheme_redraw, 0, 11, 0x70},
         {'l', scheme_redraw, 0, 11, 0x70},
         {'+', scheme_extra, '+', 11, 0x3E},
-        {-scan_insert, scheme_extra, extended_key(scan_insert), 11, 0x3E},
+        {extended_key(scan_insert), scheme_extra, extended_key(scan_insert), 11, 0x3E},
     };
     for (const OutcomeCase& c : cases) {
         TearDown();
         SetUp();
         apply_palette();
-        if (c.key < 0) {
-            scripted_extended(-c.key);
-        } else {
-            scripted_key(c.key);
-        }
+        type_keys({c.key});
         BarSelection selection = {top_bar, 0};
         const SchemeResult result = pass(&selection);
         EXPECT_EQ(result.outcome, c.outcome) << c.key;

@@ -13,16 +13,9 @@ namespace {
 
 class LineEditor : public Scenario {
   protected:
-    // Edits buffer (cells 0 ... last at row 18, column 14) with the given keys; a negative
-    // value is an extended key's scan code.
+    // Edits buffer (cells 0 ... last at row 18, column 14) with the given keys.
     int edit(char* buffer, int last, const std::vector<int>& keys) {
-        for (int key : keys) {
-            if (key < 0) {
-                scripted_extended(-key);
-            } else {
-                scripted_key(key);
-            }
-        }
+        type_keys(keys);
         int result = 99;
         status = on_screen([&] { result = edit_line(18, 14, buffer, last); });
         return result;
@@ -30,12 +23,12 @@ class LineEditor : public Scenario {
     int status = 0; // of the last run: -2 when the editor returned
 };
 
-constexpr int ins = -scan_insert;
-constexpr int del = -scan_delete;
-constexpr int left = -scan_left;
-constexpr int right = -scan_right;
-constexpr int home = -scan_home;
-constexpr int end = -scan_end;
+constexpr int ins = extended_key(scan_insert);
+constexpr int del = extended_key(scan_delete);
+constexpr int left = extended_key(scan_left);
+constexpr int right = extended_key(scan_right);
+constexpr int home = extended_key(scan_home);
+constexpr int end = extended_key(scan_end);
 constexpr int enter = 13;
 
 std::vector<int> letters(const char* text) {
@@ -113,7 +106,7 @@ TEST_F(LineEditor, ExitsAndTheirResults) {
         {{'A', 13}, 0},
         {{'A', 10}, 0},
         {{'A', 27}, -1},
-        {{'A', -scan_f5}, -1},
+        {{'A', extended_key(scan_f5)}, -1},
     };
     for (const Case& c : cases) {
         scripted_reset();
@@ -179,15 +172,23 @@ TEST_F(LineEditor, HelpSoundAndRefusedKeys) {
         [&] { help_boxes += row(5).find("Aide de la saisie") != std::string::npos; });
     // F1 shows the editor's page; each refused key buzzes and shows it too; the Space after
     // each one closes the box instead of being typed.
-    const std::vector<int> refused = {
-        9,         1,        0x1F,       -scan_f3,      -scan_f4,       -scan_f6,
-        -scan_f10, -scan_up, -scan_down, -scan_page_up, -scan_page_down};
-    std::vector<int> keys = {-scan_f1, ' '};
+    const std::vector<int> refused = {9,
+                                      1,
+                                      0x1F,
+                                      extended_key(scan_f3),
+                                      extended_key(scan_f4),
+                                      extended_key(scan_f6),
+                                      extended_key(scan_f10),
+                                      extended_key(scan_up),
+                                      extended_key(scan_down),
+                                      extended_key(scan_page_up),
+                                      extended_key(scan_page_down)};
+    std::vector<int> keys = {extended_key(scan_f1), ' '};
     for (int key : refused) {
         keys.push_back(key);
         keys.push_back(' ');
     }
-    keys.push_back(-scan_f2);
+    keys.push_back(extended_key(scan_f2));
     keys.push_back(enter);
     char buffer[15] = "";
     EXPECT_EQ(edit(buffer, 10, keys), 0);
@@ -222,7 +223,7 @@ TEST_F(LineEditor, EachCallStartsAfresh) {
 
 TEST_F(LineEditor, CtrlEndQuits) {
     char buffer[15] = "";
-    edit(buffer, 10, {'A', -scan_ctrl_end});
+    edit(buffer, 10, {'A', extended_key(scan_ctrl_end)});
     EXPECT_EQ(status, 11);
     EXPECT_TRUE(scripted_screen_given_back());
 }

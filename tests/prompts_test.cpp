@@ -3,6 +3,7 @@
 #include "console/shapes.h"
 #include "shell/data_files.h"
 #include "shell/help.h"
+#include "shell/key_bars.h"
 #include "shell/modes.h"
 #include "shell/prompts.h"
 #include "support/scenario.h"
@@ -14,30 +15,22 @@ namespace {
 class Prompts : public Scenario {};
 
 struct AnswerCase {
-    std::vector<int> keys; // a negative value is an extended key's scan code
+    std::vector<int> keys; // bytes, or extended_key(scan)
     int answer;
     int keys_left;
 };
 
-void type(const std::vector<int>& keys) {
-    for (int key : keys) {
-        if (key < 0) {
-            scripted_extended(-key);
-        } else {
-            scripted_key(key);
-        }
-    }
-}
-
 TEST_F(Prompts, YesOrNo) {
     const AnswerCase cases[] = {
-        {{'O'}, 0, 0},          {{'o'}, 0, 0},        {{'N'}, 1, 0},
-        {{'n'}, 1, 0},          {{27}, 1, 0},         {{-0x3F}, 1, 0},
-        {{'Y', 13, 'o'}, 0, 0}, {{-0x3B, 'O'}, 0, 0}, {{'O', 'x'}, 0, 1},
+        {{'O'}, 0, 0},          {{'o'}, 0, 0},
+        {{'N'}, 1, 0},          {{'n'}, 1, 0},
+        {{27}, 1, 0},           {{extended_key(0x3F)}, 1, 0},
+        {{'Y', 13, 'o'}, 0, 0}, {{extended_key(0x3B), 'O'}, 0, 0},
+        {{'O', 'x'}, 0, 1},
     };
     for (const AnswerCase& c : cases) {
         scripted_reset();
-        type(c.keys);
+        type_keys(c.keys);
         int answer = -1;
         on_screen([&] { answer = confirm_yes_no(0); });
         EXPECT_EQ(answer, c.answer);
@@ -49,7 +42,7 @@ TEST_F(Prompts, YesOrNo) {
 }
 
 TEST_F(Prompts, RejectedKeysBuzz) {
-    type({'Y', 13, -0x3B, 'o'});
+    type_keys({'Y', 13, extended_key(0x3B), 'o'});
     on_screen([] { confirm_yes_no(0); });
     int buzzes = 0;
     for (const SpeakerEvent& event : scripted_speaker()) {
@@ -66,11 +59,11 @@ TEST_F(Prompts, AbandonQuestionOverTheAnswerRows) {
 }
 
 TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
-    for (const std::vector<int>& keys :
-         std::vector<std::vector<int>>{{' '}, {27}, {-0x3F}, {'a', -0x40, ' '}}) {
+    for (const std::vector<int>& keys : std::vector<std::vector<int>>{
+             {' '}, {27}, {extended_key(0x3F)}, {'a', extended_key(0x40), ' '}}) {
         scripted_reset();
         scripted_key_at(0, ' '); // typed before the prompt: dropped
-        type(keys);
+        type_keys(keys);
         on_screen([] {
             fill_span(0, 0, 2000, 'q', 0x55);
             wait_for_space();
@@ -83,17 +76,17 @@ TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
 }
 
 TEST_F(Prompts, SoundAndQuitWorkInsidePrompts) {
-    type({-0x3C, ' '});
+    type_keys({extended_key(0x3C), ' '});
     on_screen([] { wait_for_space(); });
     EXPECT_EQ(ui_mode, 10);
     // The click of the Space already follows the quiet mode: only the F2 key clicked.
     EXPECT_EQ(scripted_speaker().size(), 2u);
 
-    type({-0x3C, 'n'});
+    type_keys({extended_key(0x3C), 'n'});
     on_screen([] { confirm_yes_no(0); });
     EXPECT_EQ(ui_mode, 11);
 
-    type({-0x75});
+    type_keys({extended_key(0x75)});
     EXPECT_EQ(on_screen([] { wait_for_space(); }), 11);
     EXPECT_TRUE(scripted_screen_given_back());
 }

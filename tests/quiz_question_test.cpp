@@ -21,16 +21,6 @@ constexpr int ext(int scan) {
     return 256 + scan;
 }
 
-void type(const Keys& keys) {
-    for (int key : keys) {
-        if (key >= 256) {
-            scripted_extended(key - 256);
-        } else {
-            scripted_key(key);
-        }
-    }
-}
-
 const char help_title[] = "Aide des Tests";
 
 class Question : public Scenario {
@@ -216,7 +206,7 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
     };
     for (const AnswerKeyCase& c : cases) {
         scripted_reset();
-        type(c.keys);
+        type_keys(c.keys);
         ScreenLog log;
         int result = -9;
         EXPECT_EQ(ask(&result), -2) << c.what;
@@ -303,7 +293,7 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
         scripted_reset();
         reset_modes_state();
         scripted_set_seconds(seconds);
-        type({c.keys[0]});
+        type_keys({c.keys[0]});
         long long at = 1500000;
         for (size_t k = 1; k < c.keys.size(); ++k, at += 100000) {
             if (c.keys[k] >= 256) {

@@ -36,16 +36,6 @@ constexpr int page_down = 256 + scan_page_down;
 constexpr int f1 = 256 + scan_f1;
 constexpr int f5 = 256 + scan_f5;
 
-void type(const Keys& keys) {
-    for (int key : keys) {
-        if (key >= 256) {
-            scripted_extended(key - 256);
-        } else {
-            scripted_key(key);
-        }
-    }
-}
-
 int count_buzzes() {
     int buzzes = 0;
     for (const SpeakerEvent& event : scripted_speaker()) {
@@ -86,7 +76,7 @@ TEST_F(TestSelection, KeysOfBothSteps) {
         fill_fixture_lesson();
         pause_factor = 0;
         score = 42;
-        type(c.keys);
+        type_keys(c.keys);
         const int status = on_screen([] { select_test(); });
         SCOPED_TRACE(c.what);
         EXPECT_EQ(test_subject, c.subject);

@@ -13,20 +13,11 @@
 
 namespace {
 
-// A negative value is an extended key's scan code.
-void type(const std::vector<int>& keys) {
-    for (int key : keys) {
-        if (key < 0) {
-            scripted_extended(-key);
-        } else {
-            scripted_key(key);
-        }
-    }
-}
-
-constexpr int f6 = -0x40, f7 = -0x41, f8 = -0x42, f9 = -0x43, f10 = -0x44;
-constexpr int f3 = -0x3D, f5 = -0x3F;
-constexpr int ins = -0x52, del = -0x53, left = -0x4B, right = -0x4D, end_key = -0x4F;
+constexpr int f6 = extended_key(0x40), f7 = extended_key(0x41), f8 = extended_key(0x42),
+              f9 = extended_key(0x43), f10 = extended_key(0x44);
+constexpr int f3 = extended_key(0x3D), f5 = extended_key(0x3F);
+constexpr int ins = extended_key(0x52), del = extended_key(0x53), left = extended_key(0x4B),
+              right = extended_key(0x4D), end_key = extended_key(0x4F);
 
 class Viewer : public Scenario {
   protected:
@@ -38,7 +29,7 @@ class Viewer : public Scenario {
     // Opens the viewer on the data files and types the keys; the run ends when the script
     // does, so the screen is the viewer's as the last key left it.
     static int view(int document, const std::vector<int>& keys) {
-        type(keys);
+        type_keys(keys);
         return on_screen([&] {
             verify_data_files();
             view_pages(document);
@@ -154,7 +145,7 @@ TEST_F(Viewer, LessonHeaderSeparatorAndLastPage) {
 TEST_F(Viewer, LinesAreCutAtSixtyTwoAndShortLinesBlankWhatWasThere) {
     for (const std::vector<int>& keys : std::vector<std::vector<int>>{{}, {f6}}) {
         scripted_reset();
-        type(keys);
+        type_keys(keys);
         on_screen([] {
             verify_data_files();
             std::memset(guide_lines[0], 'x', 69);
@@ -192,7 +183,7 @@ TEST_F(Viewer, FirstOnPageOneAndLastOnLastPageRedrawOnlyTheBars) {
     for (const RedrawCase& c : cases) {
         scripted_reset();
         // The click after the last key's first byte is the first wait once that byte is read.
-        const int left_at_click = c.keys.back() < 0 ? 1 : 0;
+        const int left_at_click = c.keys.back() >= 256 ? 1 : 0;
         bool scribbled = false;
         scripted_set_wait_hook([&] {
             if (!scribbled && scripted_keys_left() == left_at_click) {
@@ -211,7 +202,7 @@ TEST_F(Viewer, LeavingRedrawsTheBackdropAndReturns) {
     for (const std::vector<int>& keys :
          std::vector<std::vector<int>>{{27}, {f5}, {right, right, right, right, 13}, {f6, 27}}) {
         scripted_reset();
-        type(keys);
+        type_keys(keys);
         bool returned = false;
         EXPECT_EQ(on_screen([&] {
                       verify_data_files();
@@ -228,7 +219,7 @@ TEST_F(Viewer, LeavingRedrawsTheBackdropAndReturns) {
 }
 
 TEST_F(Viewer, RejectedKeyBuzzesAndShowsTheDocumentsHelpPage) {
-    type({'x', ' '});
+    type_keys({'x', ' '});
     view(lesson_document, {});
     int buzz_ends = 0;
     for (const SpeakerEvent& event : scripted_speaker()) {
@@ -243,7 +234,7 @@ TEST_F(Viewer, PrintingRedrawsTheFrameOnTheSamePage) {
     for (int status : {0x90, 0x10}) {
         scripted_reset();
         scripted_set_printer_status(status);
-        type({f6, f6, f10});
+        type_keys({f6, f6, f10});
         if (status != 0x90) {
             // Space for the printer notice, typed once the program waits for it.
             scripted_key_at(60LL * 1000000, ' ');

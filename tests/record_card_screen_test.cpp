@@ -14,17 +14,6 @@
 
 namespace {
 
-// A negative value is an extended key's scan code.
-void type(const std::vector<int>& keys) {
-    for (int key : keys) {
-        if (key < 0) {
-            scripted_extended(-key);
-        } else {
-            scripted_key(key);
-        }
-    }
-}
-
 void type_text(const char* utf8) {
     const std::string bytes = cp437(utf8);
     for (char byte : bytes) {
@@ -48,13 +37,13 @@ class RecordCard : public Scenario {
     int status = 0;
 };
 
-constexpr int f5 = -scan_f5;
-constexpr int f6 = -scan_f6;
-constexpr int f7 = -(scan_f6 + 1);
-constexpr int f8 = -(scan_f6 + 2);
+constexpr int f5 = extended_key(scan_f5);
+constexpr int f6 = extended_key(scan_f6);
+constexpr int f7 = extended_key(scan_f6 + 1);
+constexpr int f8 = extended_key(scan_f6 + 2);
 
 TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
-    type({27});
+    type_keys({27});
     EXPECT_EQ(open_card(), 0);
     EXPECT_EQ(status, -2) << "the card returned to its caller";
     EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ");
@@ -73,12 +62,15 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
 }
 
 TEST_F(RecordCard, LeaveKeys) {
-    const std::vector<std::vector<int>> ways = {
-        {27}, {f5}, {-scan_right, -scan_right, -scan_right, -scan_right, 13}};
+    const std::vector<std::vector<int>> ways = {{27},
+                                                {f5},
+                                                {extended_key(scan_right), extended_key(scan_right),
+                                                 extended_key(scan_right), extended_key(scan_right),
+                                                 13}};
     for (const std::vector<int>& keys : ways) {
         TearDown();
         SetUp();
-        type(keys);
+        type_keys(keys);
         EXPECT_EQ(open_card(), 0);
         EXPECT_EQ(status, -2);
         EXPECT_EQ(scripted_keys_left(), 0);
@@ -117,9 +109,9 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
                 cursor_shape = scripted_cursor_shape();
             }
         });
-        type({c.key, 9, ' '});
+        type_keys({c.key, 9, ' '});
         scripted_text(c.typed);
-        type({13, 27});
+        type_keys({13, 27});
         open_card();
         const int width = static_cast<int>(std::strlen(c.typed));
         const std::string prompt = cp437("Saisir le ") + cp437(c.name) + "  F1 Aide";
@@ -140,10 +132,10 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
 
 TEST_F(RecordCard, EscapeGivesTheFieldBackItsText) {
     std::strcpy(student_name, "DUPONT");
-    type({f6, 'X', 'Y', -scan_delete, 27});
-    type({f8, -scan_delete, -scan_delete, f5});
-    type({f7, 'A', 13});
-    type({27});
+    type_keys({f6, 'X', 'Y', extended_key(scan_delete), 27});
+    type_keys({f8, extended_key(scan_delete), extended_key(scan_delete), f5});
+    type_keys({f7, 'A', 13});
+    type_keys({27});
     open_card();
     EXPECT_EQ(std::string(student_name, 7), std::string("DUPONT\0", 7));
     EXPECT_EQ(std::string(sheet_file_name), "KORVANE.SCR");
@@ -153,9 +145,9 @@ TEST_F(RecordCard, EscapeGivesTheFieldBackItsText) {
 }
 
 TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) {
-    type({-scan_down, 13});
+    type_keys({extended_key(scan_down), 13});
     type_text("Zoé");
-    type({13, -scan_right, -scan_right, 13, 'Q', 13, 27});
+    type_keys({13, extended_key(scan_right), extended_key(scan_right), 13, 'Q', 13, 27});
     open_card();
     EXPECT_EQ(std::string(student_name), cp437("Zoé        "));
     EXPECT_EQ(std::string(sheet_file_name), "QKORVANE.SCR ");
@@ -168,7 +160,8 @@ TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
     int help_boxes = 0;
     scripted_set_wait_hook(
         [&] { help_boxes += row(5).find("Aide de la fiche") != std::string::npos; });
-    type({' ', ' ', -scan_insert, ' ', -scan_delete, ' ', 'x', ' ', -scan_f1, ' ', 27});
+    type_keys({' ', ' ', extended_key(scan_insert), ' ', extended_key(scan_delete), ' ', 'x', ' ',
+               extended_key(scan_f1), ' ', 27});
     open_card();
     EXPECT_EQ(help_boxes, 5) << "four refused keys and F1, each closed by its Space";
     EXPECT_EQ(scripted_keys_left(), 0);
@@ -176,7 +169,7 @@ TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
 }
 
 TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
-    type({-scan_f3, 'L', 27});
+    type_keys({extended_key(scan_f3), 'L', 27});
     open_card();
     EXPECT_EQ(ui_mode, 1);
     EXPECT_EQ(attr_frame, lcd_frame_attribute);
@@ -188,11 +181,11 @@ TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
 TEST_F(RecordCard, NewNameShowsOnTheMainMenu) {
     scripted_set_idle_limit_us(3000000);
     scripted_key(' '); // the About box at start-up
-    type({-(scan_f6 + 2), f6});
+    type_keys({extended_key(scan_f6 + 2), f6});
     type_text("Dupré");
-    type({13, f7});
+    type_keys({13, f7});
     type_text("Léa");
-    type({13, f5});
+    type_keys({13, f5});
     EXPECT_EQ(run_program({"c"}), -1) << "the menu waits for more keys";
     EXPECT_EQ(row(18, 14, 11), cp437("Dupré      "));
     EXPECT_EQ(row(18, 63, 8), cp437("Léa     "));

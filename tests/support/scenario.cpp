@@ -75,6 +75,16 @@ int Scenario::run_program(const std::vector<std::string>& arguments) {
     return scripted_run_main(all);
 }
 
+void type_keys(const std::vector<int>& keys) {
+    for (int key : keys) {
+        if (key >= 256) {
+            scripted_extended(key - 256);
+        } else {
+            scripted_key(key);
+        }
+    }
+}
+
 std::string cp437(const char* utf8) {
     std::string out;
     const int length = static_cast<int>(std::string(utf8).size());

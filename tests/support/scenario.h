@@ -38,5 +38,8 @@ class Scenario : public ::testing::Test {
     std::string previous_folder_;
 };
 
+// Types keys on demand: a byte, or extended_key(scan) (256 + the scan code) for an extended key.
+void type_keys(const std::vector<int>& keys);
+
 // UTF-8 text of the program's own literals, for comparing with what the screen holds.
 std::string cp437(const char* utf8);
