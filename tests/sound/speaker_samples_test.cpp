@@ -113,14 +113,20 @@ std::vector<std::size_t> half_waves(const std::vector<std::int16_t>& samples, Sp
     return runs;
 }
 
-// Runs body and returns how many samples the device was handed meanwhile: how long the sound
-// must last on the device's clock. (The disk driver's clock sleeps a period after each write
-// and so runs a little slower than the wall clock.)
+// Runs body and returns where the device stood in its samples before and after: where the
+// sound must be on the device's clock. (The disk driver sleeps a period after each write, so
+// its clock runs a little slower than the wall clock.)
 template <typename Body>
-long long samples_during(Body body) {
+Span samples_during(Body body) {
     const long long before = speaker_samples_played();
     body();
-    return speaker_samples_played() - before;
+    return {static_cast<std::size_t>(before), static_cast<std::size_t>(speaker_samples_played())};
+}
+
+// The sound starts in the period after the start and ends in the period after the stop.
+void expect_sound_within_a_period(Span sound, Span played) {
+    EXPECT_NEAR(static_cast<double>(sound.first), static_cast<double>(played.first), period);
+    EXPECT_NEAR(static_cast<double>(sound.end), static_cast<double>(played.end), period);
 }
 
 double milliseconds_taken(void (*body)()) {
@@ -180,14 +186,13 @@ class SpeakerSamples : public ::testing::Test {
 TEST_F(SpeakerSamples, RightAnswerToneSounds495HzFor500Ms) {
     clock_wait_ms(30);
     double lasted_ms = 0;
-    const long long device_samples =
+    const Span device =
         samples_during([&] { lasted_ms = milliseconds_taken([] { tone(495, 500); }); });
     const std::vector<std::int16_t> samples = played();
     const std::vector<Span> spans = sound_spans(samples);
     ASSERT_EQ(spans.size(), 1u) << describe(spans);
     EXPECT_GE(lasted_ms, 500);
-    EXPECT_NEAR(static_cast<double>(spans[0].length()), static_cast<double>(device_samples),
-                period);
+    expect_sound_within_a_period(spans[0], device);
     // The speaker's timer divides 1193181 Hz by 2410: 495.09 Hz.
     EXPECT_NEAR(frequency_of(samples, spans[0]), 495.09, 0.2);
 }
@@ -195,13 +200,12 @@ TEST_F(SpeakerSamples, RightAnswerToneSounds495HzFor500Ms) {
 TEST_F(SpeakerSamples, BuzzFallsFrom100HzTo41HzIn600Ms) {
     clock_wait_ms(30);
     double lasted_ms = 0;
-    const long long device_samples = samples_during([&] { lasted_ms = milliseconds_taken(buzz); });
+    const Span device = samples_during([&] { lasted_ms = milliseconds_taken(buzz); });
     const std::vector<std::int16_t> samples = played();
     const std::vector<Span> spans = sound_spans(samples);
     ASSERT_EQ(spans.size(), 1u) << "sixty tones back to back: " << describe(spans);
     EXPECT_GE(lasted_ms, 600);
-    EXPECT_NEAR(static_cast<double>(spans[0].length()), static_cast<double>(device_samples),
-                period);
+    expect_sound_within_a_period(spans[0], device);
 
     // The first and last runs are cut by the start and stop; the others are whole half-waves,
     // each rate / (2 f) samples long, and a falling pitch never shortens them.
