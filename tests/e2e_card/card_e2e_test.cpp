@@ -1,145 +1,36 @@
 // A pupil at the real program in a terminal: a name with an accent on the record card, seen on
 // the main menu, a whole test, the score sheet saved and read back from code page 437.
+#include "support/program_pane.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <signal.h>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-// A screen that never shows what the test waits for ends the test there.
-#define SHOWS(...) ASSERT_NO_FATAL_FAILURE(expect_screen(__VA_ARGS__))
-
 namespace {
 
-std::string run_command(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    pclose(pipe);
-    return output;
-}
-
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-// One tmux server of the test's own, with one 80x25 pane running the program.
-class CardEndToEnd : public ::testing::Test {
+class CardEndToEnd : public ::testing::Test, protected ProgramPane {
   protected:
     void SetUp() override {
         if (std::string(KORVANE_TMUX).empty() || std::string(KORVANE_ICONV).empty()) {
             GTEST_SKIP() << "tmux or iconv is not installed";
         }
-        char pattern[] = "/tmp/korvane-card-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        for (const char* name : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"}) {
-            fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / name, fs::path(folder_) / name);
-        }
-        fs::copy_file(KORVANE_PROGRAM, fs::path(folder_) / "korvane");
-        server_ = "korvane-card-" + std::to_string(getpid());
-        const std::string program = "cd " + shell_quoted(folder_) +
-                                    " && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
-                                    " SDL_AUDIODRIVER=dummy ./korvane c";
-        tmux("-f /dev/null new-session -d -x 80 -y 25 -s card " + shell_quoted(program) +
-             " \\; set -sg escape-time 10 \\; set -g remain-on-exit on");
+        start("card", "c");
     }
+    void TearDown() override { stop(); }
 
-    void TearDown() override {
-        if (!server_.empty()) {
-            // A program still running when the server goes writes its configuration as it
-            // ends: wait for it before the folder is removed.
-            const std::string pid = tmux("display-message -p -t card '#{pane_pid}'");
-            std::string socket = tmux("display-message -p '#{socket_path}'");
-            while (!socket.empty() && socket.back() == '\n') {
-                socket.pop_back();
-            }
-            tmux("kill-server");
-            std::error_code ignored;
-            if (socket.starts_with("/") && socket.find("korvane-card-") != std::string::npos) {
-                fs::remove(socket, ignored); // the server may leave its socket behind
-            }
-            const pid_t program = static_cast<pid_t>(std::atol(pid.c_str()));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (program > 0 && kill(program, 0) == 0 &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        if (!folder_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(folder_, ignored);
-        }
-    }
-
-    std::string tmux(const std::string& arguments) const {
-        return run_command(std::string(KORVANE_TMUX) + " -L " + server_ + " " + arguments +
-                           " 2>&1");
-    }
-    void keys(const std::string& names) const { tmux("send-keys -t card " + names); }
-    void text(const std::string& utf8) const { tmux("send-keys -t card -l " + shell_quoted(utf8)); }
-    std::vector<std::string> screen() const {
-        std::vector<std::string> rows;
-        std::istringstream lines(tmux("capture-pane -p -t card"));
-        for (std::string line; std::getline(lines, line);) {
-            rows.push_back(line);
-        }
-        return rows;
-    }
-    std::string screen_text() const {
-        std::string all;
-        for (const std::string& line : screen()) {
-            all += line + "\n";
-        }
-        return all;
-    }
-    // Polls the pane until row (or any row, for -1) holds the text.
-    bool wait_for(const std::string& wanted, int row = -1, int seconds = 20) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::vector<std::string> rows = screen();
-            for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-                if ((row < 0 || r == row) && rows[r].find(wanted) != std::string::npos) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    void expect_screen(const std::string& wanted, int row = -1) const {
-        ASSERT_TRUE(wait_for(wanted, row)) << "waiting for \"" << wanted << "\" on\n"
-                                           << screen_text();
-    }
     // Polls the pane until the row no longer reads as it did, or the text shows anywhere.
     bool wait_for_change(int row, const std::string& before, const std::string& or_text) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::vector<std::string> rows = screen();
-            if (static_cast<int>(rows.size()) > row && rows[row] != before) {
+        return wait_until([&](const std::vector<std::string>& rows) {
+            if (rows[row] != before) {
                 return true;
             }
             for (const std::string& line : rows) {
@@ -147,9 +38,8 @@ class CardEndToEnd : public ::testing::Test {
                     return true;
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+            return false;
+        });
     }
     // Cursor column, row and visibility as "x,y,flag", polled until it ends as wanted (or
     // after a few seconds).
@@ -157,7 +47,7 @@ class CardEndToEnd : public ::testing::Test {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
             std::string place =
-                tmux("display-message -p -t card '#{cursor_x},#{cursor_y},#{cursor_flag}'");
+                tmux("display-message -p -t pane '#{cursor_x},#{cursor_y},#{cursor_flag}'");
             while (!place.empty() && place.back() == '\n') {
                 place.pop_back();
             }
@@ -167,12 +57,6 @@ class CardEndToEnd : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    bool program_ended() const {
-        return tmux("display-message -p -t card '#{pane_dead}'").find('1') == 0;
-    }
-
-    std::string folder_;
-    std::string server_;
 };
 
 TEST_F(CardEndToEnd, NameWithAnAccentReachesTheSavedSheet) {
@@ -251,15 +135,11 @@ TEST_F(CardEndToEnd, NameWithAnAccentReachesTheSavedSheet) {
     keys("Escape");
     SHOWS("Retourner au Système ?");
     keys("o");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!program_ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(program_ended()) << screen_text();
+    ASSERT_EQ(wait_for_exit(), "10") << screen_text();
 
-    const std::string file = (fs::path(folder_) / "Élève.scr").string();
+    const std::string file = (fs::path(folder()) / "Élève.scr").string();
     ASSERT_TRUE(fs::exists(file)) << "the UTF-8 name, without the field's padding blanks";
-    EXPECT_FALSE(fs::exists(fs::path(folder_) / "KORVANE.SCR"));
+    EXPECT_FALSE(fs::exists(fs::path(folder()) / "KORVANE.SCR"));
     std::ifstream raw_in(file, std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(raw_in)), {});
     EXPECT_NE(raw.find("\tNom: Dupr\x82      \r\n\r"), std::string::npos)

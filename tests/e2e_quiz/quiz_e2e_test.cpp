@@ -1,6 +1,8 @@
 // A pupil who knows the Lesson by heart takes a whole 75-question test on the real program in a
 // terminal: every question and its three answers are read off the screen, the answer is looked
 // up in the Lesson file, and the score shown at the end must be full marks.
+#include "support/program_pane.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,34 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string run_command(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    pclose(pipe);
-    return output;
-}
-
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // The cells of a captured row: one UTF-8 sequence per screen column.
 std::vector<std::string> cells_of(const std::string& line) {
@@ -150,85 +124,20 @@ std::vector<KnownEntry> learn_lesson(const std::string& folder) {
     return known;
 }
 
-class QuizEndToEnd : public ::testing::Test {
+class QuizEndToEnd : public ::testing::Test, protected ProgramPane {
   protected:
     void SetUp() override {
         if (std::string(KORVANE_TMUX).empty() || std::string(KORVANE_ICONV).empty()) {
             GTEST_SKIP() << "tmux or iconv is not installed";
         }
-        char pattern[] = "/tmp/korvane-quiz-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        for (const char* name : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"}) {
-            fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / name, fs::path(folder_) / name);
-        }
-        fs::copy_file(KORVANE_PROGRAM, fs::path(folder_) / "korvane");
-        server_ = "korvane-quiz-" + std::to_string(getpid());
         // No argument and no configuration file: colour with sound, through a silent device.
-        const std::string program = "cd " + shell_quoted(folder_) +
-                                    " && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
-                                    " SDL_AUDIODRIVER=dummy ./korvane";
-        tmux("-f /dev/null new-session -d -x 80 -y 25 -s quiz " + shell_quoted(program) +
-             " \\; set -sg escape-time 10 \\; set -g remain-on-exit on");
+        start("quiz", "");
     }
-
-    void TearDown() override {
-        if (!server_.empty()) {
-            tmux("kill-server");
-        }
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ignored);
-        }
-    }
-
-    std::string tmux(const std::string& arguments) const {
-        return run_command(std::string(KORVANE_TMUX) + " -L " + server_ + " " + arguments +
-                           " 2>&1");
-    }
-    void keys(const std::string& names) const { tmux("send-keys -t quiz " + names); }
-    std::vector<std::string> screen() const {
-        std::vector<std::string> rows;
-        std::istringstream lines(tmux("capture-pane -p -t quiz"));
-        for (std::string line; std::getline(lines, line);) {
-            rows.push_back(line);
-        }
-        rows.resize(25);
-        return rows;
-    }
-    std::string screen_text() const {
-        std::string all;
-        for (const std::string& line : screen()) {
-            all += line + "\n";
-        }
-        return all;
-    }
-    // Polls the pane until the test holds, or the time is up.
-    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& test,
-                    int seconds = 30) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (test(screen())) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void expect_row(const std::string& wanted, int row) const {
-        ASSERT_TRUE(wait_until([&](const std::vector<std::string>& rows) {
-            return rows[row].find(wanted) != std::string::npos;
-        })) << "waiting for \""
-            << wanted << "\" on row " << row << " of\n"
-            << screen_text();
-    }
-
-    std::string folder_;
-    std::string server_;
+    void TearDown() override { stop(); }
 };
 
 TEST_F(QuizEndToEnd, AllSeventyFiveRightIsFullMarks) {
-    const std::vector<KnownEntry> known = learn_lesson(folder_);
+    const std::vector<KnownEntry> known = learn_lesson(folder());
     ASSERT_EQ(known.size(), 150u);
     std::map<std::string, std::string> answer_of;
     std::set<std::string> every_answer;
@@ -238,17 +147,17 @@ TEST_F(QuizEndToEnd, AllSeventyFiveRightIsFullMarks) {
     }
     ASSERT_EQ(answer_of.size(), 150u) << "every question names one entry";
 
-    expect_row("Appuyer sur la Barre d'Espacement", 24); // the About box
+    SHOWS("Appuyer sur la Barre d'Espacement", 24); // the About box
     keys("Space");
-    expect_row("Tests", 24);
+    SHOWS("Tests", 24);
     keys("-- - - - -"); // pause factor 1: tones and the shuffle at a fifth of their length
 
     keys("F9");
-    expect_row("Test portant sur:", 11);
+    SHOWS("Test portant sur:", 11);
     keys("1");
-    expect_row("Longueur du Test:", 11);
+    SHOWS("Longueur du Test:", 11);
     keys("Enter");
-    expect_row(" Le 2\u00e8me ", 24); // the shuffle is over
+    SHOWS(" Le 2\u00e8me ", 24); // the shuffle is over
 
     std::set<std::string> asked;
     std::string previous;
@@ -285,28 +194,25 @@ TEST_F(QuizEndToEnd, AllSeventyFiveRightIsFullMarks) {
         keys(std::to_string(digit));
     }
 
-    expect_row("Ce Test est Termin\u00e9 !", 12);
-    expect_row("Test des: Pseudonymes en: 75 Questions", 6);
-    expect_row("Appuyer sur la Barre d'Espacement", 24);
+    SHOWS("Ce Test est Termin\u00e9 !", 12);
+    SHOWS("Test des: Pseudonymes en: 75 Questions", 6);
+    SHOWS("Appuyer sur la Barre d'Espacement", 24);
     keys("Space");
-    expect_row("Appuyer sur la Barre d'Espacement", 24);
-    expect_row("Score: 75 points sur 75, Tr\u00e8s Bien !", 12);
+    SHOWS("Appuyer sur la Barre d'Espacement", 24);
+    SHOWS("Score: 75 points sur 75, Tr\u00e8s Bien !", 12);
     keys("Space");
-    expect_row("Tests", 24);
+    SHOWS("Tests", 24);
 
     // The Score screen of the main menu shows the same.
     keys("F10");
-    expect_row("Score: 75 points sur 75, Tr\u00e8s Bien !", 12);
-    expect_row("Appuyer sur la Barre d'Espacement", 24);
+    SHOWS("Score: 75 points sur 75, Tr\u00e8s Bien !", 12);
+    SHOWS("Appuyer sur la Barre d'Espacement", 24);
     keys("Space");
-    expect_row("Tests", 24);
+    SHOWS("Tests", 24);
     keys("Escape");
-    expect_row("Retourner au Syst\u00e8me ?", 12);
+    SHOWS("Retourner au Syst\u00e8me ?", 12);
     keys("o");
-    ASSERT_TRUE(wait_until([&](const std::vector<std::string>&) {
-        return tmux("display-message -p -t quiz '#{pane_dead}'").find('1') == 0;
-    })) << screen_text();
-    EXPECT_EQ(tmux("display-message -p -t quiz '#{pane_dead_status}'"), "11\n");
+    EXPECT_EQ(wait_for_exit(), "11") << screen_text();
 }
 
 } // namespace
