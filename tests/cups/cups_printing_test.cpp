@@ -3,10 +3,11 @@
 // needs a server starts a private cupsd of its own (own ServerRoot, a Unix socket, a file:
 // device) and stops it; the system's CUPS is left alone.
 #include "platform/printer.h"
+#include "platform/terminal/printer_cups.h"
 #include "quiz/test_run.h"
 #include "record_card/score_sheet.h"
 #include "shell/start_up.h"
-#include "platform/terminal/printer_cups.h"
+#include "support/program_pane.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -205,9 +206,7 @@ class PrivateCups : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (!tmux_socket_.empty()) {
-            tmux("kill-server");
-        }
+        pane_.stop();
         if (cupsd_ > 0) {
             kill(cupsd_, SIGTERM);
             waitpid(cupsd_, nullptr, 0);
@@ -222,12 +221,6 @@ class PrivateCups : public ::testing::Test {
     }
 
     fs::path output_path() const { return root_ / "out.txt"; }
-
-    // A command to the test's own tmux server, whose client reads and writes UTF-8.
-    std::string tmux(const std::string& arguments, int* status = nullptr) {
-        return command_output("LC_ALL=C.UTF-8 tmux -u -L " + tmux_socket_ + " " + arguments,
-                              status);
-    }
 
     // Runs an lp* command against the private server; returns its exit status.
     int lp(const std::string& command) {
@@ -245,37 +238,15 @@ class PrivateCups : public ::testing::Test {
                           std::chrono::seconds(20));
     }
 
-    std::string session_screen() { return tmux("capture-pane -p -t korvane"); }
+    std::string session_screen() { return pane_.screen_text(); }
+    bool screen_shows(const std::string& text) { return pane_.wait_for(text, -1, 20); }
+    void press(const std::string& key) { pane_.keys(key); }
 
-    bool screen_shows(const std::string& text) {
-        return wait_until([&] { return session_screen().find(text) != std::string::npos; },
-                          std::chrono::seconds(20));
-    }
-
-    void press(const std::string& key) { tmux("send-keys -t korvane " + key); }
-
-    // The program in a folder of its own beside the data files, in an 80x25 tmux window
-    // whose environment names the private server.
+    // The program in a pane whose environment names the private server; quiet colour mode.
     void start_program() {
-        const fs::path folder = root_ / "program";
-        fs::create_directory(folder);
-        fs::copy_file(KORVANE_PROGRAM, folder / "korvane");
-        fs::permissions(folder / "korvane", fs::perms::owner_all, fs::perm_options::add);
-        for (const char* name : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"}) {
-            fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / name, folder / name);
-        }
-        tmux_socket_ = "korvane-cups-" + std::to_string(getpid());
-        // Quiet colour mode: no sound device needed.
-        const std::string program = "cd " + folder.string() +
-                                    " && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
-                                    " SDL_AUDIODRIVER=dummy CUPS_SERVER=" +
-                                    socket_path().string() +
-                                    " CUPS_SERVERROOT=" + (root_ / "client").string() +
-                                    " ./korvane c";
-        int status = -1;
-        const std::string output =
-            tmux("-f /dev/null new-session -d -s korvane -x 80 -y 25 \"" + program + "\"", &status);
-        ASSERT_EQ(status, 0) << output;
+        ASSERT_NO_FATAL_FAILURE(pane_.start("cups", "c",
+                                            "CUPS_SERVER=" + socket_path().string() +
+                                                " CUPS_SERVERROOT=" + (root_ / "client").string()));
     }
 
   private:
@@ -336,7 +307,7 @@ class PrivateCups : public ::testing::Test {
 
     fs::path root_;
     pid_t cupsd_ = -1;
-    std::string tmux_socket_;
+    ProgramPane pane_;
 };
 
 TEST_F(PrivateCups, ReadinessFollowsTheDefaultDestination) {
