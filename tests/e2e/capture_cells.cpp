@@ -4,9 +4,14 @@
 //                                   B are colour numbers, r,g,b triples or "default")
 //   capture_cells highlighted ROW   prints the text of the cells of ROW whose background
 //                                   differs from that of the row's first cell, blanks trimmed
+//   capture_cells changed BEFORE AFTER
+//                                   compares two captures (files): prints the number of cells
+//                                   whose glyph or look changed and the UTF-8 bytes of their
+//                                   new glyphs
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -96,11 +101,11 @@ void apply_sgr(const std::string& parameters, Look* look) {
     }
 }
 
-std::vector<std::vector<Cell>> read_cells() {
+std::vector<std::vector<Cell>> read_cells(std::istream& in) {
     std::vector<std::vector<Cell>> rows;
     std::string line;
     Look look;
-    while (std::getline(std::cin, line)) {
+    while (std::getline(in, line)) {
         std::vector<Cell> row;
         for (size_t i = 0; i < line.size();) {
             const unsigned char c = static_cast<unsigned char>(line[i]);
@@ -128,10 +133,33 @@ std::vector<std::vector<Cell>> read_cells() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: capture_cells cell ROW COLUMN | highlighted ROW\n");
+        std::fprintf(
+            stderr,
+            "usage: capture_cells cell ROW COLUMN | highlighted ROW | changed BEFORE AFTER\n");
         return 2;
     }
-    const auto rows = read_cells();
+    if (std::strcmp(argv[1], "changed") == 0 && argc == 4) {
+        std::ifstream before_file(argv[2]);
+        std::ifstream after_file(argv[3]);
+        const auto before = read_cells(before_file);
+        const auto after = read_cells(after_file);
+        long cells = 0;
+        long bytes = 0;
+        for (size_t r = 0; r < after.size(); ++r) {
+            for (size_t c = 0; c < after[r].size(); ++c) {
+                const bool same = r < before.size() && c < before[r].size() &&
+                                  before[r][c].glyph == after[r][c].glyph &&
+                                  before[r][c].look.text() == after[r][c].look.text();
+                if (!same) {
+                    ++cells;
+                    bytes += static_cast<long>(after[r][c].glyph.size());
+                }
+            }
+        }
+        std::printf("%ld %ld\n", cells, bytes);
+        return 0;
+    }
+    const auto rows = read_cells(std::cin);
     const size_t row = static_cast<size_t>(std::atoi(argv[2]));
     if (row >= rows.size()) {
         std::printf("no such row\n");

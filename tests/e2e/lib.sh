@@ -38,6 +38,7 @@ start_pane() {
     {
         echo "cd '$WORK'"
         echo "stty -g > stty.before"
+        echo "date +%s%N > started"
         printf 'env %s sh -c '\''echo $$ > pid; exec "$@"'\'' sh' "${PANE_ENV:-}"
         printf ' %q' "$@"
         echo

@@ -50,7 +50,7 @@ void take_keys() {
     }
     for (;;) {
         wint_t value = 0;
-        const int status = wget_wch(stdscr, &value);
+        const int status = wget_wch(key_window, &value);
         if (status == ERR) {
             return;
         }

@@ -21,6 +21,7 @@ int screen_cursor_row = 0;
 int screen_cursor_column = 0;
 int screen_cursor_shape = cursor_hidden;
 KeyTable screen_keys;
+WINDOW* key_window = nullptr;
 
 namespace {
 
@@ -234,8 +235,11 @@ bool screen_take_over() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
+    // Keys are read through a pad: reading through a window would refresh it first and send
+    // changes outside the update rule.
+    key_window = newpad(1, 1);
+    keypad(key_window, TRUE);
+    nodelay(key_window, TRUE);
     leaveok(stdscr, TRUE);
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(25);
@@ -248,6 +252,9 @@ bool screen_take_over() {
     key_table_add_terminal_keys(&screen_keys);
     lay_out();
     dirty = true;
+    // The first update waits for the program's first pause, so that the cleared screen is not
+    // sent only to be painted over at once.
+    last_flush_us = monotonic_us();
     return true;
 }
 
@@ -315,7 +322,7 @@ void screen_give_back() {
         return;
     }
     give_back_cursor_shape();
-    keypad(stdscr, FALSE);
+    keypad(key_window, FALSE);
     curs_set(1);
     endwin();
     if (user_modes_saved) {
@@ -323,6 +330,8 @@ void screen_give_back() {
     }
     signals_disarm_restore();
     signals_release_interrupt();
+    delwin(key_window);
+    key_window = nullptr;
     delscreen(session);
     session = nullptr;
     screen_taken = false;

@@ -13,8 +13,10 @@ extern unsigned char screen_cells[screen_bytes];
 extern int screen_cursor_row;
 extern int screen_cursor_column;
 extern int screen_cursor_shape;
-// The keys of this terminal, set up at take-over.
+// The keys of this terminal, set up at take-over, and the ncurses pad they are read through.
 extern KeyTable screen_keys;
+struct _win_st;
+extern _win_st* key_window;
 
 // Microseconds on a clock that never jumps.
 long long monotonic_us();
