@@ -21,3 +21,17 @@ SEGV) expect_clean_end 139 ;;
 QUIT) expect_clean_end 131 ;;
 *) fail "no expectation for SIG$SIGNAL" ;;
 esac
+
+# The orderly quit never waits for a key that nobody may press: with a configuration file
+# that cannot be written, the quit's notice gives way to a second pass of the quit.
+if [ "$SIGNAL" = TERM ]; then
+    tm kill-server
+    rm -rf "$WORK/status" "$WORK/pid" "$WORK/KORVANE.CFG"
+    mkdir "$WORK/KORVANE.CFG"
+    start_pane ./korvane
+    wait_for_text "Barre d'Espacement"
+    tm send-keys Space
+    wait_for_main_menu
+    kill -s TERM "$(program_pid)"
+    expect_clean_end 11
+fi

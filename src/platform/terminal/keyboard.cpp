@@ -25,6 +25,10 @@ int type_ahead_head = 0;
 int type_ahead_count = 0;
 bool break_typed = false;
 bool terminal_lost = false;
+// A quit signal has been acted on: the orderly quit is under way and must not wait for a key
+// that nobody may ever press (a notice of the quit asking for Space, say).
+bool quit_signalled = false;
+int quit_status = 0;
 
 void (*break_handler)() = nullptr;
 
@@ -112,7 +116,9 @@ void keyboard_check_breaks() {
     if (quit_signal_seen != 0) {
         const int signal_number = quit_signal_seen;
         quit_signal_seen = 0;
-        run_break_handler(signal_status_base + signal_number);
+        quit_signalled = true;
+        quit_status = signal_status_base + signal_number;
+        run_break_handler(quit_status);
     }
     if (terminal_lost) {
         run_break_handler(signal_status_base + 1);
@@ -177,7 +183,11 @@ int keyboard_read() {
         if (type_ahead_count > 0) {
             return pop_byte();
         }
-        if (terminal_lost) {
+        if (quit_signalled) {
+            // Asked to quit: the break handler again, which now ends the program.
+            run_break_handler(quit_status);
+        }
+        if (terminal_lost || quit_signalled) {
             return 27; // the break handler came back: nobody is there to press a key
         }
         if (!wait_for_input(-1, true)) {
