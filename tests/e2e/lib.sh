@@ -38,6 +38,9 @@ start_pane() {
     {
         echo "cd '$WORK'"
         echo "stty -g > stty.before"
+        # With PANE_HOLD set, the program starts only once release_pane is called, so that
+        # everything it writes can be recorded from its first byte.
+        [ -z "${PANE_HOLD:-}" ] || echo "until [ -e go ]; do sleep 0.01; done"
         echo "date +%s%N > started"
         printf 'env %s sh -c '\''echo $$ > pid; exec "$@"'\'' sh' "${PANE_ENV:-}"
         printf ' %q' "$@"
@@ -47,6 +50,13 @@ start_pane() {
     } > "$WORK/run.sh"
     tm start-server \; set -sg escape-time 10 \; set -g default-terminal "$E2E_TERM" \; \
         new-session -d -x "$width" -y "$height" "bash --norc --noprofile $WORK/run.sh"
+    [ -n "${PANE_HOLD:-}" ] || wait_for_file pid
+}
+
+# record_output: everything the pane's program writes from now on goes to $WORK/output.
+record_output() { tm pipe-pane -O "cat > '$WORK/output'"; }
+release_pane() {
+    touch "$WORK/go"
     wait_for_file pid
 }
 

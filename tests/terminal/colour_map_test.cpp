@@ -14,20 +14,24 @@ TEST(ColourDepth, FollowsWhatTheTerminalHas) {
         int colours;
         int pairs;
         bool direct;
+        bool can_redefine;
         ColourDepth expected;
     };
     const Case cases[] = {
-        {false, 0, 0, false, depth_mono},               // vt100
-        {true, 8, 64, false, depth_8},                  // linux, xterm, screen
-        {true, 8, 32, false, depth_mono},               // too few pairs for 8 x 8
-        {true, 16, 256, false, depth_16},               // xterm-16color
-        {true, 256, 0x10000, false, depth_256},         // xterm-256color, tmux-256color
-        {true, 256, 64, false, depth_8},                // 256 colours but few pairs
-        {true, 0x1000000, 0x10000, true, depth_direct}, // xterm-direct
-        {true, 256, 0x10000, true, depth_256},          // RGB flag without direct colours
+        {false, 0, 0, false, false, depth_mono},               // vt100
+        {true, 8, 64, false, false, depth_8},                  // linux, xterm, screen
+        {true, 8, 32, false, false, depth_mono},               // too few pairs for 8 x 8
+        {true, 8, 64, false, true, depth_8},                   // too few entries to set
+        {true, 16, 256, false, false, depth_16},               // xterm-16color
+        {true, 256, 0x10000, false, false, depth_256},         // tmux-256color, screen-256color
+        {true, 256, 0x10000, false, true, depth_palette},      // xterm-256color
+        {true, 256, 64, false, true, depth_8},                 // 256 colours but few pairs
+        {true, 0x1000000, 0x10000, true, false, depth_direct}, // xterm-direct
+        {true, 256, 0x10000, true, false, depth_256},          // RGB flag, 256 colours
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(colour_depth_for(c.has_colours, c.colours, c.pairs, c.direct), c.expected)
+        EXPECT_EQ(colour_depth_for(c.has_colours, c.colours, c.pairs, c.direct, c.can_redefine),
+                  c.expected)
             << c.colours << " colours, " << c.pairs << " pairs";
     }
 }
@@ -60,6 +64,9 @@ TEST(ColourNumber, BlueAndRedSwapAndBrightColoursDependOnDepth) {
         {6, depth_direct, 0xAA5500},
         {9, depth_direct, 0x5555FF},
         {7, depth_direct, 0xAAAAAA},
+        {0, depth_palette, 16},
+        {6, depth_palette, 22},
+        {15, depth_palette, 31},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(colour_number(c.dos, c.depth), c.expected) << c.dos << " at depth " << c.depth;
@@ -69,7 +76,7 @@ TEST(ColourNumber, BlueAndRedSwapAndBrightColoursDependOnDepth) {
 // Every foreground on every background gets a pair that is set up at take-over and that gives
 // back exactly its colours; with eight colours the bright foregrounds share their base pair.
 TEST(ColourPair, EveryAttributeHasItsOwnPairWithinTheSetUpRange) {
-    for (const ColourDepth depth : {depth_8, depth_16, depth_256, depth_direct}) {
+    for (const ColourDepth depth : {depth_8, depth_16, depth_256, depth_palette, depth_direct}) {
         std::set<int> pairs;
         for (int attribute = 0; attribute < 256; ++attribute) {
             const int foreground = depth == depth_8 ? attribute & 7 : attribute & 15;
@@ -94,6 +101,14 @@ TEST(ColourPair, EveryAttributeHasItsOwnPairWithinTheSetUpRange) {
     }
     EXPECT_EQ(colour_pair(0x07, depth_8), 0);
     EXPECT_EQ(colour_pair(0x3E, depth_mono), 0);
+}
+
+// ncurses scales 0-1000 back to 0-255 rounding down; every VGA component must survive.
+TEST(ColourComponent, ComesBackExactlyThroughTheTerminalsScale) {
+    for (const int component : {0x00, 0x55, 0xAA, 0xFF}) {
+        EXPECT_EQ(colour_component_1000(component) * 255 / 1000, component) << component;
+        EXPECT_LE(colour_component_1000(component), 1000);
+    }
 }
 
 TEST(ColourStyle, BoldForBrightWithEightColoursBlinkWhereAvailableReverseInMono) {

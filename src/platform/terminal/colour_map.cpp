@@ -21,7 +21,8 @@ constexpr int background_of(int attribute) {
 
 } // namespace
 
-ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct) {
+ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct,
+                             bool can_redefine) {
     if (!has_colours || colours < 8 || pairs < 64) {
         return depth_mono;
     }
@@ -31,7 +32,7 @@ ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool dire
         return depth_direct;
     }
     if (colours >= 256 && all_pairs) {
-        return depth_256;
+        return can_redefine ? depth_palette : depth_256;
     }
     if (colours >= 16 && all_pairs) {
         return depth_16;
@@ -44,6 +45,8 @@ int colour_number(int dos_colour, ColourDepth depth) {
     switch (depth) {
     case depth_direct:
         return vga_rgb[dos_colour];
+    case depth_palette:
+        return palette_first_entry + dos_colour;
     case depth_256:
         return nearest_256[dos_colour];
     case depth_16:
@@ -106,4 +109,9 @@ unsigned colour_style(int attribute, ColourDepth depth, bool blink_available) {
         style |= style_blink;
     }
     return style;
+}
+
+// ncurses sends component x 255 / 1000, rounded down: round up here so that it comes back.
+int colour_component_1000(int component) {
+    return (component * 1000 + 254) / 255;
 }

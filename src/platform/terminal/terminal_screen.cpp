@@ -71,11 +71,31 @@ void draw_cell(int cell) {
                &glyph);
 }
 
+const char* capability(const char* name) {
+    char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) {
+        return nullptr;
+    }
+    return text;
+}
+
+bool palette_changed = false;
+
 void set_up_colours() {
     depth = depth_mono;
     if (has_colors() && start_color() == OK) {
         const bool direct = tigetflag("RGB") > 0;
-        depth = colour_depth_for(true, COLORS, COLOR_PAIRS, direct);
+        const bool can_redefine = can_change_color() && capability("oc") != nullptr;
+        depth = colour_depth_for(true, COLORS, COLOR_PAIRS, direct, can_redefine);
+    }
+    if (depth == depth_palette) {
+        for (int colour = 0; colour < 16; ++colour) {
+            const int rgb = vga_rgb[colour];
+            init_extended_color(
+                palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
+                colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF));
+        }
+        palette_changed = true;
     }
     for (int pair = 1; pair <= colour_pair_count(depth); ++pair) {
         int foreground = 0;
@@ -124,14 +144,6 @@ void lay_out() {
     }
 }
 
-const char* capability(const char* name) {
-    char* text = tigetstr(name);
-    if (text == nullptr || text == reinterpret_cast<char*>(-1)) {
-        return nullptr;
-    }
-    return text;
-}
-
 // Cursor shapes: the terminal's own DECSCUSR capability where terminfo has it, the Linux
 // console's own sequence there, else only shown and hidden.
 void apply_cursor_shape(int shape) {
@@ -164,14 +176,17 @@ void give_back_cursor_shape() {
     }
 }
 
-// The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the
-// alternate screen left.
+// The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the user's
+// palette back if it was changed, the alternate screen left.
 void arm_fatal_restore() {
     char bytes[512];
     int count = 0;
-    const char* names[] = {"sgr0", "cnorm", "rmkx", "rmcup"};
+    const char* names[] = {"sgr0", "cnorm", "rmkx", "oc", "rmcup"};
     for (const char* name : names) {
         const char* text = capability(name);
+        if (std::strcmp(name, "oc") == 0 && !palette_changed) {
+            continue;
+        }
         if (text == nullptr) {
             continue;
         }
@@ -247,6 +262,9 @@ bool screen_take_over() {
     curs_set(0);
     applied_shape = cursor_hidden;
     set_up_colours();
+    if (user_modes_saved && palette_changed) {
+        arm_fatal_restore();
+    }
     key_table_clear(&screen_keys);
     key_table_add_standard(&screen_keys);
     key_table_add_terminal_keys(&screen_keys);
@@ -322,6 +340,9 @@ void screen_give_back() {
         return;
     }
     give_back_cursor_shape();
+    if (palette_changed) {
+        putp(capability("oc")); // the user's palette entries back
+    }
     keypad(key_window, FALSE);
     curs_set(1);
     endwin();
