@@ -104,7 +104,22 @@ expect_clean_end() {
     [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
     [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
     [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "cursor keys left in keypad mode"
+    [ "$(pane_flag mouse_any_flag)$(pane_flag mouse_standard_flag)$(pane_flag mouse_button_flag)" = 000 ] ||
+        fail "mouse reports left on"
 }
+
+# click ROW COLUMN (a press and a release), wheel_up ROW COLUMN, wheel_down ROW COLUMN: the
+# pane's terminal reports the mouse as a terminal does (X10 encoding, 0-based cells).
+character() { printf "\\$(printf '%03o' "$1")"; }
+mouse_report() {
+    tm send-keys -l "$(printf '\033[M')$(character "$1")$(character $((33 + $3)))$(character $((33 + $2)))"
+}
+click() {
+    mouse_report 32 "$1" "$2" # press
+    mouse_report 35 "$1" "$2" # release
+}
+wheel_up() { mouse_report 96 "$1" "$2"; }
+wheel_down() { mouse_report 97 "$1" "$2"; }
 
 # The main menu's bottom bar (its help page names the same keys, but not in one row).
 main_menu="F6  Guide +F7  Leçon"

@@ -4,6 +4,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pointer_map.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -46,6 +47,45 @@ int pop_byte() {
     return byte;
 }
 
+// A click or a wheel turn becomes the key the screen under it answers to.
+void take_pointer_event() {
+    MEVENT event;
+    if (getmouse(&event) != OK) {
+        return;
+    }
+    PointerAction action = pointer_press;
+    if (event.bstate & BUTTON4_PRESSED) {
+        action = pointer_wheel_up;
+    } else if (event.bstate & BUTTON5_PRESSED) {
+        action = pointer_wheel_down;
+    } else if (!(event.bstate & BUTTON1_PRESSED)) {
+        return;
+    }
+    int row = 0;
+    int column = 0;
+    if (!screen_pointer_cell(event.y, event.x, &row, &column)) {
+        return;
+    }
+    const int key = pointer_key(screen_cells, row, column, action);
+    if (key < 0) {
+        return;
+    }
+    unsigned char bytes[2];
+    int count = 1;
+    if (key >= 0x100) {
+        bytes[0] = 0;
+        bytes[1] = static_cast<unsigned char>(key & 0xFF);
+        count = 2;
+    } else {
+        bytes[0] = static_cast<unsigned char>(key);
+    }
+    if (type_ahead_count + count <= type_ahead_size) {
+        for (int i = 0; i < count; ++i) {
+            push_byte(bytes[i]);
+        }
+    }
+}
+
 // Takes everything ncurses can give without waiting for the user into the type-ahead. An
 // extended key's two bytes go in together or not at all.
 void take_keys() {
@@ -60,6 +100,10 @@ void take_keys() {
         }
         if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_RESIZE)) {
             screen_handle_resize();
+            continue;
+        }
+        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_MOUSE)) {
+            take_pointer_event();
             continue;
         }
         unsigned char bytes[2];

@@ -80,6 +80,17 @@ const char* capability(const char* name) {
 }
 
 bool palette_changed = false;
+bool pointer_on = false;
+
+// Clicks and the wheel, where the terminal reports them (terminfo kmous).
+void set_up_pointer() {
+    pointer_on = false;
+    if (capability("kmous") != nullptr &&
+        mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr) != 0) {
+        mouseinterval(0); // a press is acted on at once, not held back to make a click
+        pointer_on = true;
+    }
+}
 
 void set_up_colours() {
     depth = depth_mono;
@@ -187,6 +198,16 @@ void arm_fatal_restore() {
         if (std::strcmp(name, "oc") == 0 && !palette_changed) {
             continue;
         }
+        if (std::strcmp(name, "rmkx") == 0 && pointer_on) {
+            // Mouse reports off as well, or clicks would type escape sequences into the shell.
+            const char* reports = capability("XM");
+            const char* off = reports != nullptr ? tiparm(reports, 0) : "\033[?1000l";
+            const int off_length = static_cast<int>(std::strlen(off));
+            if (count + off_length < static_cast<int>(sizeof bytes)) {
+                std::memcpy(bytes + count, off, static_cast<size_t>(off_length));
+                count += off_length;
+            }
+        }
         if (text == nullptr) {
             continue;
         }
@@ -262,7 +283,8 @@ bool screen_take_over() {
     curs_set(0);
     applied_shape = cursor_hidden;
     set_up_colours();
-    if (user_modes_saved && palette_changed) {
+    set_up_pointer();
+    if (user_modes_saved && (palette_changed || pointer_on)) {
         arm_fatal_restore();
     }
     key_table_clear(&screen_keys);
@@ -274,6 +296,15 @@ bool screen_take_over() {
     // sent only to be painted over at once.
     last_flush_us = monotonic_us();
     return true;
+}
+
+bool screen_pointer_cell(int terminal_row, int terminal_column, int* row, int* column) {
+    if (!screen_taken || !fits) {
+        return false;
+    }
+    *row = terminal_row - origin_row;
+    *column = terminal_column - origin_column;
+    return *row >= 0 && *row < screen_rows && *column >= 0 && *column < screen_columns;
 }
 
 void screen_flush() {

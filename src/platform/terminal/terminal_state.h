@@ -31,6 +31,8 @@ void screen_flush_if_due();
 // When the next update falls due (-1 when nothing waits to be sent).
 long long screen_flush_due_us();
 void screen_mark_dirty();
+// Our cell under a terminal position (0-based); false outside our screen.
+bool screen_pointer_cell(int terminal_row, int terminal_column, int* row, int* column);
 void screen_handle_resize();
 // The terminal is given back for a child program and taken again afterwards.
 void screen_suspend();
