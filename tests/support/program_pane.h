@@ -60,16 +60,19 @@ class ProgramPane {
         }
         fs::copy_file(KORVANE_PROGRAM, fs::path(folder_) / "korvane");
         server_ = "korvane-" + name + "-" + std::to_string(getpid());
+        // The pane's shell writes the exit status to a file: under the sanitizers tmux was
+        // seen to leave the program's status unread. Leaks are the scenario tests' to find.
         const std::string program = "cd " + shell_quoted(folder_) +
-                                    " && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
-                                    " SDL_AUDIODRIVER=dummy " +
-                                    environment + " ./korvane " + arguments;
+                                    " && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
+                                    " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                                    environment + " ./korvane " + arguments +
+                                    "; echo $? > exit_status";
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s pane " + shell_quoted(program) +
              " \\; set -sg escape-time 10 \\; set -g remain-on-exit on");
     }
 
-    // Ends the server, waits for the program to be gone (it writes its configuration as it
-    // ends), and removes the folder and the server's socket.
+    // Ends the server, waits for the pane's shell to be gone (the program writes its
+    // configuration as it ends), and removes the folder and the server's socket.
     void stop() {
         if (!server_.empty()) {
             const pid_t program = static_cast<pid_t>(
@@ -156,10 +159,7 @@ class ProgramPane {
 
     // The program's exit status once it has ended, or "" when it is still running.
     std::string exit_status() const {
-        if (tmux("display-message -p -t pane '#{pane_dead}'").find('1') != 0) {
-            return "";
-        }
-        std::string status = tmux("display-message -p -t pane '#{pane_dead_status}'");
+        std::string status = read_bytes(folder_ + "/exit_status");
         while (!status.empty() && status.back() == '\n') {
             status.pop_back();
         }
