@@ -17,7 +17,7 @@ int print_text(const char* text) {
         return 1;
     }
     for (int i = 0; text[i] != 0; ++i) {
-        if (keyboard_pending() && read_pending_key() == 27) {
+        if (keyboard_pending() && read_pending_key() == key_escape) {
             printer_cancel();
             return 27;
         }

@@ -3,6 +3,37 @@
 // any keyboard query, it runs the installed break handler, which does not return.
 #pragma once
 
+// Ordinary keys with a meaning of their own.
+constexpr int key_backspace = 8;
+constexpr int key_enter = 13;
+constexpr int key_escape = 27;
+constexpr int key_space = 32;
+
+// Scan codes of the extended keys the program reads.
+constexpr int scan_f1 = 0x3B;
+constexpr int scan_f2 = 0x3C;
+constexpr int scan_f3 = 0x3D;
+constexpr int scan_f4 = 0x3E;
+constexpr int scan_f5 = 0x3F;
+constexpr int scan_f6 = 0x40;
+constexpr int scan_f10 = 0x44;
+constexpr int scan_home = 0x47;
+constexpr int scan_up = 0x48;
+constexpr int scan_page_up = 0x49;
+constexpr int scan_left = 0x4B;
+constexpr int scan_right = 0x4D;
+constexpr int scan_end = 0x4F;
+constexpr int scan_down = 0x50;
+constexpr int scan_page_down = 0x51;
+constexpr int scan_insert = 0x52;
+constexpr int scan_delete = 0x53;
+constexpr int scan_ctrl_end = 0x75;
+
+// A key as one number: an ordinary byte 1-255, or 256 + the scan code of an extended key.
+constexpr int extended_key(int scan) {
+    return 256 + scan;
+}
+
 // Blocks until a key byte is available and returns it, without echo.
 int keyboard_read();
 // One poll: non-zero when a key is waiting (it stays waiting).

@@ -10,10 +10,7 @@
 
 namespace {
 
-constexpr int key_backspace = 8;
 constexpr int key_ctrl_j = 10;
-constexpr int key_enter = 13;
-constexpr int key_escape = 27;
 constexpr int still_editing = 1;
 
 // A fixed attribute rather than a palette role, so the field stands out in every palette.

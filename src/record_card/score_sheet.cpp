@@ -24,7 +24,6 @@ const char* const sheet_action_table[2] = {"Sauvegarde"_cp, "Impression"_cp};
 namespace {
 
 constexpr int sheet_size = 512;
-constexpr int key_escape = 27;
 
 const char* const rights_notice[2] = {
     "Tous droits de reproduction réservés (c) 1995"_cp,

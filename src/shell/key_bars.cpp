@@ -174,10 +174,10 @@ SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {
         cycle_lcd_palette();
         return {scheme_redraw, 0};
     }
-    if (key == 27) {
+    if (key == key_escape) {
         return {scheme_leave, 0};
     }
-    if (key == 13) {
+    if (key == key_enter) {
         return dispatch_scan(screen, selection, selected_scan(selection));
     }
     if (key == 0) {

@@ -4,33 +4,10 @@
 // bars, reads a key and does everything common, and tells the screen what is left for it.
 #pragma once
 
+#include "platform/keyboard.h"
+
 constexpr int top_bar = 0;
 constexpr int bottom_bar = 1;
-
-// Scan codes of the extended keys.
-constexpr int scan_f1 = 0x3B;
-constexpr int scan_f2 = 0x3C;
-constexpr int scan_f3 = 0x3D;
-constexpr int scan_f4 = 0x3E;
-constexpr int scan_f5 = 0x3F;
-constexpr int scan_f6 = 0x40;
-constexpr int scan_f10 = 0x44;
-constexpr int scan_home = 0x47;
-constexpr int scan_up = 0x48;
-constexpr int scan_page_up = 0x49;
-constexpr int scan_left = 0x4B;
-constexpr int scan_right = 0x4D;
-constexpr int scan_end = 0x4F;
-constexpr int scan_down = 0x50;
-constexpr int scan_page_down = 0x51;
-constexpr int scan_insert = 0x52;
-constexpr int scan_delete = 0x53;
-constexpr int scan_ctrl_end = 0x75;
-
-// An extended key as the screens name it: 256 + its scan code.
-constexpr int extended_key(int scan) {
-    return 256 + scan;
-}
 
 struct BarSelection {
     int bar;   // top_bar or bottom_bar

@@ -43,7 +43,7 @@ void wait_for_space() {
     for (;;) {
         const int key = keyboard_read();
         key_click(100);
-        if (key == ' ' || key == 27) {
+        if (key == key_space || key == key_escape) {
             break;
         }
         if (key == 0) {
@@ -72,7 +72,7 @@ int confirm_yes_no(int kind) {
         key_click(100);
         if (key == 'O' || key == 'o') {
             answer = 0;
-        } else if (key == 'N' || key == 'n' || key == 27) {
+        } else if (key == 'N' || key == 'n' || key == key_escape) {
             answer = 1;
         } else if (key == 0) {
             if (prompt_extended_key() == scan_f5) {

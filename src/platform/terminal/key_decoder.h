@@ -2,24 +2,9 @@
 // extended key as 0 and then its scan code.
 #pragma once
 
-// A DOS key: an ordinary byte 1-255, or extended_key(scan).
-constexpr int extended_key(int scan) {
-    return 0x100 | scan;
-}
+#include "platform/keyboard.h"
 
-// Scan codes of the keys the program reads.
-constexpr int scan_f1 = 0x3B;
-constexpr int scan_home = 0x47;
-constexpr int scan_up = 0x48;
-constexpr int scan_page_up = 0x49;
-constexpr int scan_left = 0x4B;
-constexpr int scan_right = 0x4D;
-constexpr int scan_end = 0x4F;
-constexpr int scan_down = 0x50;
-constexpr int scan_page_down = 0x51;
-constexpr int scan_insert = 0x52;
-constexpr int scan_delete = 0x53;
-constexpr int scan_ctrl_end = 0x75;
+// Scan codes of keys that only this backend names.
 constexpr int scan_f11 = 0x85;
 constexpr int scan_f12 = 0x86;
 // Ctrl+Space (a NUL byte) arrives as on a PC keyboard, 0 then 3.
