@@ -4,8 +4,11 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test build build-test data clean format
 
+# The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
+# Command-line letters go in ARGS, as in `make run ARGS=nc`.
 run: build
-	cd build/run && ./korvane
+	@cd build/run && ./korvane $(ARGS); status=$$?; \
+	case $$status in 0|1|10|11) exit 0 ;; *) exit $$status ;; esac
 
 build:
 	scripts/install-deps.sh
