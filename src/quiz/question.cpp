@@ -51,13 +51,6 @@ constexpr int backdrop_pattern = 177;
 const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
 const BarScreen question_screen = {4, 4, question_keys, 5, nullptr};
 
-// Results of ask_question.
-constexpr int result_abandoned = 0;
-constexpr int result_right = 1;
-constexpr int result_wrong = -1;
-constexpr int result_insert = 2;
-constexpr int result_delete = 3;
-
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;
 constexpr int entry_score = 4;
@@ -154,10 +147,14 @@ void put_answer(int slot, int position, int column) {
                    attr_key);
 }
 
-void draw_question() {
+void clear_question_area() {
     for (int row = 4; row <= 7; ++row) {
         fill_span(row, 10, 60, backdrop_pattern, attr_select);
     }
+}
+
+void draw_question() {
+    clear_question_area();
     draw_question_line();
     // The words of a notice left on the middle row; the other two rows of a notice are blank.
     fill_span(12, 29, 24, blank, attr_text);

@@ -10,9 +10,18 @@ extern int wrong_slot_1;
 extern int wrong_slot_2;
 extern char question_name[28]; // the name in the question sentence
 
-// Puts question current_question and reads the answer: 1 right, -1 wrong, 0 abandon
-// confirmed, 2 Ins, 3 Del.
+// What ask_question tells the test.
+constexpr int result_abandoned = 0; // the pupil confirmed abandoning the test
+constexpr int result_right = 1;
+constexpr int result_wrong = -1;
+constexpr int result_insert = 2; // Ins: full marks, the test ends
+constexpr int result_delete = 3; // Del: the test ends with the score so far
+
+// Puts question current_question and reads the answer.
 int ask_question();
+// Rows 4-7, columns 10-69 back to the backdrop's pattern: the question or heading goes, with
+// its frame and shadow.
+void clear_question_area();
 void choose_answers();
 // 0 when the byte at that column of the line is "E", else 1.
 int article_index(const char* line, int column);

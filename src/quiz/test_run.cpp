@@ -24,13 +24,6 @@ int question_order[151];
 namespace {
 
 constexpr int entry_count = 150;
-constexpr int backdrop_pattern = 177;
-
-// Results of ask_question.
-constexpr int result_abandoned = 0;
-constexpr int result_right = 1;
-constexpr int result_insert = 2;
-constexpr int result_delete = 3;
 
 } // namespace
 
@@ -44,9 +37,7 @@ void show_swap(const char* line_a, const char* line_b) {
 }
 
 void draw_test_heading() {
-    for (int row = 4; row <= 7; ++row) {
-        fill_span(row, 10, 60, backdrop_pattern, attr_select);
-    }
+    clear_question_area();
     char heading[64];
     std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
                   title_table[test_subject], question_count);
@@ -68,7 +59,7 @@ void shuffle_entries() {
         if (keyboard_pending()) {
             last_key = keyboard_read();
         }
-        if (last_key == 27) {
+        if (last_key == key_escape) {
             break;
         }
         int i = 0;

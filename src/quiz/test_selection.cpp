@@ -57,7 +57,7 @@ int read_selection_key(int* highlighted) {
     if (key == 13) {
         return *highlighted;
     }
-    if (key == 27) {
+    if (key == key_escape) {
         return key_leaves;
     }
     if (key != 0) {

@@ -27,7 +27,7 @@ void line_pause() {
 
 // Reads the key that may be waiting; true when it is Escape. Other keys are dropped.
 bool escape_pressed() {
-    return keyboard_pending() && read_pending_key() == 27;
+    return keyboard_pending() && read_pending_key() == key_escape;
 }
 
 void format_header(int document, char* out, int size) {

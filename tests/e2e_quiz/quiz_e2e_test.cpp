@@ -164,30 +164,31 @@ TEST_F(QuizEndToEnd, AllSeventyFiveRightIsFullMarks) {
     for (int q = 1; q <= 75; ++q) {
         std::string question;
         int digit = 0;
-        std::vector<std::string> rows;
-        // The next question, once its three answers are all drawn.
+        // The next question, once its three answers are all drawn: tmux may show an update
+        // that is only partly written, so a screen counts once every answer row holds a pen
+        // name of the Lesson (an answer that is none keeps the wait going until it fails).
+        std::set<std::string> offered;
         const bool shown = wait_until([&](const std::vector<std::string>& now) {
             question = boxed(now[6]);
             if (question == previous || answer_of.count(question) == 0) {
                 return false;
             }
             digit = 0;
+            offered.clear();
             for (int slot = 0; slot < 3; ++slot) {
-                if (columns(now[11 + slot], 28, 54) == answer_of[question]) {
+                const std::string answer = columns(now[11 + slot], 28, 54);
+                if (every_answer.count(answer) == 0) {
+                    return false;
+                }
+                offered.insert(answer);
+                if (answer == answer_of[question]) {
                     digit = slot + 1;
                 }
             }
-            rows = now;
             return digit != 0;
         });
         ASSERT_TRUE(shown) << "question " << q << " after \"" << previous << "\" on\n"
                            << screen_text();
-        std::set<std::string> offered;
-        for (int slot = 0; slot < 3; ++slot) {
-            const std::string answer = columns(rows[11 + slot], 28, 54);
-            EXPECT_TRUE(every_answer.count(answer)) << "a pen name of the Lesson: " << answer;
-            offered.insert(answer);
-        }
         EXPECT_EQ(offered.size(), 3u) << question;
         EXPECT_TRUE(asked.insert(question).second) << "asked twice: " << question;
         previous = question;
