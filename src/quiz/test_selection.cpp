@@ -54,7 +54,7 @@ int read_selection_key(int* highlighted) {
     if (key == '1' || key == '2') {
         return key - '1';
     }
-    if (key == 13) {
+    if (key == key_enter) {
         return *highlighted;
     }
     if (key == key_escape) {
