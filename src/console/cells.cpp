@@ -6,6 +6,31 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The cell a glyph code draws, or -1 for glyph_keep.
+int glyph_cell(int character) {
+    switch (character & 0xFF) {
+    case glyph_keep:
+        return -1;
+    case glyph_up:
+        return 0x18;
+    case glyph_down:
+        return 0x19;
+    case glyph_right:
+        return 0x1A;
+    case glyph_left:
+        return 0x1B;
+    case glyph_blank:
+    case 0x00:
+        return blank;
+    default:
+        return character & 0xFF;
+    }
+}
+
+} // namespace
+
 void set_video_mode(int mode) {
     video_set_mode(mode);
 }
@@ -30,26 +55,6 @@ void fill_span(int row, int column, int count, int character, int attribute) {
 void put_cell(int row, int column, int character, int attribute) {
     set_cursor(row, column);
     put_cell_here(character, attribute);
-}
-
-int glyph_cell(int character) {
-    switch (character & 0xFF) {
-    case glyph_keep:
-        return -1;
-    case glyph_up:
-        return 0x18;
-    case glyph_down:
-        return 0x19;
-    case glyph_right:
-        return 0x1A;
-    case glyph_left:
-        return 0x1B;
-    case glyph_blank:
-    case 0x00:
-        return blank;
-    default:
-        return character & 0xFF;
-    }
 }
 
 void put_glyph_here(int character, int attribute) {

@@ -17,8 +17,6 @@ void set_cursor(int row, int column);
 void put_cell_here(int character, int attribute);
 void fill_span(int row, int column, int count, int character, int attribute);
 void put_cell(int row, int column, int character, int attribute);
-// The cell a glyph code draws, or -1 for glyph_keep.
-int glyph_cell(int character);
 void put_glyph_here(int character, int attribute);
 void put_glyph(int row, int column, int character, int attribute);
 void put_text(int row, int column, const char* text, int attribute);

@@ -69,52 +69,7 @@ bool is_extra_key(const BarScreen* screen, int key) {
     return false;
 }
 
-SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int scan) {
-    switch (scan) {
-    case scan_f1:
-        show_help(screen->help_page);
-        return {scheme_next_pass, 0};
-    case scan_f2:
-        toggle_sound();
-        return {scheme_next_pass, 0};
-    case scan_f3:
-        toggle_colour();
-        apply_palette();
-        return {scheme_redraw, 0};
-    case scan_f4:
-        show_help(about_page);
-        return {scheme_next_pass, 0};
-    case scan_f5:
-        return {scheme_leave, 0};
-    case scan_ctrl_end:
-        quit_program();
-    default:
-        break;
-    }
-    if (scan >= scan_f6 && scan <= scan_f10) {
-        return {scheme_action, scan - scan_f6};
-    }
-    if (is_extra_key(screen, extended_key(scan))) {
-        return {scheme_extra, extended_key(scan)};
-    }
-    if (!move_selection(selection, scan)) {
-        reject_key(screen->help_page);
-    }
-    return {scheme_next_pass, 0};
-}
-
-// The function key of the selected entry: F1-F5 on the top bar, F6-F10 on the bottom bar.
-int selected_scan(const BarSelection* selection) {
-    return scan_f1 + selection->entry + (selection->bar == bottom_bar ? 5 : 0);
-}
-
-} // namespace
-
-void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
-    draw_top_bar(selected_bar, selected_entry);
-    draw_bottom_bar(label_set, selected_bar, selected_entry);
-}
-
+// The movement keys along the ring of ten entries; false for any other scan code.
 bool move_selection(BarSelection* selection, int scan) {
     switch (scan) {
     case scan_right:
@@ -159,6 +114,52 @@ bool move_selection(BarSelection* selection, int scan) {
 void reject_key(int help_page) {
     buzz();
     show_help(help_page);
+}
+
+SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int scan) {
+    switch (scan) {
+    case scan_f1:
+        show_help(screen->help_page);
+        return {scheme_next_pass, 0};
+    case scan_f2:
+        toggle_sound();
+        return {scheme_next_pass, 0};
+    case scan_f3:
+        toggle_colour();
+        apply_palette();
+        return {scheme_redraw, 0};
+    case scan_f4:
+        show_help(about_page);
+        return {scheme_next_pass, 0};
+    case scan_f5:
+        return {scheme_leave, 0};
+    case scan_ctrl_end:
+        quit_program();
+    default:
+        break;
+    }
+    if (scan >= scan_f6 && scan <= scan_f10) {
+        return {scheme_action, scan - scan_f6};
+    }
+    if (is_extra_key(screen, extended_key(scan))) {
+        return {scheme_extra, extended_key(scan)};
+    }
+    if (!move_selection(selection, scan)) {
+        reject_key(screen->help_page);
+    }
+    return {scheme_next_pass, 0};
+}
+
+// The function key of the selected entry: F1-F5 on the top bar, F6-F10 on the bottom bar.
+int selected_scan(const BarSelection* selection) {
+    return scan_f1 + selection->entry + (selection->bar == bottom_bar ? 5 : 0);
+}
+
+} // namespace
+
+void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
+    draw_top_bar(selected_bar, selected_entry);
+    draw_bottom_bar(label_set, selected_bar, selected_entry);
 }
 
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {

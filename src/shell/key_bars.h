@@ -38,6 +38,3 @@ struct SchemeResult {
 void draw_key_bars(int label_set, int selected_bar, int selected_entry);
 // One pass: bars, key, click, and the common part of the dispatch.
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection);
-// The movement keys along the ring of ten entries; false for any other scan code.
-bool move_selection(BarSelection* selection, int scan);
-void reject_key(int help_page);
