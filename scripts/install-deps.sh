@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs, when missing.
-# Prints what it installs; uses apt-get as root and sudo otherwise.
+# Installs the Debian packages that a purpose needs, when missing: always those of
+# scripts/deps/build*.txt, and for each purpose named on the command line ("test", ...) those
+# of scripts/deps/<purpose>*.txt. Prints what it installs; uses apt-get as root, sudo otherwise.
 set -euo pipefail
+deps_dir="$(dirname "$0")/deps"
 
-packages=(g++ make cmake pkg-config libncurses-dev libsdl2-dev libcups2-dev)
-if [ "${1:-}" = "test" ]; then
-  packages+=(libgtest-dev libgmock-dev tmux cups cups-filters cups-client procps libc-bin
-             libbenchmark-dev)
-fi
+packages=()
+for purpose in build "$@"; do
+  for list in "$deps_dir/$purpose".txt "$deps_dir/$purpose"-*.txt; do
+    [ -f "$list" ] || continue
+    while read -r package _; do
+      case "$package" in '' | '#'*) continue ;; esac
+      packages+=("$package")
+    done <"$list"
+  done
+done
 
 missing=()
 for package in "${packages[@]}"; do
