@@ -101,6 +101,33 @@ TEST(KeyTable, FirstBindingWinsAndUnknownCodesAreAbsent) {
     EXPECT_EQ(key_table_find(&table, 601), -1);
 }
 
+// The user's ESCDELAY, in ms: a value that is not a number of ms counts as absent.
+TEST(EscapeDelay, UserValueOrDefault) {
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {nullptr, 25},
+        {"", 25},
+        {"abc", 25},
+        {"-5", 25},
+        {"-0", 25},
+        {"0", 0},
+        {"10", 10},
+        {"250", 250},
+        {"1000", 1000},
+        {"1001", 1000},
+        {"99999999999999999999", 1000},
+        {"12ms", 25},
+        {" 40", 25},
+        {"4.5", 25},
+        {"+30", 25},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escape_delay_ms(c.value), c.expected) << (c.value ? c.value : "(absent)");
+    }
+}
+
 // A real ncurses screen for a terminal type, reading from a pipe, so that the bytes a terminal
 // sends go through terminfo, our lookups and define_key fallbacks, and the decoder.
 class TerminalKeys : public testing::TestWithParam<const char*> {
@@ -199,8 +226,27 @@ const Sequence terminal_sequences[] = {
     {"\033OF", "00 4F", "xterm keypad End"},
     {"\033[4~", "00 4F", "tmux End"},
     {"\033[8~", "00 4F", "urxvt End"},
-    {"\033[1;5F", "00 75", "xterm Ctrl+End"},
+    {"\033[1;5F", "00 75", "xterm, st, foot Ctrl+End"},
+    {"\033[J", "00 75", "st Ctrl+End, keypad off"},
     {"\033[8^", "00 75", "urxvt Ctrl+End"},
+    {"\033[1;6F", "00 75", "xterm Ctrl+Shift+End"},
+    {"\033[8@", "00 75", "urxvt Ctrl+Shift+End"},
+    {"\033[1;2H", "00 47", "xterm Shift+Home"},
+    {"\033[1;2F", "00 4F", "xterm Shift+End"},
+    {"\033[7$", "00 47", "urxvt Shift+Home"},
+    {"\033[8$", "00 4F", "urxvt Shift+End"},
+    {"\033[1;2A", "00 48", "xterm Shift+Up"},
+    {"\033[1;2B", "00 50", "xterm Shift+Down"},
+    {"\033[1;2C", "00 4D", "xterm Shift+Right"},
+    {"\033[1;2D", "00 4B", "xterm Shift+Left"},
+    {"\033[a", "00 48", "urxvt Shift+Up"},
+    {"\033[d", "00 4B", "urxvt Shift+Left"},
+    {"\033[5;2~", "00 49", "xterm Shift+PgUp"},
+    {"\033[6;2~", "00 51", "xterm Shift+PgDn"},
+    {"\033[4h", "00 52", "st Ins, keypad off"},
+    {"\033[P", "00 53", "st Del, keypad off"},
+    {"\033[3;2~", "00 53", "xterm Shift+Del"},
+    {"\033OM", "0D", "keypad Enter in application mode"},
     {"\033[A", "00 48", "Up"},
     {"\033OA", "00 48", "keypad Up"},
     {"\033[B", "00 50", "Down"},
@@ -235,7 +281,7 @@ TEST_P(TerminalKeys, LoneEscapeArrivesAlone) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,
                          testing::Values("xterm-256color", "tmux-256color", "screen-256color",
                                          "screen", "linux", "rxvt-unicode-256color", "vt220",
-                                         "xterm"),
+                                         "xterm", "st-256color", "foot", "xterm-kitty"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name) {

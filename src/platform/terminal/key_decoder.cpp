@@ -71,25 +71,91 @@ const StandardKey standard_keys[] = {
     {KEY_ENTER, 13},
 };
 
-// Sequences that terminals send for the program's keys, added where the terminal's own entry
-// lacks them (tmux and screen send xterm's keys whatever TERM says inside them).
+// Sequences that the common terminals (xterm, VTE, kitty, foot, st, urxvt, tmux, screen, the
+// Linux console) send for the program's keys, in every mode they send them in. They mean
+// these keys whatever the terminal's entry says: tmux and screen pass on the outer terminal's
+// keys whatever TERM says inside them, and some entries give the bytes of Ctrl+End to another
+// key (st's ked, urxvt's kel). Shifted keys act as the plain ones.
 struct KnownSequence {
     const char* sequence;
     int code; // 0: the Ctrl+End code
 };
 
 const KnownSequence known_sequences[] = {
-    {"\033[1;5F", 0},       {"\033[8^", 0},          {"\033[4;5~", 0},       {"\033[1~", KEY_HOME},
-    {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},    {"\033[7~", KEY_HOME},  {"\033[4~", KEY_END},
-    {"\033[F", KEY_END},    {"\033OF", KEY_END},     {"\033[8~", KEY_END},   {"\033OP", KEY_F(1)},
-    {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},   {"\033[11~", KEY_F(1)},
-    {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)}, {"\033[15~", KEY_F(5)},
-    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},  {"\033[[D", KEY_F(4)},
-    {"\033[[E", KEY_F(5)},  {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
-    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
-    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},  {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},
-    {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},
-    {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},
+    // Ctrl+End (and Ctrl+Shift+End): xterm, VTE, kitty, foot, st; st without keypad mode;
+    // urxvt; some vt220 emulations.
+    {"\033[1;5F", 0},
+    {"\033[1;6F", 0},
+    {"\033[J", 0},
+    {"\033[8^", 0},
+    {"\033[8@", 0},
+    {"\033[4;5~", 0},
+    // Home and End.
+    {"\033[1~", KEY_HOME},
+    {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},
+    {"\033[7~", KEY_HOME},
+    {"\033[1;2H", KEY_HOME},
+    {"\033[7$", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[F", KEY_END},
+    {"\033OF", KEY_END},
+    {"\033[8~", KEY_END},
+    {"\033[1;2F", KEY_END},
+    {"\033[8$", KEY_END},
+    // Function keys: xterm, urxvt, the Linux console.
+    {"\033OP", KEY_F(1)},
+    {"\033OQ", KEY_F(2)},
+    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},
+    {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)},
+    {"\033[[A", KEY_F(1)},
+    {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},
+    {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},
+    {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)},
+    // Ins, Del, PgUp, PgDn; st sends ESC [ 4 h and ESC [ P for Ins and Del out of keypad mode.
+    {"\033[2~", KEY_IC},
+    {"\033[4h", KEY_IC},
+    {"\033[2;2~", KEY_IC},
+    {"\033[3~", KEY_DC},
+    {"\033[P", KEY_DC},
+    {"\033[3;2~", KEY_DC},
+    {"\033[3$", KEY_DC},
+    {"\033[5~", KEY_PPAGE},
+    {"\033[5;2~", KEY_PPAGE},
+    {"\033[5$", KEY_PPAGE},
+    {"\033[6~", KEY_NPAGE},
+    {"\033[6;2~", KEY_NPAGE},
+    {"\033[6$", KEY_NPAGE},
+    // Cursor keys, normal and application mode, and shifted (xterm, urxvt).
+    {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},
+    {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},
+    {"\033OD", KEY_LEFT},
+    {"\033[1;2A", KEY_UP},
+    {"\033[1;2B", KEY_DOWN},
+    {"\033[1;2C", KEY_RIGHT},
+    {"\033[1;2D", KEY_LEFT},
+    {"\033[a", KEY_UP},
+    {"\033[b", KEY_DOWN},
+    {"\033[c", KEY_RIGHT},
+    {"\033[d", KEY_LEFT},
+    // The keypad's Enter in application mode.
+    {"\033OM", KEY_ENTER},
 };
 
 // Extended terminfo names of Ctrl+End (with Shift too).
@@ -140,9 +206,6 @@ void key_table_add_terminal_keys(KeyTable* table) {
         }
     }
     for (const KnownSequence& known : known_sequences) {
-        if (key_defined(known.sequence) != 0) {
-            continue; // bound already, or part of a longer sequence the terminal sends
-        }
         int code = known.code;
         if (code == 0) {
             if (ctrl_end_code == 0) {
@@ -151,10 +214,40 @@ void key_table_add_terminal_keys(KeyTable* table) {
             }
             code = ctrl_end_code;
         }
-        if (code > 0) {
-            define_key(known.sequence, code);
+        if (code <= 0) {
+            continue;
+        }
+        const int bound = key_defined(known.sequence);
+        if (bound < 0) {
+            continue; // the start of a longer sequence the terminal sends
+        }
+        if (bound > 0) {
+            if (key_table_find(table, bound) == key_table_find(table, code)) {
+                continue; // the entry already means this key
+            }
+            define_key(known.sequence, 0); // the entry gives it to a key we do not use
+        }
+        define_key(known.sequence, code);
+    }
+}
+
+int escape_delay_ms(const char* value) {
+    constexpr int absent = 25;
+    constexpr int longest = 1000;
+    if (value == nullptr || value[0] == 0) {
+        return absent;
+    }
+    int ms = 0;
+    for (const char* c = value; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') {
+            return absent;
+        }
+        ms = ms * 10 + (*c - '0');
+        if (ms > longest) {
+            ms = longest + 1; // kept small: digits may go on
         }
     }
+    return ms > longest ? longest : ms;
 }
 
 namespace {

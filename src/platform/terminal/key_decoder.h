@@ -35,6 +35,10 @@ void key_table_add_standard(KeyTable* table);
 // ncurses screen.
 void key_table_add_terminal_keys(KeyTable* table);
 
+// How long ncurses waits after a lone Escape (ms), from the user's ESCDELAY (nullptr when
+// unset): anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
+int escape_delay_ms(const char* value);
+
 // What one result of wget_wch means.
 constexpr int decoded_nothing = 0; // not a key (a resize, a mouse report)
 constexpr int decoded_break = -1;  // Ctrl-C: Ctrl-Break

@@ -277,9 +277,7 @@ bool screen_take_over() {
     keypad(key_window, TRUE);
     nodelay(key_window, TRUE);
     leaveok(stdscr, TRUE);
-    if (std::getenv("ESCDELAY") == nullptr) {
-        set_escdelay(25);
-    }
+    set_escdelay(escape_delay_ms(std::getenv("ESCDELAY")));
     curs_set(0);
     applied_shape = cursor_hidden;
     set_up_colours();
