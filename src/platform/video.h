@@ -10,6 +10,7 @@ enum CursorShape { cursor_hidden = 0, cursor_underline = 1, cursor_block = 2 };
 
 // Mode 3 takes the screen over (the first call) and clears it to blanks on attribute 0x07.
 void video_set_mode(int mode);
+// A column past 79 stands for the following rows, as in video memory.
 void video_set_cursor(int row, int column);
 int video_cursor_row();
 int video_cursor_column();

@@ -10,6 +10,14 @@
 // Status when the screen cannot be taken over (no terminal, or an unknown one).
 constexpr int no_terminal_status = 8;
 
+namespace {
+
+// Where the next cell write goes, counted in cells from the top-left one: as in video memory, a
+// column past 79 lies on the following rows, and a cell past the last one is off the screen.
+int write_cell = 0;
+
+} // namespace
+
 void video_set_mode(int) {
     if (!screen_taken) {
         if (screen_given_back || !screen_take_over()) {
@@ -22,12 +30,16 @@ void video_set_mode(int) {
     }
     screen_cursor_row = 0;
     screen_cursor_column = 0;
+    write_cell = 0;
     screen_mark_dirty();
 }
 
 void video_set_cursor(int row, int column) {
-    screen_cursor_row = row < 0 ? 0 : row >= screen_rows ? screen_rows - 1 : row;
-    screen_cursor_column = column < 0 ? 0 : column >= screen_columns ? screen_columns - 1 : column;
+    write_cell = row * screen_columns + column;
+    const int last = screen_rows * screen_columns - 1;
+    const int shown = write_cell < 0 ? 0 : write_cell > last ? last : write_cell;
+    screen_cursor_row = shown / screen_columns;
+    screen_cursor_column = shown % screen_columns;
     if (screen_cursor_shape != cursor_hidden) {
         screen_mark_dirty();
     }
@@ -52,10 +64,12 @@ void video_set_cursor_shape(int shape) {
 }
 
 void video_write_cells(int character, int attribute, int count) {
-    int cell = screen_cursor_row * screen_columns + screen_cursor_column;
+    int cell = write_cell;
     for (int i = 0; i < count && cell < screen_rows * screen_columns; ++i, ++cell) {
-        screen_cells[cell * 2] = static_cast<unsigned char>(character);
-        screen_cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
+        if (cell >= 0) {
+            screen_cells[cell * 2] = static_cast<unsigned char>(character);
+            screen_cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
+        }
     }
     if (count > 0) {
         screen_mark_dirty();
