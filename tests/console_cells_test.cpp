@@ -1,7 +1,7 @@
 // The cell writers and the shapes built from them.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
 
 #include <cstring>

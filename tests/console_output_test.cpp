@@ -1,6 +1,6 @@
 // Printer and text-file output.
+#include "console/display_mode.h"
 #include "console/output.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Loading the data files into their line stores, and the start-up check.
-#include "shell/data_files.h"
-#include "shell/modes.h"
+#include "console/display_mode.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
 
 #include <cstring>
 

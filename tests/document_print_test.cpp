@@ -1,13 +1,13 @@
 // Printing the Guide and the Lesson: the bytes the printer gets, the pauses between lines,
 // Escape, and a printer that is not ready or fails halfway.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/sounds.h"
 #include "reading/document_print.h"
 #include "reading/viewer.h"
 #include "reading_documents.h"
-#include "shell/data_files.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
 
 #include <cstring>
 #include <vector>

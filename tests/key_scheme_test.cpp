@@ -1,10 +1,10 @@
 // The function-key bars and the key scheme that the bar screens share.
 #include "console/cells.h"
-#include "shell/data_files.h"
-#include "shell/help.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
+#include "console/display_mode.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
+#include "ui/help.h"
+#include "ui/key_bars.h"
 
 #include <cstring>
 

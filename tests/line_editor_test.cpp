@@ -1,11 +1,11 @@
 // The one-line editor: its keys in insert and overwrite mode, its cursor and its exits.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "platform/video.h"
 #include "record_card/line_editor.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
 
 #include <cstring>
 

@@ -1,12 +1,13 @@
 // The main menu: title screen, idle banner, pause factor and the way out.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "shell/key_bars.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "shell/start_up.h"
 #include "support/scenario.h"
+#include "ui/key_bars.h"
+#include "ui/title_screen.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // The press-space prompt, the yes/no question and the help boxes over a screen.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
-#include "shell/data_files.h"
-#include "shell/help.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
+#include "ui/help.h"
+#include "ui/key_bars.h"
+#include "ui/prompts.h"
 
 #include <cstring>
 

@@ -1,14 +1,16 @@
 // The question screen: the draws, the sentence and its name fields, the keys, the notices.
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "quiz/question.h"
 #include "quiz/test_run.h"
 #include "quiz_support.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/answer_box.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
+#include "ui/title_screen.h"
 
 #include <cstring>
 #include <set>
@@ -291,7 +293,7 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
     };
     for (const RedrawCase& c : cases) {
         scripted_reset();
-        reset_modes_state();
+        reset_display_mode_state();
         scripted_set_seconds(seconds);
         type_keys({c.keys[0]});
         long long at = 1500000;

@@ -1,11 +1,11 @@
 // Running a test: the shuffle, the question loop and the four ways a test ends.
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "quiz/test_run.h"
 #include "quiz_support.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/key_bars.h"
 
 #include <set>
 #include <string>

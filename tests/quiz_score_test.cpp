@@ -1,13 +1,14 @@
 // Score and rating: the rating words, the score line and the zoom animation.
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
 #include "quiz_support.h"
-#include "shell/key_bars.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/key_bars.h"
+#include "ui/title_screen.h"
 
 #include <cstring>
 #include <string>

@@ -1,12 +1,12 @@
 // Choosing a test: the subject step, the length step, and the keys of both.
+#include "console/display_mode.h"
 #include "console/sounds.h"
 #include "quiz/test_run.h"
 #include "quiz/test_selection.h"
 #include "quiz_support.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
 #include "shell/program_state.h"
 #include "support/scenario.h"
+#include "ui/key_bars.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/scripted/scripted.h"
-#include "shell/data_files.h"
+#include "ui/data_files.h"
 
 #include <algorithm>
 #include <cstdio>

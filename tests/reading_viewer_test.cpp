@@ -1,12 +1,12 @@
 // The Guide and Lesson page viewer: pages, the page counter, the keys that turn pages, and the
 // screen after printing.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "reading/viewer.h"
 #include "reading_documents.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
 
 #include <cstring>
 #include <vector>

@@ -1,14 +1,16 @@
 // The record card screen: its fields, its keys and its redraws.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "platform/video.h"
 #include "record_card/record_card.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "shell/start_up.h"
 #include "support/scenario.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
+#include "ui/pupil.h"
+#include "ui/title_screen.h"
 
 #include <cstring>
 

@@ -1,15 +1,16 @@
 // The score sheet: its bytes in the file and on the printer, and every way it can fail.
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "platform/video.h"
 #include "quiz/test_run.h"
 #include "record_card/record_card.h"
 #include "record_card/score_sheet.h"
-#include "shell/key_bars.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "shell/start_up.h"
 #include "support/scenario.h"
+#include "ui/key_bars.h"
+#include "ui/pupil.h"
 
 #include <cstring>
 #include <filesystem>

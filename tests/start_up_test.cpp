@@ -1,6 +1,6 @@
 // Start-up, the command line, the configuration file and the one orderly exit.
+#include "console/display_mode.h"
 #include "platform/scripted/scripted.h"
-#include "shell/modes.h"
 #include "support/scenario.h"
 
 #include <filesystem>

@@ -1,15 +1,24 @@
 #include "console/output.h"
 
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
 
 #include <cstring>
+
+namespace {
+
+void (*writing_notice_wait)() = nullptr;
+
+} // namespace
+
+void install_writing_notice_wait(void (*wait)()) {
+    writing_notice_wait = wait;
+}
 
 int print_text(const char* text) {
     if (printer_status() != printer_status_ready) {
@@ -29,7 +38,9 @@ int print_text(const char* text) {
 void show_writing_problems() {
     put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
     buzz();
-    wait_for_space();
+    if (writing_notice_wait != nullptr) {
+        writing_notice_wait();
+    }
 }
 
 // A text that stopped halfway would leave a damaged file, so the whole text is written or the

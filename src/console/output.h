@@ -9,4 +9,7 @@ int print_text(const char* text);
 // mode "w" or "a". The text goes out whole, in one write; 0 when it reached the file, -1
 // otherwise (the writing notice has then been shown).
 int write_text_file(const char* text, const char* file_name, const char* mode);
+// The writing notice, then the wait installed below (the press-Space prompt).
 void show_writing_problems();
+// The prompts live above the console: the start-up hands their press-Space wait down here.
+void install_writing_notice_wait(void (*wait)());

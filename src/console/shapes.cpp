@@ -2,7 +2,7 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
-#include "shell/modes.h"
+#include "console/display_mode.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "console/sounds.h"
 
+#include "console/display_mode.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "shell/modes.h"
 
 #include <cstdint>
 

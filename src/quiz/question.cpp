@@ -2,15 +2,16 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
 #include "quiz/test_run.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
+#include "ui/answer_box.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
+#include "ui/prompts.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 
@@ -22,15 +23,6 @@ int wrong_slot_2 = 0;
 char question_name[28] = {};
 
 namespace {
-
-const char* const notice_texts[7] = {
-    "     Bonne Réponse !      "_cp, "     Réponse Fausse !     "_cp,
-    "                          "_cp, "                          "_cp,
-    "   Abandonner ce Test ?   "_cp, "   Mélange des Noms ...   "_cp,
-    "  Ce Test est Terminé !   "_cp,
-};
-
-constexpr int notice_tones[2] = {495, 264};
 
 constexpr int answer_rows[3] = {11, 12, 13};
 
@@ -73,21 +65,6 @@ void reset_question_state() {
     wrong_slot_1 = 0;
     wrong_slot_2 = 0;
     question_name[0] = 0;
-}
-
-void show_answer_notice(int kind) {
-    int attribute = attr_key;
-    if (kind == 0) {
-        attribute = attr_text;
-    } else if (kind >= 5) {
-        attribute = attr_alert;
-    }
-    put_text(11, 28, notice_texts[2], attribute);
-    put_text(12, 28, notice_texts[kind], attribute);
-    put_text(13, 28, notice_texts[3], attribute);
-    if (kind == 0 || kind == 1) {
-        tone(notice_tones[kind], 500);
-    }
 }
 
 void choose_answers() {

@@ -32,8 +32,6 @@ void draw_question_line();
 // The answer name of the entry at position in its slot's row, from column.
 void put_answer(int slot, int position, int column);
 void draw_question();
-// kind 0 right, 1 wrong, 4 abandon question, 5 shuffling, 6 test finished.
-void show_answer_notice(int kind);
 // which 0: questions asked over the test length; any other: the score so far. Then waits for
 // Space.
 void show_progress(int which);

@@ -2,14 +2,13 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/video.h"
 #include "quiz/question.h"
 #include "quiz/test_run.h"
-#include "shell/modes.h"
-#include "shell/program_state.h"
-#include "shell/prompts.h"
+#include "ui/prompts.h"
 
 #include <cstdio>
 

@@ -1,16 +1,17 @@
 #include "quiz/test_run.h"
 
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "quiz/question.h"
 #include "quiz/score.h"
-#include "shell/data_files.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
+#include "ui/answer_box.h"
+#include "ui/data_files.h"
+#include "ui/prompts.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 

@@ -22,3 +22,4 @@ void show_swap(const char* line_a, const char* line_b);
 void draw_test_heading();
 // The test-finished notice, then the Score screen.
 void end_test();
+void reset_quiz_state();

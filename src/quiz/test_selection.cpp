@@ -2,13 +2,13 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
 #include "quiz/test_run.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
-#include "shell/start_up.h"
+#include "ui/key_bars.h"
+#include "ui/quit.h"
 
 namespace {
 

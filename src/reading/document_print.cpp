@@ -2,16 +2,16 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "reading/viewer.h"
-#include "shell/data_files.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
+#include "ui/data_files.h"
+#include "ui/prompts.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 

@@ -1,13 +1,12 @@
 #include "reading/viewer.h"
 
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "reading/document_print.h"
-#include "shell/data_files.h"
-#include "shell/key_bars.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/program_state.h"
+#include "ui/data_files.h"
+#include "ui/key_bars.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 
@@ -76,8 +75,6 @@ ViewerStep run_viewer_extra_key(int document, int key, int* page) {
 }
 
 } // namespace
-
-void reset_reading_state() {}
 
 int document_page_count(int document) {
     return document == guide_document ? 10 : 15;

@@ -1,12 +1,12 @@
 #include "record_card/line_editor.h"
 
 #include "console/cells.h"
+#include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/video.h"
-#include "shell/help.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
-#include "shell/start_up.h"
+#include "ui/help.h"
+#include "ui/key_bars.h"
+#include "ui/quit.h"
 
 namespace {
 

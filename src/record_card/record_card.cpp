@@ -2,19 +2,17 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "record_card/line_editor.h"
 #include "record_card/score_sheet.h"
-#include "shell/key_bars.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/program_state.h"
+#include "ui/key_bars.h"
+#include "ui/pupil.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 #include <cstring>
 
-char student_name[15] = "";
-char student_first_name[10] = "";
 char sheet_file_name[15] = "KORVANE.SCR";
 
 const char* const field_name_table[3] = {"Nom"_cp, "Prénom"_cp, "Fichier"_cp};
@@ -103,8 +101,6 @@ int record_card() {
 }
 
 void reset_record_card_state() {
-    std::memset(student_name, 0, sizeof student_name);
-    std::memset(student_first_name, 0, sizeof student_first_name);
     std::memset(sheet_file_name, 0, sizeof sheet_file_name);
     std::strcpy(sheet_file_name, "KORVANE.SCR");
 }

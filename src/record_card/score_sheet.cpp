@@ -2,6 +2,7 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
@@ -11,10 +12,9 @@
 #include "quiz/score.h"
 #include "quiz/test_run.h"
 #include "record_card/record_card.h"
-#include "shell/main_menu.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
-#include "shell/start_up.h"
+#include "ui/prompts.h"
+#include "ui/pupil.h"
+#include "ui/title_screen.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,18 +1,30 @@
 #include "shell/program_state.h"
 
+#include "console/display_mode.h"
+#include "console/output.h"
 #include "console/sounds.h"
-#include "shell/data_files.h"
+#include "quiz/test_run.h"
+#include "record_card/record_card.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
 #include "shell/start_up.h"
+#include "ui/data_files.h"
+#include "ui/prompts.h"
+#include "ui/pupil.h"
+#include "ui/quit.h"
+
+void connect_layers() {
+    install_quit_program(leave_program);
+    install_writing_notice_wait(wait_for_space);
+}
 
 void reset_program_state() {
     reset_sounds_state();
-    reset_modes_state();
+    reset_display_mode_state();
     reset_data_files_state();
+    reset_pupil_state();
     reset_start_up_state();
     reset_main_menu_state();
-    reset_reading_state();
     reset_quiz_state();
     reset_record_card_state();
+    connect_layers();
 }

@@ -3,8 +3,5 @@
 #pragma once
 
 void reset_program_state();
-
-// Each room resets what it owns.
-void reset_reading_state();
-void reset_quiz_state();
-void reset_record_card_state();
+// Hands the lower layers what they call upward: the orderly exit, the press-Space wait.
+void connect_layers();

@@ -2,24 +2,25 @@
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
-#include "shell/data_files.h"
-#include "shell/help.h"
+#include "shell/configuration.h"
 #include "shell/main_menu.h"
-#include "shell/modes.h"
+#include "shell/program_state.h"
+#include "ui/data_files.h"
+#include "ui/help.h"
+#include "ui/pupil.h"
+#include "ui/quit.h"
 
 #include <cstring>
 
 unsigned char saved_screen[4096];
 int start_row = 0;
-int today_day = 0;
-int today_month = 0;
-int today_year = 0;
 
 namespace {
 
@@ -66,9 +67,6 @@ void take_mode_from(const char* argument) {
 void reset_start_up_state() {
     std::memset(saved_screen, 0, sizeof saved_screen);
     start_row = 0;
-    today_day = 0;
-    today_month = 0;
-    today_year = 0;
     screen_taken = false;
     quitting = false;
 }
@@ -81,6 +79,7 @@ void ctrl_break_handler() {
 }
 
 void program_main(int argc, char** argv) {
+    connect_layers();
     platform_start();
     keyboard_set_break_handler(ctrl_break_handler);
     verify_data_files();
@@ -107,7 +106,7 @@ void program_main(int argc, char** argv) {
     main_menu();
 }
 
-void quit_program() {
+void leave_program() {
     // A Ctrl-C while the configuration notice waits must not start the quit over again.
     if (!quitting) {
         quitting = true;

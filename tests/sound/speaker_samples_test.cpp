@@ -1,9 +1,9 @@
 // Tones, buzz and key clicks as the audio device receives them. SDL's disk driver at 48000 Hz
 // and 480-sample periods keeps exact time, so lengths can be checked to one period.
+#include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
 #include "platform/terminal/speaker_device.h"
-#include "shell/modes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "shell/program_state.h"
+#include "shell/start_up.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ int Scenario::on_screen(const std::function<void()>& body) {
 int Scenario::run_program(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"korvane"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return scripted_run_main(all);
+    return scripted_run_main(program_main, all);
 }
 
 void type_keys(const std::vector<int>& keys) {

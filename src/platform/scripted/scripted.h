@@ -72,5 +72,5 @@ int scripted_memory_reports();
 // Runs body with the backend in place; returns the exit status, or -1 when the key script
 // ran out (body returning normally gives -2).
 int scripted_run(const std::function<void()>& body);
-// Runs the program's main with these arguments (program name first).
-int scripted_run_main(const std::vector<std::string>& arguments);
+// Runs the program's entry (its main) with these arguments (program name first).
+int scripted_run_main(void (*entry)(int, char**), const std::vector<std::string>& arguments);

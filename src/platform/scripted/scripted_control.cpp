@@ -1,5 +1,4 @@
 #include "platform/scripted/scripted_state.h"
-#include "shell/start_up.h"
 
 #include <cstring>
 
@@ -165,7 +164,7 @@ int scripted_run(const std::function<void()>& body) {
     return -2;
 }
 
-int scripted_run_main(const std::vector<std::string>& arguments) {
+int scripted_run_main(void (*entry)(int, char**), const std::vector<std::string>& arguments) {
     static char storage[8][64];
     static char* argv[9];
     const int argc = static_cast<int>(arguments.size());
@@ -175,5 +174,5 @@ int scripted_run_main(const std::vector<std::string>& arguments) {
         argv[i] = storage[i];
     }
     argv[argc] = nullptr;
-    return scripted_run([&] { program_main(argc, argv); });
+    return scripted_run([&] { entry(argc, argv); });
 }

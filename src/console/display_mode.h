@@ -1,4 +1,4 @@
-// Display-and-sound modes, the palettes and the configuration file KORVANE.CFG.
+// The display-and-sound mode and the five palette roles that every drawing follows.
 #pragma once
 
 // 0 monochrome quiet, 1 monochrome with sound, 10 colour quiet, 11 colour with sound;
@@ -15,14 +15,12 @@ extern int attr_alert;
 constexpr int attr_shadow = 0x07;
 constexpr int lcd_frame_attribute = 0x70;
 
-extern char config_letters[4];
-
 bool sound_mode();
 void toggle_sound();
 void toggle_colour();
+// The palette of the mode (colour or monochrome), then the backdrop in it.
 void apply_palette();
 void apply_lcd_palette();
+// L: the LCD palette, or from it back to the other of colour and monochrome.
 void cycle_lcd_palette();
-void read_config();
-void write_config();
-void reset_modes_state();
+void reset_display_mode_state();

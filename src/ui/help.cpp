@@ -1,12 +1,12 @@
-#include "shell/help.h"
+#include "ui/help.h"
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "platform/video.h"
-#include "shell/data_files.h"
-#include "shell/modes.h"
-#include "shell/prompts.h"
+#include "ui/data_files.h"
+#include "ui/prompts.h"
 
 namespace {
 

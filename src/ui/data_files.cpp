@@ -1,11 +1,10 @@
-#include "shell/data_files.h"
+#include "ui/data_files.h"
 
 #include "console/cp437_text.h"
 #include "console/sounds.h"
 #include "platform/console_stream.h"
 #include "platform/files.h"
 #include "platform/program_exit.h"
-#include "shell/modes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,11 +12,13 @@
 text_line guide_lines[guide_line_count];
 text_line help_lines[help_line_count];
 text_line lesson_lines[lesson_line_count];
+char config_letters[4] = {};
 
 void reset_data_files_state() {
     std::memset(guide_lines, 0, sizeof guide_lines);
     std::memset(help_lines, 0, sizeof help_lines);
     std::memset(lesson_lines, 0, sizeof lesson_lines);
+    std::memset(config_letters, 0, sizeof config_letters);
 }
 
 namespace {

@@ -12,6 +12,9 @@ extern text_line guide_lines[guide_line_count];
 extern text_line help_lines[help_line_count];
 extern text_line lesson_lines[lesson_line_count];
 
+// The letters of KORVANE.CFG, as the loader reads them and the next exit writes them.
+extern char config_letters[4];
+
 // Program file looked for in the current directory at start-up.
 inline constexpr const char program_file_name[] = "korvane";
 

@@ -1,12 +1,12 @@
-#include "shell/key_bars.h"
+#include "ui/key_bars.h"
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
-#include "shell/help.h"
-#include "shell/modes.h"
-#include "shell/start_up.h"
+#include "ui/help.h"
+#include "ui/quit.h"
 
 namespace {
 

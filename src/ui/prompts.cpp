@@ -1,14 +1,14 @@
-#include "shell/prompts.h"
+#include "ui/prompts.h"
 
 #include "console/cells.h"
 #include "console/cp437_text.h"
+#include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
-#include "quiz/question.h"
-#include "shell/key_bars.h"
-#include "shell/modes.h"
-#include "shell/start_up.h"
+#include "ui/answer_box.h"
+#include "ui/key_bars.h"
+#include "ui/quit.h"
 
 namespace {
 

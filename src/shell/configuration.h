@@ -1,0 +1,5 @@
+// The configuration file KORVANE.CFG: the mode read at start-up and written at every exit.
+#pragma once
+
+void read_config();
+void write_config();
