@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signals from outside: SIGTERM and SIGHUP quit in the orderly way (configuration written,
-# status ui_mode), SIGINT is a Ctrl-Break; SIGSEGV and SIGQUIT give the terminal back and
-# then take their default course. Second argument: the signal.
+# status ui_mode), SIGINT is a Ctrl-Break; every other signal that ends a program gives the
+# terminal back and then takes its default course. Second argument: the signal.
 source "$(dirname "$0")/lib.sh"
 SIGNAL=${2:?usage: $0 TERM SIGNAL}
 
@@ -17,9 +17,7 @@ TERM | HUP | INT)
     [ -e "$WORK/KORVANE.CFG" ] || fail "configuration not written"
     shows "Les auteurs vous remercient" || fail "no farewell"
     ;;
-SEGV) expect_clean_end 139 ;;
-QUIT) expect_clean_end 131 ;;
-*) fail "no expectation for SIG$SIGNAL" ;;
+*) expect_clean_end $((128 + $(kill -l "$SIGNAL"))) ;;
 esac
 
 # The orderly quit never waits for a key that nobody may press: with a configuration file

@@ -6,6 +6,7 @@
 //   terminal_probe glyphs   the 256 code page 437 bytes on rows 2-9, 32 per row
 //   terminal_probe cursor   u, b and h set the underline, block and hidden cursor
 //   terminal_probe wait     sleeps 2 s in pieces with a flag each 1/4 s (signal handling)
+//   terminal_probe overflow o overflows the stack (the fatal handler needs a stack of its own)
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -113,6 +114,22 @@ void wait_a_while() {
     finish(0);
 }
 
+// Deep enough to overflow any stack; the frame is kept by using it after the call.
+int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    const int below = depth < 1 << 30 ? recurse(depth + 1) : 0;
+    return below + frame[0];
+}
+
+void overflow_the_stack() {
+    put_text(20, 0, "PROBE READY", 0x07);
+    while (keyboard_read() != 'o') {
+    }
+    std::printf("%d", recurse(0));
+    finish(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +145,8 @@ int main(int argc, char** argv) {
         show_cursor();
     } else if (std::strcmp(mode, "wait") == 0) {
         wait_a_while();
+    } else if (std::strcmp(mode, "overflow") == 0) {
+        overflow_the_stack();
     }
     show_keys();
 }

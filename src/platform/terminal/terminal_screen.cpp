@@ -380,6 +380,7 @@ void screen_give_back() {
     }
     signals_disarm_restore();
     signals_release_interrupt();
+    signals_put_back();
     delwin(key_window);
     key_window = nullptr;
     delscreen(session);

@@ -14,7 +14,21 @@ int restore_count = 0;
 termios restore_modes;
 volatile std::sig_atomic_t restore_armed = 0;
 
-constexpr int fatal_signals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+// Every signal whose default action ends the program, besides the two that quit in the orderly
+// way (SIGTERM, SIGHUP) and SIGINT (a Ctrl-Break); the real-time signals are added at run time.
+constexpr int fatal_signals[] = {
+    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+
+// What each signal did before the program changed it, given back with the terminal.
+struct sigaction previous_actions[NSIG];
+bool previous_saved[NSIG];
+
+// The fatal handler runs on a stack of its own, so that a stack overflow still gives the
+// terminal back.
+constexpr size_t alternate_stack_size = 64 * 1024;
+alignas(16) char alternate_stack[alternate_stack_size];
 
 void note_interrupt(int) {
     interrupt_signal_seen = 1;
@@ -44,24 +58,52 @@ void restore_and_die(int signal_number) {
     raise(signal_number);
 }
 
+// Sets the handler, keeping the first action it replaces. A signal the user's environment
+// ignores (nohup, a shell's trap '') stays ignored.
 void install(int signal_number, void (*handler)(int), int flags) {
+    if (signal_number <= 0 || signal_number >= NSIG) {
+        return;
+    }
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
+    if (!previous_saved[signal_number]) {
+        if (sigaction(signal_number, nullptr, &previous_actions[signal_number]) != 0) {
+            return;
+        }
+        previous_saved[signal_number] = true;
+    }
+    if (previous_actions[signal_number].sa_handler == SIG_IGN &&
+        !(previous_actions[signal_number].sa_flags & SA_SIGINFO)) {
+        return;
+    }
     sigaction(signal_number, &action, nullptr);
+}
+
+void put_back(int signal_number) {
+    if (signal_number > 0 && signal_number < NSIG && previous_saved[signal_number]) {
+        sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    }
 }
 
 } // namespace
 
 void signals_install() {
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = alternate_stack_size;
+    sigaltstack(&stack, nullptr);
     // No SA_RESTART: a signal must end a blocking wait so that it is acted on at once.
     install(SIGTERM, note_quit, 0);
     install(SIGHUP, note_quit, 0);
-    install(SIGINT, SIG_DFL, 0);
     for (const int signal_number : fatal_signals) {
-        install(signal_number, restore_and_die, SA_RESETHAND);
+        install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
     }
 }
 
@@ -70,7 +112,13 @@ void signals_take_interrupt() {
 }
 
 void signals_release_interrupt() {
-    install(SIGINT, SIG_DFL, 0);
+    put_back(SIGINT);
+}
+
+void signals_put_back() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        put_back(signal_number);
+    }
 }
 
 void signals_arm_restore(const termios* modes, const char* bytes, int count) {

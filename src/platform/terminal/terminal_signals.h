@@ -9,7 +9,12 @@
 extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
 extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
 
+// Quit signals noted, every other signal that would end the program first gives the terminal
+// back (once armed), on a stack of its own.
 void signals_install();
+// Every signal's handler back as it was before signals_install, for when the terminal is
+// given back.
+void signals_put_back();
 // SIGINT counts as Ctrl-Break while the screen is ours; before, it ends the program at once.
 void signals_take_interrupt();
 void signals_release_interrupt();
