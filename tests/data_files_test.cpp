@@ -3,7 +3,13 @@
 #include "support/scenario.h"
 #include "ui/data_files.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +123,105 @@ TEST_F(DataFiles, StartUpFaults) {
         EXPECT_FALSE(file_exists("KORVANE.CFG")) << c.file;
         EXPECT_EQ(scripted_speaker().empty(), c.content != nullptr) << "only a missing file buzzes";
     }
+}
+
+// Runs the program (with a command-line letter, so that the configuration is not read) in a
+// child process, so that an open that never returns cannot hold the test: the exit status, or
+// -1 when the child was still stuck after ten seconds; console gets what it wrote.
+int run_program_in_child(std::string& console) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -2;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        alarm(10);
+        const int status = scripted_run_main({"korvane", "c"});
+        const std::string& text = scripted_console();
+        if (write(channel[1], text.data(), text.size()) < 0) {
+            _exit(99);
+        }
+        _exit(status);
+    }
+    close(channel[1]);
+    char bytes[256];
+    for (ssize_t got = read(channel[0], bytes, sizeof bytes); got > 0;
+         got = read(channel[0], bytes, sizeof bytes)) {
+        console.append(bytes, static_cast<size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
+    struct Case {
+        const char* file;
+        const char* what; // "folder", "pipe", or a file that a link of that name points to
+        const char* message;
+        int status;
+    };
+    const Case cases[] = {
+        {"KORVANE.GDE", "folder", "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
+        {"KORVANE.AID", "pipe", "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
+        {"KORVANE.LCN", "/dev/null", "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
+        {"korvane", "folder", "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
+        {"korvane", "pipe", "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        std::remove(path(c.file).c_str());
+        const std::string what = c.what;
+        if (what == "folder") {
+            std::filesystem::create_directory(path(c.file));
+        } else if (what == "pipe") {
+            ASSERT_EQ(mkfifo(path(c.file).c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink(what, path(c.file));
+        }
+        std::string console;
+        EXPECT_EQ(run_program_in_child(console), c.status) << c.file << " as " << c.what;
+        EXPECT_EQ(console, c.message) << c.file << " as " << c.what;
+    }
+}
+
+TEST_F(DataFiles, LinkToARegularFileLoads) {
+    std::filesystem::rename(path("KORVANE.LCN"), path("LESSON.TXT"));
+    std::filesystem::create_symlink("LESSON.TXT", path("KORVANE.LCN"));
+    EXPECT_EQ(load("KORVANE.LCN", 3), 0);
+    EXPECT_NE(lesson_lines[150][0], 0);
+}
+
+TEST_F(DataFiles, ReadErrorIsDamage) {
+    const long long guide = static_cast<long long>(read_file("KORVANE.GDE").size());
+    const long long help = static_cast<long long>(read_file("KORVANE.AID").size());
+    struct Case {
+        long long after_bytes; // counted over the files in the order they are read
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "\n\rFichier: KORVANE.GDE Ab\x8Cm\x82 !\n\r"},
+        {1000, "\n\rFichier: KORVANE.GDE Ab\x8Cm\x82 !\n\r"},
+        {guide + 10, "\n\rFichier: KORVANE.AID Ab\x8Cm\x82 !\n\r"},
+        {guide + help + 5000, "\n\rFichier: KORVANE.LCN Ab\x8Cm\x82 !\n\r"},
+    };
+    for (const Case& c : cases) {
+        scripted_reset();
+        scripted_fail_file_reads(c.after_bytes, EIO);
+        EXPECT_EQ(run_program({"c"}), 4) << c.after_bytes;
+        EXPECT_EQ(scripted_console(), c.message) << c.after_bytes;
+        EXPECT_FALSE(scripted_screen_taken());
+    }
+}
+
+TEST_F(DataFiles, ConfigurationReadErrorKeepsNoLetters) {
+    write_file("KORVANE.CFG", "NC");
+    scripted_fail_file_reads(1, EIO);
+    EXPECT_EQ(load("KORVANE.CFG", 0), 2);
+    EXPECT_STREQ(config_letters, "") << "half the letters would choose the wrong mode";
 }
 
 } // namespace

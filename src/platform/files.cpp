@@ -3,10 +3,12 @@
 #include "platform/files.h"
 
 #include "platform/cp437.h"
+#include "platform/files_system.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +21,7 @@ constexpr int path_size = 256;
 struct OpenFile {
     int fd;
     bool writing;
-    bool failed;
+    bool failed; // a write or a read went wrong
     bool ended;
     int used;
     int next;
@@ -28,6 +30,8 @@ struct OpenFile {
 
 OpenFile open_files[handle_count] = {};
 bool table_ready = false;
+file_read_call read_bytes = read;
+file_write_call write_bytes = write;
 
 void prepare_table() {
     if (!table_ready) {
@@ -60,7 +64,7 @@ bool to_system_name(const char* name, char* out) {
 bool flush_buffer(OpenFile& file) {
     int done = 0;
     while (done < file.used) {
-        const ssize_t written = write(file.fd, file.buffer + done, file.used - done);
+        const ssize_t written = write_bytes(file.fd, file.buffer + done, file.used - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -83,6 +87,16 @@ bool put_raw(OpenFile& file, unsigned char byte) {
     return true;
 }
 
+// Only a regular file has content to read: a folder, a pipe or a device counts as missing.
+bool is_regular_file(int fd) {
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 OpenFile* lookup(int handle) {
     if (handle < 0 || handle >= handle_count || open_files[handle].fd < 0) {
         return nullptr;
@@ -92,6 +106,11 @@ OpenFile* lookup(int handle) {
 
 } // namespace
 
+void files_use_calls(file_read_call read_call, file_write_call write_call) {
+    read_bytes = read_call != nullptr ? read_call : read;
+    write_bytes = write_call != nullptr ? write_call : write;
+}
+
 int file_open(const char* name, const char* mode) {
     prepare_table();
     char path[path_size];
@@ -100,7 +119,8 @@ int file_open(const char* name, const char* mode) {
     }
     int flags = 0;
     if (mode[0] == 'r') {
-        flags = O_RDONLY;
+        // Without blocking, or a named pipe would hold the open until something writes to it.
+        flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
     } else if (mode[0] == 'w') {
         flags = O_WRONLY | O_CREAT | O_TRUNC;
     } else if (mode[0] == 'a') {
@@ -115,6 +135,10 @@ int file_open(const char* name, const char* mode) {
         }
         const int fd = open(path, flags | O_CLOEXEC, 0666);
         if (fd < 0) {
+            return -1;
+        }
+        if (mode[0] == 'r' && !is_regular_file(fd)) {
+            close(fd);
             return -1;
         }
         file.fd = fd;
@@ -135,14 +159,19 @@ int file_read_byte(int handle) {
     }
     for (;;) {
         if (file->ended) {
-            return -1;
+            return file->failed ? file_read_error : -1;
         }
         if (file->next == file->used) {
-            const ssize_t got = read(file->fd, file->buffer, buffer_size);
+            const ssize_t got = read_bytes(file->fd, file->buffer, buffer_size);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0) {
+            if (got < 0) {
+                file->failed = true;
+                file->ended = true;
+                return file_read_error;
+            }
+            if (got == 0) {
                 file->ended = true;
                 return -1;
             }

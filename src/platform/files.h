@@ -4,8 +4,11 @@
 #pragma once
 
 // mode "r", "w" (create or truncate) or "a" (create or append). Returns a handle >= 0, or -1.
+// Opening for reading fails for anything but a regular file (a folder, a pipe, a device).
 int file_open(const char* name, const char* mode);
-// Next byte 0-255, or -1 at the end of the file (or at a Ctrl-Z byte).
+constexpr int file_read_error = -2;
+// Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
+// the file could not be read to its end (and from then on).
 int file_read_byte(int handle);
 // Returns 0, or -1 when the byte could not be written.
 int file_write_byte(int handle, int byte);

@@ -44,7 +44,8 @@ int load_lines(int handle, int kind) {
     const LineStore store = store_of(kind);
     int line = 0;
     int column = 0;
-    for (int byte = file_read_byte(handle); byte >= 0; byte = file_read_byte(handle)) {
+    int byte = file_read_byte(handle);
+    for (; byte >= 0; byte = file_read_byte(handle)) {
         if (line == store.limit) {
             return 2;
         }
@@ -62,12 +63,14 @@ int load_lines(int handle, int kind) {
             ++column;
         }
     }
-    return 0;
+    // A file that could not be read to its end is damaged, not short.
+    return byte == file_read_error ? 2 : 0;
 }
 
 int load_config_letters(int handle) {
     int column = 0;
-    for (int byte = file_read_byte(handle); byte >= 0; byte = file_read_byte(handle)) {
+    int byte = file_read_byte(handle);
+    for (; byte >= 0; byte = file_read_byte(handle)) {
         if (column == 3) {
             return 2;
         }
@@ -77,6 +80,11 @@ int load_config_letters(int handle) {
             config_letters[column] = static_cast<char>(byte);
             ++column;
         }
+    }
+    if (byte == file_read_error) {
+        // Part of the letters would choose another mode than the one saved.
+        config_letters[0] = 0;
+        return 2;
     }
     return 0;
 }

@@ -19,7 +19,8 @@ extern char config_letters[4];
 inline constexpr const char program_file_name[] = "korvane";
 
 // kind 0 configuration, 1 Guide, 2 Help, 3 Lesson, 4 the program file.
-// Returns 0 read to the end, 1 cannot be opened, 2 damaged (too long), 4 kind 4 opens.
+// Returns 0 read to the end, 1 cannot be opened (or not a regular file), 2 damaged (too long,
+// or it could not be read to its end), 4 kind 4 opens.
 int load_text_file(const char* name, int kind);
 void verify_data_files();
 void reset_data_files_state();

@@ -69,6 +69,12 @@ int scripted_printouts_cancelled();
 const std::string& scripted_console(); // code page 437 bytes written to the console
 int scripted_memory_reports();
 
+// Files: real files, but from now on the reads (or the writes) of the files service fail with
+// error (ENOSPC, EIO...) once after_bytes more bytes have gone through; a call that would pass
+// the limit moves only the bytes up to it. Cleared by scripted_reset.
+void scripted_fail_file_reads(long long after_bytes, int error);
+void scripted_fail_file_writes(long long after_bytes, int error);
+
 // Runs body with the backend in place; returns the exit status, or -1 when the key script
 // ran out (body returning normally gives -2).
 int scripted_run(const std::function<void()>& body);

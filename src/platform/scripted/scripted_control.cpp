@@ -31,6 +31,7 @@ void scripted_reset() {
     scripted.memory_reports = 0;
     scripted.break_handler = nullptr;
     scripted.wait_hook = nullptr;
+    scripted_files_reset();
 }
 
 void scripted_advance(long long microseconds) {

@@ -1,4 +1,5 @@
-// The scripted backend of every service but files (real files in the test's own folder).
+// The scripted backend of every service but files (real files in the test's own folder, see
+// scripted_files.cpp for their failures).
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"

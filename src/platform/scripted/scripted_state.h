@@ -40,5 +40,8 @@ struct ScriptedState {
 
 extern ScriptedState scripted;
 
+// The files service gets the system's own reads and writes back.
+void scripted_files_reset();
+
 // The clock moves on; a run with nothing left to wait for ends as exhausted.
 void scripted_advance(long long microseconds);
