@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ TEST_F(DataFiles, StartUpFaults) {
 // Runs the program (with a command-line letter, so that the configuration is not read) in a
 // child process, so that an open that never returns cannot hold the test: the exit status, or
 // -1 when the child was still stuck after ten seconds; console gets what it wrote.
-int run_program_in_child(std::string& console) {
+int run_program_in_child(const std::function<int()>& run, std::string& console) {
     int channel[2];
     if (pipe(channel) != 0) {
         return -2;
@@ -137,7 +138,7 @@ int run_program_in_child(std::string& console) {
     if (child == 0) {
         close(channel[0]);
         alarm(10);
-        const int status = scripted_run_main({"korvane", "c"});
+        const int status = run();
         const std::string& text = scripted_console();
         if (write(channel[1], text.data(), text.size()) < 0) {
             _exit(99);
@@ -183,7 +184,8 @@ TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
             std::filesystem::create_symlink(what, path(c.file));
         }
         std::string console;
-        EXPECT_EQ(run_program_in_child(console), c.status) << c.file << " as " << c.what;
+        EXPECT_EQ(run_program_in_child([] { return run_program({"c"}); }, console), c.status)
+            << c.file << " as " << c.what;
         EXPECT_EQ(console, c.message) << c.file << " as " << c.what;
     }
 }
