@@ -2,6 +2,7 @@
 
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ int print_text(const char* text) {
         return 1;
     }
     for (int i = 0; text[i] != 0; ++i) {
-        if (keyboard_pending() && read_pending_key() == key_escape) {
+        if (keyboard_pending() && read_key().is(key_escape)) {
             printer_cancel();
             return 27;
         }

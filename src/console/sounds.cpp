@@ -58,11 +58,3 @@ int random_below(int n) {
     const std::int32_t r = static_cast<std::int32_t>((random_state >> 16) & 0x7FFF);
     return static_cast<int>(r * n / 32768);
 }
-
-int read_pending_key() {
-    const int key = keyboard_read();
-    if (key == 0) {
-        return 256 + keyboard_read();
-    }
-    return key;
-}

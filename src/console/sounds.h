@@ -11,6 +11,4 @@ void key_click(int duration);
 // The program's own generator: the same sequence on every machine.
 void seed_random(unsigned seed);
 int random_below(int n);
-// Reads the waiting key; an extended key comes back as 256 + its scan code.
-int read_pending_key();
 void reset_sounds_state();

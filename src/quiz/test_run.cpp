@@ -2,10 +2,10 @@
 
 #include "console/cells.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "quiz/question.h"
 #include "quiz/score.h"
 #include "ui/answer_box.h"
@@ -55,12 +55,8 @@ void shuffle_entries() {
     }
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
     const int swaps = pause_factor * 1000 + 1;
-    int last_key = 0;
     for (int n = 0; n < swaps; ++n) {
-        if (keyboard_pending()) {
-            last_key = keyboard_read();
-        }
-        if (last_key == key_escape) {
+        if (keyboard_pending() && read_key().is(key_escape)) {
             break;
         }
         int i = 0;

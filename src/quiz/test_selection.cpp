@@ -3,12 +3,12 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/keyboard.h"
 #include "quiz/test_run.h"
+#include "ui/common_keys.h"
 #include "ui/key_bars.h"
-#include "ui/quit.h"
 
 namespace {
 
@@ -49,32 +49,30 @@ constexpr int key_stays = -1;
 
 // Returns the option chosen (0 or 1), key_leaves or key_stays; moves the highlight.
 int read_selection_key(int* highlighted) {
-    const int key = keyboard_read();
-    key_click(100);
-    if (key == '1' || key == '2') {
-        return key - '1';
+    const Key key = read_key(KeyClick::after_first_byte);
+    if (key.is('1') || key.is('2')) {
+        return key.byte - '1';
     }
-    if (key == key_enter) {
+    if (key.is(key_enter)) {
         return *highlighted;
     }
-    if (key == key_escape) {
+    if (key.is(key_escape)) {
         return key_leaves;
     }
-    if (key != 0) {
+    if (!key.extended()) {
         buzz();
         return key_stays;
     }
-    const int scan = keyboard_read();
-    const int moved = moved_highlight(scan, *highlighted);
+    const int moved = moved_highlight(key.scan, *highlighted);
     if (moved >= 0) {
         *highlighted = moved;
-    } else if (scan == scan_f5) {
+        return key_stays;
+    }
+    const CommonKey common = handle_common_key(key, true);
+    if (common == CommonKey::leave) {
         return key_leaves;
-    } else if (scan == scan_f2) {
-        toggle_sound();
-    } else if (scan == scan_ctrl_end) {
-        quit_program();
-    } else {
+    }
+    if (common == CommonKey::none) {
         buzz();
     }
     return key_stays;

@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
@@ -27,7 +28,7 @@ void line_pause() {
 
 // Reads the key that may be waiting; true when it is Escape. Other keys are dropped.
 bool escape_pressed() {
-    return keyboard_pending() && read_pending_key() == key_escape;
+    return keyboard_pending() && read_key().is(key_escape);
 }
 
 void format_header(int document, char* out, int size) {

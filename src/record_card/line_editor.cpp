@@ -4,9 +4,9 @@
 #include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/video.h"
+#include "ui/common_keys.h"
 #include "ui/help.h"
 #include "ui/key_bars.h"
-#include "ui/quit.h"
 
 namespace {
 
@@ -101,16 +101,9 @@ int edit_with_scan(EditState& edit, int scan) {
         edit.inserting = !edit.inserting;
         video_set_cursor_shape(cursor_shape_of(edit));
         break;
-    case scan_f5:
-        return -1;
     case scan_f1:
         show_editor_help(cursor_shape_of(edit));
         break;
-    case scan_f2:
-        toggle_sound();
-        break;
-    case scan_ctrl_end:
-        quit_program();
     default:
         refuse_key(edit);
         break;
@@ -118,20 +111,28 @@ int edit_with_scan(EditState& edit, int scan) {
     return still_editing;
 }
 
-int edit_with_key(EditState& edit, int key) {
-    if (key >= 256) {
-        return edit_with_scan(edit, key - 256);
+int edit_with_key(EditState& edit, Key key) {
+    switch (handle_common_key(key, true)) {
+    case CommonKey::handled:
+        return still_editing;
+    case CommonKey::leave:
+        return -1;
+    case CommonKey::none:
+        break;
     }
-    if (key >= blank) {
-        type_character(edit, key);
-    } else if (key == key_backspace) {
+    if (key.extended()) {
+        return edit_with_scan(edit, key.scan);
+    }
+    if (key.byte >= blank) {
+        type_character(edit, key.byte);
+    } else if (key.is(key_backspace)) {
         if (edit.cursor > 0) {
             --edit.cursor;
             close_gap(edit.buffer, edit.cursor, edit.last);
         }
-    } else if (key == key_enter || key == key_ctrl_j) {
+    } else if (key.is(key_enter) || key.is(key_ctrl_j)) {
         return 0;
-    } else if (key == key_escape) {
+    } else if (key.is(key_escape)) {
         return -1;
     } else {
         refuse_key(edit);
@@ -148,7 +149,7 @@ int edit_line(int row, int column, char* buffer, int last) {
     int result = still_editing;
     while (result == still_editing) {
         draw_field(row, column, buffer, last, edit.cursor);
-        result = edit_with_key(edit, read_pending_key());
+        result = edit_with_key(edit, read_key());
     }
     video_set_cursor_shape(cursor_hidden);
     return result;

@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
@@ -45,7 +46,7 @@ void sheet_file_path(char* name) {
 
 // A key typed during the announcement: Escape cancels, any other key is dropped.
 bool escape_was_typed() {
-    return keyboard_pending() && read_pending_key() == key_escape;
+    return keyboard_pending() && read_key().is(key_escape);
 }
 
 void save_sheet(const char* sheet) {

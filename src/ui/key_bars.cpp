@@ -5,8 +5,8 @@
 #include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
+#include "ui/common_keys.h"
 #include "ui/help.h"
-#include "ui/quit.h"
 
 namespace {
 
@@ -117,12 +117,17 @@ void reject_key(int help_page) {
 }
 
 SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int scan) {
+    switch (handle_common_key(scan_key(scan), true)) {
+    case CommonKey::handled:
+        return {scheme_next_pass, 0};
+    case CommonKey::leave:
+        return {scheme_leave, 0};
+    case CommonKey::none:
+        break;
+    }
     switch (scan) {
     case scan_f1:
         show_help(screen->help_page);
-        return {scheme_next_pass, 0};
-    case scan_f2:
-        toggle_sound();
         return {scheme_next_pass, 0};
     case scan_f3:
         toggle_colour();
@@ -131,18 +136,14 @@ SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int
     case scan_f4:
         show_help(about_page);
         return {scheme_next_pass, 0};
-    case scan_f5:
-        return {scheme_leave, 0};
-    case scan_ctrl_end:
-        quit_program();
     default:
         break;
     }
     if (scan >= scan_f6 && scan <= scan_f10) {
         return {scheme_action, scan - scan_f6};
     }
-    if (is_extra_key(screen, extended_key(scan))) {
-        return {scheme_extra, extended_key(scan)};
+    if (is_extra_key(screen, scan_key(scan).number())) {
+        return {scheme_extra, scan_key(scan).number()};
     }
     if (!move_selection(selection, scan)) {
         reject_key(screen->help_page);
@@ -169,23 +170,22 @@ SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {
             screen->idle();
         }
     }
-    const int key = keyboard_read();
-    key_click(100);
-    if (key == 'L' || key == 'l') {
+    const Key key = read_key(KeyClick::after_first_byte);
+    if (key.is('L') || key.is('l')) {
         cycle_lcd_palette();
         return {scheme_redraw, 0};
     }
-    if (key == key_escape) {
+    if (key.is(key_escape)) {
         return {scheme_leave, 0};
     }
-    if (key == key_enter) {
+    if (key.is(key_enter)) {
         return dispatch_scan(screen, selection, selected_scan(selection));
     }
-    if (key == 0) {
-        return dispatch_scan(screen, selection, keyboard_read());
+    if (key.extended()) {
+        return dispatch_scan(screen, selection, key.scan);
     }
-    if (is_extra_key(screen, key)) {
-        return {scheme_extra, key};
+    if (is_extra_key(screen, key.number())) {
+        return {scheme_extra, key.number()};
     }
     reject_key(screen->help_page);
     return {scheme_next_pass, 0};

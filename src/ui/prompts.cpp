@@ -3,12 +3,11 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/keyboard.h"
 #include "ui/answer_box.h"
-#include "ui/key_bars.h"
-#include "ui/quit.h"
+#include "ui/common_keys.h"
 
 namespace {
 
@@ -17,21 +16,14 @@ void clear_status_rows() {
     fill_span(24, 0, 80, blank, attr_text);
 }
 
-// The keys every prompt shares: F2 switches the sound, Ctrl+End quits, other extended keys
-// buzz. Returns the scan code so the prompt can take F5 for itself, or 0 when handled.
-int prompt_extended_key() {
-    const int scan = keyboard_read();
-    if (scan == scan_f5) {
-        return scan;
-    }
-    if (scan == scan_f2) {
-        toggle_sound();
-    } else if (scan == scan_ctrl_end) {
-        quit_program();
-    } else {
+// F5 answers as Escape does; F2 and Ctrl+End do what they do everywhere; any other key buzzes.
+// True when the key leaves the prompt.
+bool prompt_common_key(Key key) {
+    const CommonKey common = handle_common_key(key, true);
+    if (common == CommonKey::none) {
         buzz();
     }
-    return 0;
+    return common == CommonKey::leave;
 }
 
 } // namespace
@@ -41,17 +33,9 @@ void wait_for_space() {
     clear_status_rows();
     put_centred(24, "Appuyer sur la Barre d'Espacement"_cp, attr_text);
     for (;;) {
-        const int key = keyboard_read();
-        key_click(100);
-        if (key == key_space || key == key_escape) {
+        const Key key = read_key(KeyClick::after_first_byte);
+        if (key.is(key_space) || key.is(key_escape) || prompt_common_key(key)) {
             break;
-        }
-        if (key == 0) {
-            if (prompt_extended_key() == scan_f5) {
-                break;
-            }
-        } else {
-            buzz();
         }
     }
     fill_span(24, 0, 80, blank, attr_text);
@@ -68,18 +52,11 @@ int confirm_yes_no(int kind) {
     }
     int answer = -1;
     while (answer < 0) {
-        const int key = keyboard_read();
-        key_click(100);
-        if (key == 'O' || key == 'o') {
+        const Key key = read_key(KeyClick::after_first_byte);
+        if (key.is('O') || key.is('o')) {
             answer = 0;
-        } else if (key == 'N' || key == 'n' || key == key_escape) {
+        } else if (key.is('N') || key.is('n') || key.is(key_escape) || prompt_common_key(key)) {
             answer = 1;
-        } else if (key == 0) {
-            if (prompt_extended_key() == scan_f5) {
-                answer = 1;
-            }
-        } else {
-            buzz();
         }
     }
     fill_span(24, 0, 80, blank, attr_text);

@@ -1,0 +1,31 @@
+// Keys as every key loop reads them: an ordinary byte, or an extended key named by its scan
+// code. The keyboard service delivers an extended key as two bytes (0, then the scan code);
+// read_key puts them together so that no loop has to.
+#pragma once
+
+#include "platform/keyboard.h"
+
+struct Key {
+    int byte; // 1-255 for an ordinary key; 0 for an extended key
+    int scan; // the extended key's scan code; 0 for an ordinary key
+
+    constexpr bool extended() const { return byte == 0; }
+    constexpr bool is(int ordinary_byte) const { return byte != 0 && byte == ordinary_byte; }
+    constexpr bool is_scan(int scan_code) const { return byte == 0 && scan == scan_code; }
+    // The key as one number, as tables of keys hold it: the byte, or extended_key(scan).
+    constexpr int number() const { return byte != 0 ? byte : extended_key(scan); }
+};
+
+constexpr Key ordinary_key(int byte) {
+    return {byte, 0};
+}
+constexpr Key scan_key(int scan) {
+    return {0, scan};
+}
+
+// The key click that the menu loops sound after a key's first byte.
+enum class KeyClick { none, after_first_byte };
+
+// Blocks until a whole key has been typed and returns it. The click sounds between the two
+// bytes of an extended key, so that the waiting scan code cuts it short, as it always has.
+Key read_key(KeyClick click = KeyClick::none);
