@@ -92,7 +92,6 @@ TEST_F(DataFiles, ConfigurationLetters) {
 TEST_F(DataFiles, MissingFileBuzzes) {
     EXPECT_EQ(load("KORVANE.CFG", 0), 1);
     EXPECT_EQ(scripted_speaker().size(), 120u);
-    EXPECT_EQ(load("korvane", 4), 4);
 }
 
 struct StartCase {
@@ -102,19 +101,28 @@ struct StartCase {
     int status;
 };
 
+// A file missing from the current folder sends the program to the installed data, so the
+// missing files are taken away there.
 TEST_F(DataFiles, StartUpFaults) {
     const StartCase cases[] = {
-        {"KORVANE.GDE", nullptr, "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
-        {"KORVANE.AID", nullptr, "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
-        {"KORVANE.LCN", nullptr, "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
+        {"install/share/korvane/KORVANE.GDE", nullptr, "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
+        {"install/share/korvane/KORVANE.AID", nullptr, "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
+        {"install/share/korvane/KORVANE.LCN", nullptr, "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
         {"KORVANE.LCN", "x\n", "\n\rFichier: KORVANE.LCN Ab\x8Cm\x82 !\n\r", 4},
-        {"korvane", nullptr, "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
+        {"install/share/korvane/KORVANE.LCN", "x\n", "\n\rFichier: KORVANE.LCN Ab\x8Cm\x82 !\n\r",
+         4},
+        {"korvane", "renamed", "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
     };
     for (const StartCase& c : cases) {
         TearDown();
         SetUp();
+        if (std::string(c.file).starts_with("install/")) {
+            install_data();
+        }
         if (c.content == nullptr) {
             std::remove(path(c.file).c_str());
+        } else if (std::string(c.content) == "renamed") {
+            scripted_set_program_file(path("korvane.old"));
         } else {
             write_file(c.file, std::string(c.content) == "x\n" ? lines(152) : c.content);
         }
@@ -122,7 +130,7 @@ TEST_F(DataFiles, StartUpFaults) {
         EXPECT_EQ(scripted_console(), c.message) << c.file;
         EXPECT_FALSE(scripted_screen_taken()) << c.file;
         EXPECT_FALSE(file_exists("KORVANE.CFG")) << c.file;
-        EXPECT_EQ(scripted_speaker().empty(), c.content != nullptr) << "only a missing file buzzes";
+        EXPECT_EQ(scripted_speaker().empty(), c.status == 4) << "a damaged file does not buzz";
     }
 }
 
@@ -157,36 +165,42 @@ int run_program_in_child(const std::function<int()>& run, std::string& console) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// In the current folder such a file sends the program to the installed data; there it is
+// reported missing.
 TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
     struct Case {
         const char* file;
         const char* what; // "folder", "pipe", or a file that a link of that name points to
+        bool installed;
         const char* message;
-        int status;
     };
     const Case cases[] = {
-        {"KORVANE.GDE", "folder", "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
-        {"KORVANE.AID", "pipe", "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
-        {"KORVANE.LCN", "/dev/null", "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
-        {"korvane", "folder", "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
-        {"korvane", "pipe", "\n\rFichier: korvane Renomm\x82 !\n\r", 5},
+        {"KORVANE.GDE", "folder", true, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
+        {"KORVANE.AID", "pipe", true, "\n\rFichier: KORVANE.AID Absent !\n\r"},
+        {"KORVANE.LCN", "/dev/null", true, "\n\rFichier: KORVANE.LCN Absent !\n\r"},
+        {"KORVANE.AID", "pipe", false, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
+        {"KORVANE.LCN", "folder", false, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        std::remove(path(c.file).c_str());
+        if (c.installed) {
+            install_data();
+        }
+        const std::string file = (c.installed ? std::string(installed) : "") + c.file;
+        std::remove(path(file).c_str());
         const std::string what = c.what;
         if (what == "folder") {
-            std::filesystem::create_directory(path(c.file));
+            std::filesystem::create_directory(path(file));
         } else if (what == "pipe") {
-            ASSERT_EQ(mkfifo(path(c.file).c_str(), 0644), 0);
+            ASSERT_EQ(mkfifo(path(file).c_str(), 0644), 0);
         } else {
-            std::filesystem::create_symlink(what, path(c.file));
+            std::filesystem::create_symlink(what, path(file));
         }
         std::string console;
-        EXPECT_EQ(run_program_in_child([] { return run_program({"c"}); }, console), c.status)
-            << c.file << " as " << c.what;
-        EXPECT_EQ(console, c.message) << c.file << " as " << c.what;
+        EXPECT_EQ(run_program_in_child([] { return run_program({"c"}); }, console), 3)
+            << file << " as " << c.what;
+        EXPECT_EQ(console, c.message) << file << " as " << c.what;
     }
 }
 

@@ -19,6 +19,10 @@ constexpr Palette colour_palette = {0x3E, 0x0B, 0x30, 0x3A, 0xBA};
 constexpr Palette monochrome_palette = {0x7F, 0x0F, 0x70, 0x7F, 0xFF};
 constexpr Palette lcd_palette = {lcd_frame_attribute, 0x0F, 0x70, 0x70, 0xF0};
 
+// 10 while the run shows in monochrome only because the environment asked for it: what
+// the saved mode adds back to ui_mode.
+int display_not_saved = 0;
+
 void use_palette(const Palette& palette) {
     attr_frame = palette.frame;
     attr_select = palette.select;
@@ -32,6 +36,7 @@ void use_palette(const Palette& palette) {
 void reset_display_mode_state() {
     ui_mode = 11;
     use_palette({0x3E, 0x3B, 0x30, 0x3A, 0xBA});
+    display_not_saved = 0;
 }
 
 bool sound_mode() {
@@ -58,6 +63,8 @@ void toggle_sound() {
 }
 
 void toggle_colour() {
+    // The user's own choice of display is saved, whatever the environment asked for.
+    display_not_saved = 0;
     switch (ui_mode) {
     case 0:
         ui_mode = 10;
@@ -97,4 +104,15 @@ void cycle_lcd_palette() {
     } else {
         apply_lcd_palette();
     }
+}
+
+void use_monochrome_for_this_run() {
+    if (ui_mode == 10 || ui_mode == 11) {
+        ui_mode -= 10;
+        display_not_saved = 10;
+    }
+}
+
+int mode_to_save() {
+    return ui_mode + display_not_saved;
 }

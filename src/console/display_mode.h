@@ -24,3 +24,8 @@ void apply_lcd_palette();
 // L: the LCD palette, or from it back to the other of colour and monochrome.
 void cycle_lcd_palette();
 void reset_display_mode_state();
+// Monochrome for this run only (NO_COLOR): the saved mode keeps the display it held unless the
+// user switches between colour and monochrome during the run.
+void use_monochrome_for_this_run();
+// The mode that KORVANE.CFG is to hold.
+int mode_to_save();

@@ -46,8 +46,8 @@ void show_writing_problems() {
 
 // A text that stopped halfway would leave a damaged file, so the whole text is written or the
 // failure is shown; a waiting Escape is the caller's to look at before it calls.
-int write_text_file(const char* text, const char* file_name, const char* mode) {
-    const int handle = file_open(file_name, mode);
+int write_text_file(const char* text, const char* file_name, const char* mode, Folder folder) {
+    const int handle = file_open(file_name, mode, folder);
     if (handle < 0) {
         show_writing_problems();
         return -1;

@@ -3,10 +3,12 @@
 #include "platform/files.h"
 
 #include "platform/cp437.h"
+#include "platform/environment.h"
 #include "platform/files_system.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ namespace {
 constexpr int handle_count = 4;
 constexpr int buffer_size = 16384;
 constexpr int ctrl_z = 0x1A;
-constexpr int path_size = 256;
+constexpr int path_size = 4096;
 
 struct OpenFile {
     int fd;
@@ -42,9 +44,89 @@ void prepare_table() {
     }
 }
 
-// The file system's names are UTF-8; the program's are code page 437.
-bool to_system_name(const char* name, char* out) {
+// Appends text to the path of length *used; false when it does not fit.
+bool append(char* path, int* used, const char* text) {
+    const int length = static_cast<int>(std::strlen(text));
+    if (*used + length >= path_size) {
+        return false;
+    }
+    std::memcpy(path + *used, text, static_cast<size_t>(length) + 1);
+    *used += length;
+    return true;
+}
+
+bool is_folder(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool data_folder(char* path, int* used) {
+    const char* program = program_file_path();
+    const char* slash = program != nullptr ? std::strrchr(program, '/') : nullptr;
+    if (slash != nullptr) {
+        const int length = static_cast<int>(slash - program) + 1;
+        if (length + 1 < path_size) {
+            std::memcpy(path, program, static_cast<size_t>(length));
+            path[length] = 0;
+            *used = length;
+            if (append(path, used, KORVANE_DATA_FROM_PROGRAM) && is_folder(path)) {
+                return true;
+            }
+        }
+    }
+    *used = 0;
+    path[0] = 0;
+    return append(path, used, configured_data_folder());
+}
+
+bool config_folder(char* path, int* used) {
+    const char* base = environment_value("XDG_CONFIG_HOME");
+    const char* below = "/korvane";
+    // A relative XDG_CONFIG_HOME is to be ignored, and so is a relative HOME.
+    if (base == nullptr || base[0] != '/') {
+        base = environment_value("HOME");
+        below = "/.config/korvane";
+    }
+    if (base == nullptr || base[0] != '/') {
+        return false;
+    }
+    return append(path, used, base) && append(path, used, below);
+}
+
+// The folder's path followed by a slash, in the file system's bytes; "" for the current one.
+bool folder_path(Folder folder, char* path, int* used) {
+    *used = 0;
+    path[0] = 0;
+    bool found = true;
+    if (folder == Folder::data) {
+        found = data_folder(path, used);
+    } else if (folder == Folder::config) {
+        found = config_folder(path, used);
+    }
+    return found && (folder == Folder::current || append(path, used, "/"));
+}
+
+// Makes every missing folder of the path up to its last slash, readable by the user only.
+void make_folders(char* path) {
+    for (char* slash = std::strchr(path + 1, '/'); slash != nullptr;
+         slash = std::strchr(slash + 1, '/')) {
+        *slash = 0;
+        if (mkdir(path, 0700) != 0 && errno != EEXIST) {
+            *slash = '/';
+            return;
+        }
+        *slash = '/';
+    }
+}
+
+// The file system's names are UTF-8; the program's are code page 437. The name goes after the
+// folder's path.
+bool to_system_name(const char* name, char* out, Folder folder) {
     int length = 0;
+    if (!folder_path(folder, out, &length)) {
+        return false;
+    }
+    const int folder_length = length;
     for (int i = 0; name[i] != 0; ++i) {
         char bytes[4];
         const unsigned char byte = static_cast<unsigned char>(name[i]);
@@ -58,7 +140,7 @@ bool to_system_name(const char* name, char* out) {
         }
     }
     out[length] = 0;
-    return length > 0;
+    return length > folder_length;
 }
 
 bool flush_buffer(OpenFile& file) {
@@ -111,11 +193,14 @@ void files_use_calls(file_read_call read_call, file_write_call write_call) {
     write_bytes = write_call != nullptr ? write_call : write;
 }
 
-int file_open(const char* name, const char* mode) {
+int file_open(const char* name, const char* mode, Folder folder) {
     prepare_table();
     char path[path_size];
-    if (!to_system_name(name, path)) {
+    if (!to_system_name(name, path, folder)) {
         return -1;
+    }
+    if (folder == Folder::config && mode[0] != 'r') {
+        make_folders(path);
     }
     int flags = 0;
     if (mode[0] == 'r') {
@@ -226,18 +311,18 @@ int file_close(int handle) {
     return good ? 0 : -1;
 }
 
-int file_replace(const char* source, const char* target) {
+int file_replace(const char* source, const char* target, Folder folder) {
     char from[path_size];
     char to[path_size];
-    if (!to_system_name(source, from) || !to_system_name(target, to)) {
+    if (!to_system_name(source, from, folder) || !to_system_name(target, to, folder)) {
         return -1;
     }
     return std::rename(from, to) == 0 ? 0 : -1;
 }
 
-int file_remove(const char* name) {
+int file_remove(const char* name, Folder folder) {
     char path[path_size];
-    if (!to_system_name(name, path)) {
+    if (!to_system_name(name, path, folder)) {
         return -1;
     }
     return unlink(path) == 0 ? 0 : -1;

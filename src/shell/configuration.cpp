@@ -38,7 +38,7 @@ void read_config() {
 // temporary file, which then replaces KORVANE.CFG in one step.
 void write_config() {
     const char* letters = nullptr;
-    switch (ui_mode) {
+    switch (mode_to_save()) {
     case 0:
         letters = "NC";
         break;
@@ -58,12 +58,12 @@ void write_config() {
         std::strcpy(config_letters, letters);
     }
     show_patience();
-    if (write_text_file(config_letters, config_temporary_name, "w") != 0) {
-        file_remove(config_temporary_name);
+    if (write_text_file(config_letters, config_temporary_name, "w", config_folder) != 0) {
+        file_remove(config_temporary_name, config_folder);
         return;
     }
-    if (file_replace(config_temporary_name, config_file_name) != 0) {
-        file_remove(config_temporary_name);
+    if (file_replace(config_temporary_name, config_file_name, config_folder) != 0) {
+        file_remove(config_temporary_name, config_folder);
         show_writing_problems();
     }
 }

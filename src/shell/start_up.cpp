@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
@@ -16,6 +17,8 @@
 #include "ui/help.h"
 #include "ui/pupil.h"
 #include "ui/quit.h"
+
+#include "korvane_version.h"
 
 #include <cstring>
 
@@ -79,12 +82,24 @@ void ctrl_break_handler() {
 }
 
 void program_main(int argc, char** argv) {
+    // The version needs no data file and no device.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        console_write("korvane " KORVANE_VERSION "\n");
+        program_exit(0);
+    }
     connect_layers();
     platform_start();
     keyboard_set_break_handler(ctrl_break_handler);
     verify_data_files();
     if (argc == 1) {
         read_config();
+        const char* no_colour = environment_value("NO_COLOR");
+        if (no_colour != nullptr && no_colour[0] != 0) {
+            use_monochrome_for_this_run();
+        }
+    } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_usage_text();
+        program_exit(0);
     } else if (argc == 2) {
         take_mode_from(argv[1]);
     } else {
@@ -121,11 +136,15 @@ void leave_program() {
     program_exit(ui_mode);
 }
 
-void show_usage() {
+void print_usage_text() {
     for (int i = 13; i <= 23; ++i) {
         console_write(guide_lines[i]);
         console_write("\r\n");
     }
+}
+
+void show_usage() {
+    print_usage_text();
     program_exit(2);
 }
 

@@ -3,6 +3,7 @@
 #include "console/cp437_text.h"
 #include "console/sounds.h"
 #include "platform/console_stream.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/program_exit.h"
 
@@ -13,15 +14,41 @@ text_line guide_lines[guide_line_count];
 text_line help_lines[help_line_count];
 text_line lesson_lines[lesson_line_count];
 char config_letters[4] = {};
+Folder data_folder = Folder::current;
+Folder config_folder = Folder::current;
 
 void reset_data_files_state() {
     std::memset(guide_lines, 0, sizeof guide_lines);
     std::memset(help_lines, 0, sizeof help_lines);
     std::memset(lesson_lines, 0, sizeof lesson_lines);
     std::memset(config_letters, 0, sizeof config_letters);
+    data_folder = Folder::current;
+    config_folder = Folder::current;
 }
 
 namespace {
+
+const char* const data_file_names[3] = {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"};
+
+bool current_folder_holds(const char* name) {
+    const int handle = file_open(name, "r");
+    if (handle < 0) {
+        return false;
+    }
+    file_close(handle);
+    return true;
+}
+
+// The last part of the path of the running program's file is its name. When the system cannot
+// tell the path, nothing says the program was renamed.
+bool program_file_is_named(const char* name) {
+    const char* path = program_file_path();
+    if (path == nullptr) {
+        return true;
+    }
+    const char* slash = std::strrchr(path, '/');
+    return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+}
 
 struct LineStore {
     text_line* lines;
@@ -92,32 +119,35 @@ int load_config_letters(int handle) {
 } // namespace
 
 int load_text_file(const char* name, int kind) {
-    const int handle = file_open(name, "r");
+    const int handle = file_open(name, "r", kind == 0 ? config_folder : data_folder);
     if (handle < 0) {
         buzz();
         return 1;
     }
-    int result = 4;
-    if (kind == 0) {
-        result = load_config_letters(handle);
-    } else if (kind != 4) {
-        result = load_lines(handle, kind);
-    }
+    const int result = kind == 0 ? load_config_letters(handle) : load_lines(handle, kind);
     file_close(handle);
     return result;
 }
 
+void choose_folders() {
+    bool all_here = true;
+    for (const char* name : data_file_names) {
+        all_here = all_here && current_folder_holds(name);
+    }
+    data_folder = all_here ? Folder::current : Folder::data;
+    config_folder = all_here ? Folder::current : Folder::config;
+}
+
 void verify_data_files() {
-    static const char* const extensions[3] = {"GDE", "AID", "LCN"};
-    char name[32];
+    choose_folders();
     for (int i = 0; i < 4; ++i) {
+        const char* name = i < 3 ? data_file_names[i] : program_file_name;
         int result = 0;
         if (i < 3) {
-            std::snprintf(name, sizeof name, "KORVANE.%s", extensions[i]);
             result = load_text_file(name, i + 1);
-        } else {
-            std::snprintf(name, sizeof name, "%s", program_file_name);
-            result = load_text_file(name, 4);
+        } else if (!program_file_is_named(program_file_name)) {
+            buzz();
+            result = 1;
         }
         if (result == 1 || result == 2) {
             const char* word = result == 1 ? "Absent"_cp : "Abîmé"_cp;

@@ -1,6 +1,8 @@
 // The three data files, loaded whole at start-up into fixed line stores.
 #pragma once
 
+#include "platform/files.h"
+
 constexpr int text_line_size = 70;
 using text_line = char[text_line_size];
 
@@ -15,12 +17,19 @@ extern text_line lesson_lines[lesson_line_count];
 // The letters of KORVANE.CFG, as the loader reads them and the next exit writes them.
 extern char config_letters[4];
 
-// Program file looked for in the current directory at start-up.
+// The name that the program's own file must have, wherever it is installed.
 inline constexpr const char program_file_name[] = "korvane";
 
-// kind 0 configuration, 1 Guide, 2 Help, 3 Lesson, 4 the program file.
+// Where the data files are read and KORVANE.CFG is kept: both in the current folder when it
+// holds all three data files (a folder set up by hand), otherwise the installed data files and
+// the user's configuration folder. Chosen by verify_data_files.
+extern Folder data_folder;
+extern Folder config_folder;
+
+// kind 0 configuration (in config_folder), 1 Guide, 2 Help, 3 Lesson (in data_folder).
 // Returns 0 read to the end, 1 cannot be opened (or not a regular file), 2 damaged (too long,
-// or it could not be read to its end), 4 kind 4 opens.
+// or it could not be read to its end).
 int load_text_file(const char* name, int kind);
+void choose_folders();
 void verify_data_files();
 void reset_data_files_state();

@@ -34,6 +34,16 @@ void Scenario::TearDown() {
     fs::remove_all(folder_, ignored);
 }
 
+void Scenario::install_data() const {
+    fs::create_directories(path("install/bin"));
+    fs::create_directories(path(installed));
+    for (const char* name : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"}) {
+        fs::rename(path(name), path(std::string(installed) + name));
+    }
+    write_file("install/bin/korvane", "");
+    scripted_set_program_file(path("install/bin/korvane"));
+}
+
 std::string Scenario::read_file(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);
     std::stringstream bytes;

@@ -28,6 +28,12 @@ class Scenario : public ::testing::Test {
     }
     static std::string screen_dump();
 
+    // Moves the three data files from the working folder to an installation inside it
+    // (install/share/korvane), with the program's file in install/bin; a file name may then
+    // be given as "install/share/korvane/KORVANE.GDE".
+    void install_data() const;
+    static constexpr const char* installed = "install/share/korvane/";
+
     // Runs body on a screen already taken over (as after start-up); returns as scripted_run.
     static int on_screen(const std::function<void()>& body);
     // Runs the program with these arguments after the program name.

@@ -19,8 +19,15 @@ struct SpeakerEvent {
 };
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
-// seconds at 0, printer ready (0x90).
+// seconds at 0, printer ready (0x90), an empty environment, the program's file "korvane" in
+// the current folder and a configured data folder that does not exist.
 void scripted_reset();
+
+// The environment: a variable's value (nullptr unsets it), the program's own file (a full
+// path), the data folder the build was configured with.
+void scripted_set_environment(const char* name, const char* value);
+void scripted_set_program_file(const std::string& path);
+void scripted_set_configured_data_folder(const std::string& path);
 
 // Keys, in script order. scripted_key types a byte when the program asks for one: a blocking
 // read or a poll sees it at once, and a flush of the type-ahead does not drop it. scripted_key_at

@@ -1,6 +1,7 @@
 #include "platform/scripted/scripted_state.h"
 
 #include <cstring>
+#include <unistd.h>
 
 ScriptedState scripted;
 
@@ -32,6 +33,27 @@ void scripted_reset() {
     scripted.break_handler = nullptr;
     scripted.wait_hook = nullptr;
     scripted_files_reset();
+    scripted.environment.clear();
+    char folder[4096];
+    scripted.program_file =
+        std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/korvane";
+    scripted.configured_data_folder = "/nonexistent/korvane-data";
+}
+
+void scripted_set_environment(const char* name, const char* value) {
+    if (value == nullptr) {
+        scripted.environment.erase(name);
+    } else {
+        scripted.environment[name] = value;
+    }
+}
+
+void scripted_set_program_file(const std::string& path) {
+    scripted.program_file = path;
+}
+
+void scripted_set_configured_data_folder(const std::string& path) {
+    scripted.configured_data_folder = path;
 }
 
 void scripted_advance(long long microseconds) {

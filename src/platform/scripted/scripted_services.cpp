@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -17,6 +18,21 @@ constexpr long long poll_us = 200;
 constexpr int ctrl_c = 3;
 
 void platform_start() {}
+
+// Environment.
+
+const char* environment_value(const char* name) {
+    const auto found = scripted.environment.find(name);
+    return found == scripted.environment.end() ? nullptr : found->second.c_str();
+}
+
+const char* program_file_path() {
+    return scripted.program_file.empty() ? nullptr : scripted.program_file.c_str();
+}
+
+const char* configured_data_folder() {
+    return scripted.configured_data_folder.c_str();
+}
 
 // Video.
 

@@ -4,6 +4,8 @@
 #include "platform/scripted/scripted.h"
 
 #include <deque>
+#include <map>
+#include <string>
 
 struct ScriptedKey {
     long long at_us;
@@ -36,6 +38,9 @@ struct ScriptedState {
     int memory_reports;
     void (*break_handler)();
     std::function<void()> wait_hook;
+    std::map<std::string, std::string> environment;
+    std::string program_file;
+    std::string configured_data_folder;
 };
 
 extern ScriptedState scripted;
