@@ -2,6 +2,8 @@
 #include "platform/files.h"
 #include "support/scenario.h"
 
+#include <cerrno>
+
 namespace {
 
 class Files : public Scenario {
@@ -43,10 +45,14 @@ TEST_F(Files, NamesAreCodePage437) {
 TEST_F(Files, MissingFilesAndFailures) {
     EXPECT_EQ(file_open("ABSENT.TXT", "r"), -1);
     EXPECT_EQ(file_open("", "w"), -1);
-    const int full = file_open("/dev/full", "w");
-    ASSERT_GE(full, 0);
-    file_write_bytes(full, "data", 4);
-    EXPECT_EQ(file_close(full), -1) << "a failed write is reported at the close";
+    for (const char* mode : {"r", "w", "a"}) {
+        EXPECT_EQ(file_open("/dev/full", mode), -1) << mode << ": a device is not a file";
+    }
+    scripted_fail_file_writes(2, ENOSPC);
+    const int handle = file_open("OUT.TXT", "a");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(file_write_bytes(handle, "data", 4), 0) << "held in the buffer";
+    EXPECT_EQ(file_close(handle), -1) << "a failed write is reported at the close";
 }
 
 TEST_F(Files, ReplaceSwapsInOneStep) {

@@ -12,8 +12,12 @@
 #include "ui/key_bars.h"
 #include "ui/pupil.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,8 +245,14 @@ TEST_F(ScoreSheet, FileNames) {
 
 TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
     finished_test();
-    // A missing folder, a full device, a name of blanks only.
-    for (const char* name : {"ABSENT/X.SCR", "/dev/full", "             "}) {
+    // A missing folder, a full device, a name of blanks only, a folder, a write-protected
+    // file (which even the superuser must leave alone).
+    std::filesystem::create_directory(path("FOLDER"));
+    write_file("LOCKED.SCR", "old");
+    std::filesystem::permissions(path("LOCKED.SCR"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read);
+    for (const char* name :
+         {"ABSENT/X.SCR", "/dev/full", "             ", "FOLDER", "LOCKED.SCR"}) {
         scripted_reset();
         std::strcpy(sheet_file_name, name);
         scripted_key_at(after_output_us, ' ');
@@ -252,6 +262,7 @@ TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
         EXPECT_EQ(scripted_keys_left(), 0) << name << ": waited for Space";
     }
     EXPECT_FALSE(std::filesystem::exists(path("ABSENT")));
+    EXPECT_EQ(read_file("LOCKED.SCR"), "old");
 }
 
 TEST_F(ScoreSheet, FromTheRecordCard) {
@@ -268,6 +279,107 @@ TEST_F(ScoreSheet, FromTheRecordCard) {
     EXPECT_EQ(split(scripted_printed(), "\n\r").size(), 18u);
     EXPECT_EQ(scripted_printouts_finished(), 1);
     EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ") << "the card redrew itself";
+}
+
+// A save that fails part way leaves the file as it was: its earlier bytes only, or no file at
+// all when the save created it. The writing notice is shown and waits for Space.
+void expect_failed_save(const std::string& label, bool existed, const std::string& before,
+                        const std::string& path_name) {
+    EXPECT_EQ(scripted_row(12, 29, 22), cp437("Problèmes d'Écriture !")) << label;
+    EXPECT_EQ(scripted_keys_left(), 0) << label << ": waited for Space";
+    if (existed) {
+        std::ifstream in(path_name, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_EQ(after.size(), before.size()) << label;
+        EXPECT_TRUE(after == before) << label << ": the file changed";
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(path_name)) << label << ": the save's file stayed";
+    }
+}
+
+TEST_F(ScoreSheet, FullDiskPartWayLeavesTheFileAsItWas) {
+    finished_test();
+    struct Case {
+        long long after_bytes; // what the disk still takes
+        int error;
+        bool existed;
+    };
+    const Case cases[] = {
+        {46, ENOSPC, true}, {0, ENOSPC, true}, {46, ENOSPC, false},
+        {0, ENOSPC, false}, {100, EIO, true},  {100, EIO, false},
+    };
+    const std::string before = "earlier sheet\r\n\r";
+    for (const Case& c : cases) {
+        scripted_reset();
+        std::remove(path("KORVANE.SCR").c_str());
+        if (c.existed) {
+            write_file("KORVANE.SCR", before);
+        }
+        scripted_fail_file_writes(c.after_bytes, c.error);
+        scripted_key_at(after_output_us, ' ');
+        output(0);
+        expect_failed_save(std::to_string(c.after_bytes) + (c.existed ? " existing" : " new"),
+                           c.existed, before, path("KORVANE.SCR"));
+    }
+}
+
+// The same on a real file system of a few pages that is full: mounted here when the tests run
+// as root (as in CI), skipped otherwise.
+class ScoreSheetOnFullDisk : public ScoreSheet {
+  protected:
+    void SetUp() override {
+        ScoreSheet::SetUp();
+        disk_ = path("DISK");
+        std::filesystem::create_directory(disk_);
+        if (geteuid() != 0 || mount("korvane-test", disk_.c_str(), "tmpfs", 0, "size=32k") != 0) {
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): the full-disk "
+                            "case is covered by the injected failures only";
+        }
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) {
+            umount(disk_.c_str());
+        }
+        ScoreSheet::TearDown();
+    }
+    // Fills what is left of the disk; true when it really is full.
+    bool fill_disk() const {
+        std::FILE* filler = std::fopen((disk_ + "/FILLER").c_str(), "wb");
+        if (filler == nullptr) {
+            return false;
+        }
+        std::setvbuf(filler, nullptr, _IONBF, 0);
+        const char page[4096] = {};
+        while (std::fwrite(page, 1, sizeof page, filler) == sizeof page) {
+        }
+        const bool full = errno == ENOSPC;
+        std::fclose(filler);
+        return full;
+    }
+
+    std::string disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(ScoreSheetOnFullDisk, FailedSaveLeavesTheFileAsItWas) {
+    finished_test();
+    // 46 bytes short of a whole page: the disk takes the start of the sheet, then is full.
+    const std::string before(4096 - 46, 'x');
+    {
+        std::ofstream out(disk_ + "/OLD.SCR", std::ios::binary);
+        out << before;
+    }
+    ASSERT_TRUE(fill_disk());
+    for (const char* name : {"DISK/OLD.SCR", "DISK/NEW.SCR"}) {
+        scripted_reset();
+        std::strcpy(sheet_file_name, name);
+        scripted_key_at(after_output_us, ' ');
+        output(0);
+        const bool existed = std::string(name) == "DISK/OLD.SCR";
+        expect_failed_save(name, existed, before, path(name));
+    }
 }
 
 } // namespace

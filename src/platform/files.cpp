@@ -25,6 +25,11 @@ struct OpenFile {
     bool writing;
     bool failed; // a write or a read went wrong
     bool ended;
+    // What a failed write gives back: the file's length when it was opened, or no file at all
+    // when the open created it.
+    bool created;
+    off_t start_size;
+    char path[path_size];
     int used;
     int next;
     unsigned char buffer[buffer_size];
@@ -169,14 +174,42 @@ bool put_raw(OpenFile& file, unsigned char byte) {
     return true;
 }
 
-// Only a regular file has content to read: a folder, a pipe or a device counts as missing.
-bool is_regular_file(int fd) {
-    struct stat status;
+// Only a regular file has content to read or takes a text: a folder, a pipe or a device does
+// not. The file goes back to blocking reads and writes.
+bool is_regular_file(int fd, struct stat& status) {
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
     const int flags = fcntl(fd, F_GETFL);
     return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Write-protected as the DOS read-only attribute is: no write permission for anyone stops even
+// the superuser, whom the system itself would let through.
+bool is_write_protected(const struct stat& status) {
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens a file to append to, noting whether this open created it. Without blocking, or a
+// named pipe would hold the open until something reads it.
+int open_for_appending(const char* path, bool* created) {
+    const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(path, flags | O_CREAT | O_EXCL, 0666);
+    *created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+        fd = open(path, flags);
+    }
+    return fd;
+}
+
+// The file as it was before this open: cut back to its earlier length, or removed when the
+// open created it.
+void give_back(const OpenFile& file) {
+    if (file.created) {
+        unlink(file.path);
+    } else if (ftruncate(file.fd, file.start_size) != 0) {
+        // Nothing more can be done for the file; its close reports the failure.
+    }
 }
 
 OpenFile* lookup(int handle) {
@@ -199,30 +232,35 @@ int file_open(const char* name, const char* mode, Folder folder) {
     if (!to_system_name(name, path, folder)) {
         return -1;
     }
+    if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a') {
+        return -1;
+    }
     if (folder == Folder::config && mode[0] != 'r') {
         make_folders(path);
-    }
-    int flags = 0;
-    if (mode[0] == 'r') {
-        // Without blocking, or a named pipe would hold the open until something writes to it.
-        flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-    } else if (mode[0] == 'w') {
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-    } else if (mode[0] == 'a') {
-        flags = O_WRONLY | O_CREAT | O_APPEND;
-    } else {
-        return -1;
     }
     for (int handle = 0; handle < handle_count; ++handle) {
         OpenFile& file = open_files[handle];
         if (file.fd >= 0) {
             continue;
         }
-        const int fd = open(path, flags | O_CLOEXEC, 0666);
+        bool created = false;
+        int fd = -1;
+        if (mode[0] == 'r') {
+            // Without blocking, or a named pipe would hold the open until something writes to it.
+            fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        } else if (mode[0] == 'a') {
+            fd = open_for_appending(path, &created);
+        } else {
+            fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        }
         if (fd < 0) {
             return -1;
         }
-        if (mode[0] == 'r' && !is_regular_file(fd)) {
+        struct stat status;
+        if (!is_regular_file(fd, status) || (mode[0] == 'a' && is_write_protected(status))) {
+            if (created) {
+                unlink(path);
+            }
             close(fd);
             return -1;
         }
@@ -230,6 +268,9 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.writing = mode[0] != 'r';
         file.failed = false;
         file.ended = false;
+        file.created = created;
+        file.start_size = status.st_size;
+        std::memcpy(file.path, path, sizeof path);
         file.used = 0;
         file.next = 0;
         return handle;
@@ -302,10 +343,22 @@ int file_close(int handle) {
     }
     bool good = true;
     if (file->writing) {
-        good = flush_buffer(*file) && !file->failed;
+        // Only what is on the disk counts as written: some file systems report a full disk
+        // at the sync only.
+        good = flush_buffer(*file) && !file->failed && fsync(file->fd) == 0;
+        if (!good) {
+            give_back(*file);
+        }
     }
-    if (close(file->fd) != 0) {
+    if (close(file->fd) != 0 && good) {
         good = false;
+        if (file->writing) {
+            if (file->created) {
+                unlink(file->path);
+            } else if (truncate(file->path, file->start_size) != 0) {
+                // As in give_back: the failure is reported all the same.
+            }
+        }
     }
     file->fd = -1;
     return good ? 0 : -1;

@@ -15,7 +15,8 @@ enum class Folder {
 };
 
 // mode "r", "w" (create or truncate) or "a" (create or append). Returns a handle >= 0, or -1.
-// Opening for reading fails for anything but a regular file (a folder, a pipe, a device).
+// Opening fails for anything but a regular file (a folder, a pipe, a device), and appending to
+// a write-protected file (no write permission at all) fails as well.
 int file_open(const char* name, const char* mode, Folder folder = Folder::current);
 constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
@@ -25,7 +26,8 @@ int file_read_byte(int handle);
 int file_write_byte(int handle, int byte);
 // Writes count bytes with the text-mode rule; returns 0, or -1 on failure.
 int file_write_bytes(int handle, const char* bytes, int count);
-// Returns 0 when everything reached the file, -1 otherwise.
+// Returns 0 when everything reached the disk, -1 otherwise: a file written to is then left as
+// it was before the open (cut back to its earlier length; removed when the open created it).
 int file_close(int handle);
 // Replaces target with source in one step. Returns 0, or -1.
 int file_replace(const char* source, const char* target, Folder folder = Folder::current);
