@@ -112,6 +112,9 @@ void take_keys() {
             // As on a PC, Ctrl-Break empties the type-ahead.
             break_typed = true;
             type_ahead_count = 0;
+        } else if (!screen_fits()) {
+            // Under the "too small" notice the screen the key would act on is not seen: the
+            // key is dropped, without a sound.
         } else if (count > 0 && type_ahead_count + count <= type_ahead_size) {
             for (int i = 0; i < count; ++i) {
                 push_byte(bytes[i]);

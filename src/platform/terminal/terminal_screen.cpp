@@ -364,6 +364,10 @@ void screen_handle_resize() {
     screen_flush();
 }
 
+bool screen_fits() {
+    return fits;
+}
+
 void screen_give_back() {
     if (!screen_taken) {
         return;

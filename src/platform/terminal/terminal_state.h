@@ -34,6 +34,8 @@ void screen_mark_dirty();
 // Our cell under a terminal position (0-based); false outside our screen.
 bool screen_pointer_cell(int terminal_row, int terminal_column, int* row, int* column);
 void screen_handle_resize();
+// False while the terminal is too small for our screen and shows the notice instead.
+bool screen_fits();
 // The terminal is given back for a child program and taken again afterwards.
 void screen_suspend();
 void screen_resume();
