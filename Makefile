@@ -1,8 +1,10 @@
 # The two set-up commands: `make run` builds and starts the program, `make test` builds and
 # passes every test. Both first install the Debian packages they need.
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs in `make fuzz` (the four run at once).
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build build-test data clean format
+.PHONY: run test build build-test fuzz build-fuzz data clean format
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -22,6 +24,17 @@ build-test:
 	scripts/install-deps.sh test
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
+
+# The fuzz targets of tests/fuzz, built with clang and libFuzzer in a folder of their own, each
+# run for FUZZ_SECONDS; any crash, hang or sanitizer report fails.
+fuzz: build-fuzz
+	scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+build-fuzz:
+	scripts/install-deps.sh fuzz
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_TESTS=OFF -DKORVANE_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target korvane_fuzz_targets
 
 # Rewrites the shipped data files from their sources in data/source.
 data:

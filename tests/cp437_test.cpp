@@ -39,4 +39,47 @@ TEST(CodePage437, LiteralsConvertAtCompileTime) {
     static_assert("Très"_cp[2] == '\x8A');
 }
 
+// Each case: the bytes, then what utf8_decode gives for each character in turn.
+TEST(CodePage437, Utf8DecodesOnlyWellFormedSequences) {
+    constexpr char32_t bad = 0xFFFFFFFF;
+    struct Case {
+        const char* bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {U'a', 0xE9, 0x20AC, 0x1F600}},
+        // Longer forms than needed, surrogates, past U+10FFFF, leads that UTF-8 never uses: the
+        // first byte is rejected alone and the next ones are read again.
+        {"\xC0\x83x", {bad, bad, U'x'}},
+        {"\xE0\x80\xAF", {bad, bad, bad}},
+        {"\xF0\x8F\xBF\xBF", {bad, bad, bad, bad}},
+        {"\xED\xA0\x80", {bad, bad, bad}},
+        {"\xF4\x90\x80\x80", {bad, bad, bad, bad}},
+        {"\xFC\x80\x80\x80", {bad, bad, bad, bad}},
+        {"\xE9"
+         "abc",
+         {bad, U'a', U'b', U'c'}},
+        {"\xF4\x8F\xBF\xBF\xE2\x82", {0x10FFFF, bad, bad}},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = c.bytes;
+        std::u32string got;
+        for (int index = 0; index < static_cast<int>(bytes.size());) {
+            got += utf8_decode(bytes.data(), static_cast<int>(bytes.size()), &index);
+        }
+        EXPECT_EQ(got, c.expected) << bytes;
+    }
+}
+
+TEST(CodePage437, Utf8EncodesCharactersPastTheBasicPlane) {
+    for (const char32_t code : {U'\U0001F600', U'\U0010FFFF', U'\U00010000'}) {
+        char bytes[4] = {};
+        const int length = utf8_encode(code, bytes);
+        ASSERT_EQ(length, 4);
+        int index = 0;
+        EXPECT_EQ(utf8_decode(bytes, length, &index), code);
+        EXPECT_EQ(index, 4);
+    }
+}
+
 } // namespace

@@ -57,10 +57,15 @@ constexpr int cp437_from_unicode(char32_t code) {
 }
 
 // Decodes one UTF-8 sequence from text at *index, advancing it. Returns 0xFFFFFFFF for a
-// malformed sequence.
+// malformed sequence, of which only the first byte is taken.
 constexpr char32_t utf8_decode(const char* text, int length, int* index) {
     const unsigned char lead = static_cast<unsigned char>(text[*index]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    int extra = lead < 0x80    ? 0
+                : lead > 0xF4  ? -1
+                : lead >= 0xF0 ? 3
+                : lead >= 0xE0 ? 2
+                : lead >= 0xC0 ? 1
+                               : -1;
     if (extra < 0 || *index + extra >= length + (extra == 0 ? 1 : 0)) {
         ++*index;
         return 0xFFFFFFFF;
@@ -73,6 +78,13 @@ constexpr char32_t utf8_decode(const char* text, int length, int* index) {
             return 0xFFFFFFFF;
         }
         code = (code << 6) | (next & 0x3F);
+    }
+    // The shortest form of a Unicode scalar value only: a longer form of a byte would pass a
+    // control character or a separator unseen by the checks made on the bytes.
+    constexpr char32_t least[4] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++*index;
+        return 0xFFFFFFFF;
     }
     *index += extra + 1;
     return code;
@@ -89,8 +101,15 @@ constexpr int utf8_encode(char32_t code, char* out) {
         out[1] = static_cast<char>(0x80 | (code & 0x3F));
         return 2;
     }
-    out[0] = static_cast<char>(0xE0 | (code >> 12));
-    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
+    if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code >> 12));
+        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return 4;
 }

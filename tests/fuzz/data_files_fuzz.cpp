@@ -1,0 +1,157 @@
+// The data-file loader on any file a user may leave in the program's folder: the first byte
+// picks the kind (configuration, Guide, help, Lesson), the rest is the file.
+#include "ui/data_files.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string folder;
+std::string path;
+
+void remove_folder() {
+    unlink(path.c_str());
+    rmdir(folder.c_str());
+}
+
+// A folder of its own on a memory file system where there is one: the loader reads through the
+// real files service.
+void prepare_folder() {
+    if (!folder.empty()) {
+        return;
+    }
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/korvane-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    folder = pattern;
+    path = folder + "/KORVANE.DAT";
+    std::atexit(remove_folder);
+}
+
+void write_file(const std::uint8_t* data, std::size_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) ||
+        close(fd) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+}
+
+void require(bool good, const char* what) {
+    if (!good) {
+        std::fprintf(stderr, "loader: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Store {
+    text_line* lines;
+    int kept;  // lines the store holds
+    int limit; // lines a good file may have
+};
+
+Store store_of(int kind) {
+    switch (kind) {
+    case 1:
+        return {guide_lines, guide_line_count, guide_line_count};
+    case 2:
+        return {help_lines, help_line_count, 121};
+    default:
+        return {lesson_lines, lesson_line_count, lesson_line_count};
+    }
+}
+
+bool all_zero(const void* bytes, std::size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (p[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The bytes the program sees: CR dropped, the end at a Ctrl-Z.
+std::string text_of(const std::uint8_t* data, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size && data[i] != 0x1A; ++i) {
+        if (data[i] != '\r') {
+            text.push_back(static_cast<char>(data[i]));
+        }
+    }
+    return text;
+}
+
+void check_lines(int kind, int result, const std::string& text) {
+    const Store store = store_of(kind);
+    int breaks = 0;
+    for (const char c : text) {
+        breaks += static_cast<unsigned char>(c) < 32 ? 1 : 0;
+    }
+    // Every control byte ends a line, and long lines are cut too: more breaks than the limit can
+    // only be a damaged file; a damaged file has more bytes than the limit.
+    if (breaks > store.limit) {
+        require(result == 2, "a file with too many lines is taken as good");
+    }
+    if (result == 2) {
+        require(static_cast<int>(text.size()) > store.limit, "a short file is taken as damaged");
+    }
+    // Stored lines: text only, each ended inside its slot, and each a piece of the file in order.
+    std::size_t from = 0;
+    for (int line = 0; line < store.kept; ++line) {
+        const char* slot = store.lines[line];
+        const std::size_t length = strnlen(slot, text_line_size);
+        require(length < static_cast<std::size_t>(text_line_size), "a line fills its slot");
+        for (std::size_t k = 0; k < length; ++k) {
+            require(static_cast<unsigned char>(slot[k]) >= 32, "a control byte is stored");
+        }
+        if (result == 0 && length > 0) {
+            const std::size_t at = text.find(slot, from, length);
+            require(at != std::string::npos, "a stored line is not in the file");
+            from = at + length;
+        }
+    }
+    // The other stores stay as they were.
+    if (store.lines != guide_lines) {
+        require(all_zero(guide_lines, sizeof guide_lines), "the Guide's store is written");
+    }
+    if (store.lines != help_lines) {
+        require(all_zero(help_lines, sizeof help_lines), "the help's store is written");
+    }
+    if (store.lines != lesson_lines) {
+        require(all_zero(lesson_lines, sizeof lesson_lines), "the Lesson's store is written");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    prepare_folder();
+    const int kind = data[0] % 4;
+    write_file(data + 1, size - 1);
+    reset_data_files_state();
+
+    const int result = load_text_file(path.c_str(), kind);
+    require(result == 0 || result == 2, "a readable file gives neither 0 nor 2");
+    const std::string text = text_of(data + 1, size - 1);
+    if (kind == 0) {
+        require(config_letters[sizeof config_letters - 1] == 0, "the letters are not ended");
+        require(std::strlen(config_letters) <= 3, "more than three letters");
+        require(result == 0 || text.size() > 3, "a short configuration is taken as damaged");
+    } else {
+        check_lines(kind, result, text);
+    }
+    return 0;
+}
