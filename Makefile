@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in `make fuzz` (the four run at once).
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build build-test fuzz build-fuzz data clean format
+.PHONY: run test build build-test fuzz build-fuzz data clean format web web-run
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -41,6 +41,18 @@ data:
 	scripts/install-deps.sh
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF
 	cmake --build build --target korvane_data
+
+# The program as a web page in build/web: index.html beside its script, wasm, data and font.
+# Emscripten's optimiser needs Debian's node modules.
+web:
+	scripts/install-deps.sh web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
+	  -DKORVANE_TESTS=OFF -DKORVANE_WEB_DIR=$(CURDIR)/build/web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS)
+
+# Serves build/web on 127.0.0.1 at a free port and prints the address to open.
+web-run: web
+	python3 scripts/serve-web.py build/web
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,0 +1,520 @@
+// The page's half of KORVANE's web backend: it paints the 80x25 screen, queues keys, clicks and
+// taps, plays the speaker, prints, keeps the files in the browser's storage and shows the end.
+// The program (korvane.js, korvane.wasm) calls the functions of KorvanePage; everything the
+// page needs from the program's memory it reads through the pointers handed to it.
+'use strict';
+
+var KorvanePage = (function () {
+  const params = new URLSearchParams(location.search);
+  // Test switches: no print dialog (it blocks printing to PDF), no blinking, a tap on the
+  // sound's samples.
+  const noPrintDialog = params.get('noprint') === '1';
+  let blinking = params.get('noblink') !== '1';
+  const audioTap = params.get('audiotap') === '1';
+
+  const COLUMNS = 80, ROWS = 25, CELL_W = 9, CELL_H = 16;
+  // The VGA text-mode colours, as ImageData words (A B G R from the high byte down).
+  const RGB = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+  const PIX = RGB.map(c => (0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16)) >>> 0);
+  const CSS = RGB.map(c => '#' + c.toString(16).padStart(6, '0'));
+
+  // Code page 437 as Unicode, and back (for the keys typed).
+  const CP437 = ' \u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A\u266B\u263C' +
+    '\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC' +
+    ' !"#$%&\'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\u2302' +
+    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥\u20A7\u0192áíóúñÑªº¿\u2310¬½¼¡«»' +
+    '\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255D\u255C\u255B\u2510' +
+    '\u2514\u2534\u252C\u251C\u2500\u253C\u255E\u255F\u255A\u2554\u2569\u2566\u2560\u2550\u256C\u2567' +
+    '\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256B\u256A\u2518\u250C\u2588\u2584\u258C\u2590\u2580' +
+    '\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229' +
+    '\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0\u00A0';
+  const FROM_UNICODE = new Map();
+  for (let b = 255; b >= 32; b--) FROM_UNICODE.set(CP437[b], b);
+  const toText = bytes => Array.from(bytes, b => CP437[b]).join('');
+
+  const $ = id => document.getElementById(id);
+  let canvas, ctx, image, words, cursorBox;
+  let font = null;
+  const shown = new Uint8Array(ROWS * COLUMNS * 2);
+  let cellsPtr = 0;
+  let cursor = { row: 0, column: 0, shape: 0 };
+  let blinkOn = true;
+  let status = null;
+  let running = false;
+
+  // ---- Screen -------------------------------------------------------------------------------
+
+  function paintCell(i, ch, at) {
+    const hidden = (at & 0x80) && blinking && !blinkOn;
+    const bg = PIX[(at >> 4) & 7];
+    const fg = hidden ? bg : PIX[at & 15];
+    const x0 = (i % COLUMNS) * CELL_W, y0 = ((i / COLUMNS) | 0) * CELL_H;
+    const ninth = ch >= 0xC0 && ch <= 0xDF; // line-drawing glyphs run on into the 9th column
+    for (let r = 0; r < CELL_H; r++) {
+      const bits = font ? font[ch * CELL_H + r] : 0;
+      let p = (y0 + r) * 720 + x0;
+      for (let k = 0; k < 8; k++) words[p++] = (bits & (0x80 >> k)) ? fg : bg;
+      words[p] = ninth && (bits & 1) ? fg : bg;
+    }
+  }
+
+  // Paints the cells that differ from what is shown (all of them when forced).
+  function paint(force) {
+    if (!cellsPtr || !ctx) return;
+    const cells = HEAPU8.subarray(cellsPtr, cellsPtr + ROWS * COLUMNS * 2);
+    let top = ROWS, bottom = -1;
+    for (let i = 0; i < ROWS * COLUMNS; i++) {
+      const ch = cells[2 * i], at = cells[2 * i + 1];
+      if (!force && ch === shown[2 * i] && at === shown[2 * i + 1]) continue;
+      shown[2 * i] = ch; shown[2 * i + 1] = at;
+      paintCell(i, ch, at);
+      const row = (i / COLUMNS) | 0;
+      if (row < top) top = row;
+      bottom = row;
+    }
+    if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
+    page.lastPaint = performance.now();
+  }
+
+  function placeCursor() {
+    if (!cursorBox) return;
+    if (cursor.shape === 0 || !running) { cursorBox.hidden = true; return; }
+    const scale = canvas.clientWidth / 720;
+    const at = shown[2 * (cursor.row * COLUMNS + cursor.column) + 1];
+    const top = cursor.shape === 2 ? 0 : 14; // block, or the underline of VGA text mode
+    cursorBox.style.left = (cursor.column * CELL_W * scale) + 'px';
+    cursorBox.style.top = ((cursor.row * CELL_H + top) * scale) + 'px';
+    cursorBox.style.width = (8 * scale) + 'px';
+    cursorBox.style.height = ((CELL_H - top) * scale) + 'px';
+    cursorBox.style.background = CSS[at & 15];
+    cursorBox.dataset.shape = cursor.shape === 2 ? 'block' : 'underline';
+    cursorBox.hidden = false;
+  }
+
+  function blinkTick() {
+    if (!blinking) return;
+    blinkOn = !blinkOn;
+    let top = ROWS, bottom = -1;
+    for (let i = 0; i < ROWS * COLUMNS; i++) {
+      if (!(shown[2 * i + 1] & 0x80)) continue;
+      paintCell(i, shown[2 * i], shown[2 * i + 1]);
+      const row = (i / COLUMNS) | 0;
+      if (row < top) top = row;
+      bottom = row;
+    }
+    if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
+  }
+
+  // The largest whole scale that fits the window, or a fraction of one on a small screen.
+  function fit() {
+    if (!canvas) return;
+    const room = Math.min((window.innerWidth - 16) / 720, (window.innerHeight - 150) / 400);
+    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.3);
+    canvas.style.width = (720 * scale) + 'px';
+    canvas.style.height = (400 * scale) + 'px';
+    placeCursor();
+  }
+
+  // ---- Events -------------------------------------------------------------------------------
+
+  const events = [];
+  let wakeOnEvent = null;
+  const EXT = 256;
+  const NAMED = {
+    F1: EXT + 0x3B, F2: EXT + 0x3C, F3: EXT + 0x3D, F4: EXT + 0x3E, F5: EXT + 0x3F,
+    F6: EXT + 0x40, F7: EXT + 0x41, F8: EXT + 0x42, F9: EXT + 0x43, F10: EXT + 0x44,
+    Home: EXT + 0x47, ArrowUp: EXT + 0x48, PageUp: EXT + 0x49, ArrowLeft: EXT + 0x4B,
+    ArrowRight: EXT + 0x4D, End: EXT + 0x4F, ArrowDown: EXT + 0x50, PageDown: EXT + 0x51,
+    Insert: EXT + 0x52, Delete: EXT + 0x53,
+    Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+  };
+  const CTRL_END = EXT + 0x75;
+  // Control keys the program reads: Ctrl-C (break) and Ctrl+J (Enter in the line editor).
+  const CTRL_LETTERS = { c: 3, j: 10 };
+
+  function keyFor(e) {
+    if (e.isComposing || e.key === 'Dead' || e.key === 'Process' || e.key === 'Unidentified') return null;
+    // AltGr is reported by some systems as Ctrl+Alt: those keys are characters, not controls.
+    const ctrl = e.ctrlKey && !e.altKey;
+    if (ctrl && e.key === 'End') return CTRL_END;
+    if (ctrl) return CTRL_LETTERS[e.key.toLowerCase()] ?? null;
+    if (e.altKey && !e.ctrlKey) return null;
+    if (e.metaKey) return null;
+    if (e.key in NAMED) return NAMED[e.key];
+    if (e.key === ' ') return 32;
+    const chars = Array.from(e.key);
+    if (chars.length !== 1) return null;
+    return FROM_UNICODE.get(chars[0]) ?? null;
+  }
+
+  function queue(event) {
+    events.push(event);
+    if (wakeOnEvent) wakeOnEvent();
+  }
+
+  function onKeyDown(e) {
+    startAudio();
+    const key = keyFor(e);
+    if (key === null) return;
+    e.preventDefault();
+    page.lastKeyTime = e.timeStamp;
+    queue(key);
+  }
+
+  function cellAt(e) {
+    const box = canvas.getBoundingClientRect();
+    const column = Math.floor((e.clientX - box.left) / box.width * COLUMNS);
+    const row = Math.floor((e.clientY - box.top) / box.height * ROWS);
+    if (column < 0 || column >= COLUMNS || row < 0 || row >= ROWS) return -1;
+    return row * COLUMNS + column;
+  }
+
+  function onPointerDown(e) {
+    startAudio();
+    if (e.button !== 0) return;
+    const cell = cellAt(e);
+    if (cell < 0) return;
+    e.preventDefault();
+    queue(0x10000 + cell);
+  }
+
+  function onWheel(e) {
+    const cell = cellAt(e);
+    if (cell < 0 || e.deltaY === 0) return;
+    e.preventDefault();
+    queue((e.deltaY < 0 ? 0x20000 : 0x30000) + cell);
+  }
+
+  function onKeyButton(e) {
+    startAudio();
+    e.preventDefault();
+    queue(Number(e.currentTarget.dataset.key));
+  }
+
+  // ---- Waiting ------------------------------------------------------------------------------
+
+  // Short waits yield through a message port: a timer could not come back sooner than 4 ms.
+  const channel = new MessageChannel();
+  let onPortMessage = null;
+  channel.port1.onmessage = () => { if (onPortMessage) onPortMessage(); };
+
+  function wait(ms, wakeOnKey, wakeUp) {
+    syncFiles();
+    let timer = 0, done = false;
+    const finish = value => {
+      if (done) return;
+      done = true;
+      if (timer) clearTimeout(timer);
+      onPortMessage = null;
+      wakeOnEvent = null;
+      try {
+        wakeUp(value);
+      } catch (e) {
+        // The program's exit() comes out here when an event woke it to its end.
+        if (!(e && e.name === 'ExitStatus')) throw e;
+      }
+    };
+    if (wakeOnKey) wakeOnEvent = () => finish(1);
+    if (ms < 0) return;
+    const deadline = performance.now() + ms;
+    if (ms >= 8) {
+      timer = setTimeout(() => finish(0), ms);
+    } else {
+      onPortMessage = () => {
+        if (performance.now() >= deadline) finish(0);
+        else channel.port2.postMessage(0);
+      };
+      channel.port2.postMessage(0);
+    }
+  }
+
+  // ---- Sound --------------------------------------------------------------------------------
+
+  const GAIN = 0.15;
+  let audio = null, oscillator = null, gain = null;
+  let lastAudioTime = 0, lastWallTime = 0;
+  const soundLog = [];
+
+  // Browsers let a page sound only after a key or a tap: the context starts with the first.
+  function startAudio() {
+    if (audio) {
+      if (audio.state === 'suspended') audio.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    gain = audio.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain);
+    if (audioTap) connectTap();
+    else gain.connect(audio.destination);
+    oscillator.start();
+    audio.resume();
+  }
+
+  // Changes keep the spacing they had in the program's time: each is placed that long after
+  // the one before, a little ahead of the audio clock, so that 1 ms clicks are heard.
+  function speaker(frequency) {
+    if (!audio) return; // before the first key or tap: the browser would not play it
+    const wall = performance.now();
+    const now = audio.currentTime;
+    let at = lastAudioTime + (wall - lastWallTime) / 1000;
+    if (!(at >= now + 0.015 && at <= now + 0.06)) at = now + 0.03;
+    if (frequency > 0) {
+      oscillator.frequency.setValueAtTime(frequency, at);
+      gain.gain.setValueAtTime(GAIN, at);
+    } else {
+      gain.gain.setValueAtTime(0, at);
+    }
+    lastAudioTime = at;
+    lastWallTime = wall;
+    if (audioTap) soundLog.push([at, frequency]);
+  }
+
+  // Tests: a worklet between the gain and the output keeps every sample with its frame.
+  const tap = { node: null, chunks: [], ready: null };
+  function connectTap() {
+    const code = `class Tap extends AudioWorkletProcessor {
+      process(inputs, outputs) {
+        const input = inputs[0][0];
+        if (input) { outputs[0][0].set(input); this.port.postMessage([currentFrame, input.slice()]); }
+        return true; } }
+      registerProcessor('korvane-tap', Tap);`;
+    const url = URL.createObjectURL(new Blob([code], { type: 'application/javascript' }));
+    tap.ready = audio.audioWorklet.addModule(url).then(() => {
+      tap.node = new AudioWorkletNode(audio, 'korvane-tap');
+      tap.node.port.onmessage = m => tap.chunks.push(m.data);
+      gain.connect(tap.node);
+      tap.node.connect(audio.destination);
+    });
+  }
+
+  // ---- Printing -----------------------------------------------------------------------------
+
+  let printBytes = [];
+  const printouts = [];
+
+  function printByte(byte) { printBytes.push(byte); }
+
+  // A finished printout becomes the page that the print dialog prints: its lines and paper
+  // feeds kept, carriage returns and the end-of-file byte dropped.
+  function printEnd(keep) {
+    const bytes = printBytes;
+    printBytes = [];
+    if (!keep) return;
+    const sheets = [[]];
+    for (const b of bytes) {
+      if (b === 13 || b === 26) continue;
+      if (b === 12) sheets.push([]);
+      else sheets[sheets.length - 1].push(b === 10 || b === 9 ? String.fromCharCode(b) : CP437[b]);
+    }
+    if (sheets.length > 1 && sheets[sheets.length - 1].length === 0) sheets.pop();
+    const box = $('korvane-printout');
+    box.textContent = '';
+    for (const sheet of sheets) {
+      const div = document.createElement('div');
+      div.textContent = sheet.join('');
+      box.appendChild(div);
+    }
+    printouts.push(box.textContent);
+    if (!noPrintDialog) setTimeout(() => window.print(), 0);
+  }
+
+  // ---- Files --------------------------------------------------------------------------------
+
+  const HOME = '/korvane';
+  const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.CF$', 'KORVANE.GDE', 'KORVANE.AID',
+    'KORVANE.LCN', 'korvane']);
+  let filesDirty = false, syncing = false, lastSheet = null;
+
+  // The program's folder lives in IndexedDB; the data files are laid into it at each start.
+  function mountFiles() {
+    FS.mkdir(HOME);
+    FS.mount(IDBFS, {}, HOME);
+    addRunDependency('korvane-files');
+    FS.syncfs(true, () => {
+      for (const name of FS.readdir('/data')) {
+        if (name !== '.' && name !== '..') FS.writeFile(HOME + '/' + name, FS.readFile('/data/' + name));
+      }
+      FS.chdir(HOME);
+      watchWrites();
+      lastSheet = newestSheet();
+      showSheetLink();
+      removeRunDependency('korvane-files');
+    });
+  }
+
+  function watchWrites() {
+    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    FS.close = function (stream) {
+      const writing = (stream.flags & 3) !== 0;
+      const result = close.apply(this, arguments);
+      if (writing) {
+        filesDirty = true;
+        const name = stream.path.split('/').pop();
+        if (!NOT_SHEETS.has(name)) { lastSheet = name; showSheetLink(); }
+      }
+      return result;
+    };
+    FS.rename = function () { filesDirty = true; return rename.apply(this, arguments); };
+    FS.unlink = function () { filesDirty = true; return unlink.apply(this, arguments); };
+  }
+
+  function syncFiles(then) {
+    if (syncing || !filesDirty) { if (then) then(); return; }
+    filesDirty = false;
+    syncing = true;
+    FS.syncfs(false, () => { syncing = false; if (then) then(); });
+  }
+
+  function newestSheet() {
+    let best = null, bestTime = -1;
+    for (const name of FS.readdir(HOME)) {
+      if (name === '.' || name === '..' || NOT_SHEETS.has(name)) continue;
+      const st = FS.stat(HOME + '/' + name);
+      if (FS.isFile(st.mode) && st.mtime.getTime() > bestTime) { best = name; bestTime = st.mtime.getTime(); }
+    }
+    return best;
+  }
+
+  function showSheetLink() {
+    const link = $('korvane-download');
+    if (!link) return;
+    link.textContent = lastSheet ? 'Télécharger la fiche de notes (' + lastSheet + ')'
+      : 'Télécharger la fiche de notes (aucune fiche enregistrée)';
+  }
+
+  // The score sheet as the program wrote it, byte for byte (code page 437, CR LF).
+  function downloadSheet(e) {
+    e.preventDefault();
+    if (!lastSheet) return;
+    const bytes = FS.readFile(HOME + '/' + lastSheet);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = lastSheet;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // ---- Console and the end ------------------------------------------------------------------
+
+  // The console flow after the screen is given back: lines of text, a column within the last.
+  const consoleLines = [''];
+  let consoleCol = 0;
+  function consoleWrite(bytes) {
+    for (const b of bytes) {
+      const last = consoleLines.length - 1;
+      if (b === 10) { consoleLines.push(''); consoleCol = 0; continue; }
+      if (b === 13) { consoleCol = 0; continue; }
+      const line = consoleLines[last].padEnd(consoleCol, ' ');
+      consoleLines[last] = line.slice(0, consoleCol) + CP437[b] + line.slice(consoleCol + 1);
+      consoleCol++;
+    }
+    $('korvane-console').textContent = consoleLines.join('\n').replace(/^\n+|\n+$/g, '');
+  }
+
+  function consoleColumn(column) {
+    consoleCol = Math.max(0, column - 1);
+  }
+
+  function memoryReport() {
+    const gib = navigator.deviceMemory ? navigator.deviceMemory + ' Go' : 'inconnue';
+    consoleWrite(Array.from('M\u00e9moire de cet appareil : ' + gib + '\n',
+      c => c === '\n' ? 10 : FROM_UNICODE.get(c) ?? 63));
+  }
+
+  function giveBack() {
+    running = false;
+    placeCursor();
+  }
+
+  function end(code) {
+    status = code;
+    running = false;
+    speaker(0);
+    placeCursor();
+    $('korvane-end').hidden = false;
+    syncFiles();
+    $('korvane-restart').focus();
+  }
+
+  // ---- Start --------------------------------------------------------------------------------
+
+  function start() {
+    running = true;
+  }
+
+  function setUp() {
+    canvas = $('korvane-screen');
+    ctx = canvas.getContext('2d', { alpha: false });
+    image = ctx.createImageData(720, 400);
+    words = new Uint32Array(image.data.buffer);
+    cursorBox = $('korvane-cursor');
+    fit();
+    window.addEventListener('resize', fit);
+    window.addEventListener('keydown', onKeyDown);
+    canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('wheel', onWheel, { passive: false });
+    for (const b of document.querySelectorAll('#korvane-keys button')) {
+      b.addEventListener('pointerdown', e => e.preventDefault()); // keep the keyboard's focus
+      b.addEventListener('click', onKeyButton);
+    }
+    $('korvane-download').addEventListener('click', downloadSheet);
+    $('korvane-restart').addEventListener('click', () => location.reload());
+    setInterval(blinkTick, 267);
+  }
+
+  const page = {
+    // Called by the program.
+    start, wait, speaker, printByte, printEnd, consoleWrite, consoleColumn, memoryReport,
+    giveBack, end,
+    takeEvent: () => (events.length ? events.shift() : -1),
+    present(ptr, row, column, shape) {
+      cellsPtr = ptr;
+      paint(false);
+      cursor = { row, column, shape };
+      placeCursor();
+    },
+    // For the page and its tests.
+    mountFiles, setUp, printouts, soundLog, tap,
+    fontReady: fetch('font.bin').then(r => r.arrayBuffer()).then(b => {
+      font = new Uint8Array(b);
+      paint(true);
+    }),
+    lastPaint: 0, lastKeyTime: 0,
+    screenText() {
+      const lines = [];
+      for (let r = 0; r < ROWS; r++) {
+        lines.push(toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))));
+      }
+      return lines.join('\n');
+    },
+    screenAttr: (row, column) => shown[2 * (row * COLUMNS + column) + 1],
+    status: () => status,
+    cursor: () => ({ ...cursor, visible: !cursorBox.hidden }),
+    setBlinking(on) { blinking = on; blinkOn = true; paint(true); },
+    audio: () => audio,
+  };
+  return page;
+})();
+
+window.korvaneScreenText = () => KorvanePage.screenText();
+window.korvaneScreenAttr = (row, column) => KorvanePage.screenAttr(row, column);
+window.korvaneStatus = () => KorvanePage.status();
+
+var Module = {
+  arguments: (new URLSearchParams(location.search).get('args') || '').split(' ').filter(Boolean),
+  preRun: [() => KorvanePage.mountFiles()],
+  print: text => console.log(text),
+  printErr: text => console.warn(text),
+};
+
+// The page's elements stand before its scripts.
+KorvanePage.setUp();

@@ -1,0 +1,63 @@
+# The program as a web page (emcmake): the same core, the web backend, and build/web-style
+# output folder KORVANE_WEB_DIR with the page, its script, the wasm, the data files and the
+# screen font made here from Debian's console fonts.
+set(KORVANE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files are written")
+set(KORVANE_WEB_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/web)
+set(KORVANE_CONSOLE_FONTS /usr/share/consolefonts CACHE PATH "Debian's console fonts")
+set(KORVANE_FONT_COPYRIGHT /usr/share/doc/console-setup-linux/copyright.fonts.gz
+    CACHE FILEPATH "Licence notice of the console fonts")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+file(GLOB KORVANE_PLATFORM_COMMON CONFIGURE_DEPENDS src/platform/*.cpp)
+file(GLOB KORVANE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_library(korvane_web STATIC ${KORVANE_PLATFORM_COMMON} ${KORVANE_WEB_SOURCES}
+            src/platform/terminal/pointer_map.cpp)
+target_include_directories(korvane_web PUBLIC src)
+# The data files sit beside the program's file, in the page's one folder.
+target_compile_definitions(korvane_web PRIVATE KORVANE_DATA_FROM_PROGRAM=".")
+
+# The data folder of the page's file system: the three data files and the empty file named as
+# the program, which the start-up check looks for.
+set(KORVANE_WEB_DATA ${CMAKE_BINARY_DIR}/web-data)
+set(KORVANE_WEB_DATA_FILES)
+foreach(name KORVANE.GDE KORVANE.AID KORVANE.LCN)
+  add_custom_command(OUTPUT ${KORVANE_WEB_DATA}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DATA}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${name} ${KORVANE_WEB_DATA}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/${name})
+  list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/${name})
+endforeach()
+add_custom_command(OUTPUT ${KORVANE_WEB_DATA}/korvane
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DATA}
+  COMMAND ${CMAKE_COMMAND} -E touch ${KORVANE_WEB_DATA}/korvane)
+list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/korvane)
+add_custom_target(korvane_web_data DEPENDS ${KORVANE_WEB_DATA_FILES})
+
+add_executable(korvane src/shell/program_entry.cpp)
+target_link_libraries(korvane PRIVATE korvane_core korvane_web korvane_core)
+add_dependencies(korvane korvane_web_data)
+set_target_properties(korvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_DIR}
+                      SUFFIX ".js")
+target_link_options(korvane PRIVATE
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[js_wait] -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -lidbfs.js
+  "SHELL:--preload-file ${KORVANE_WEB_DATA}@/data")
+set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA_FILES})
+
+# The page itself and the font table, made from the console fonts at build time.
+set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css)
+set(KORVANE_WEB_OUTPUTS)
+foreach(name ${KORVANE_WEB_PAGE_FILES})
+  add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KORVANE_WEB_SOURCE}/page/${name} ${KORVANE_WEB_DIR}/${name}
+    DEPENDS ${KORVANE_WEB_SOURCE}/page/${name})
+  list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/${name})
+endforeach()
+add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DIR}
+  COMMAND Python3::Interpreter ${KORVANE_WEB_SOURCE}/make_font.py
+          ${CMAKE_SOURCE_DIR}/src/platform/cp437.h ${KORVANE_CONSOLE_FONTS}
+          ${KORVANE_FONT_COPYRIGHT} ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt
+  DEPENDS ${KORVANE_WEB_SOURCE}/make_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.h)
+list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt)
+add_custom_target(korvane_page ALL DEPENDS ${KORVANE_WEB_OUTPUTS})

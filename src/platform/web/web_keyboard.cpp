@@ -1,0 +1,192 @@
+// The keyboard and clock services. The page queues what the user does (keys, clicks, taps,
+// wheel turns) as numbers; here they become DOS key bytes in a type-ahead of our own, and
+// every wait hands control back to the page through the one asynchronous import, js_wait.
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/pointer_map.h"
+#include "platform/web/web_state.h"
+
+#include <ctime>
+#include <emscripten.h>
+
+namespace {
+
+constexpr double poll_ms = 0.2;
+// A busy loop of key polls lets the page run this often, so that it paints and takes events.
+constexpr double yield_interval_ms = 16;
+constexpr int ctrl_c = 3;
+
+// What the page queues, beside a key byte (1-255) or 256 + scan code: a press of the pointer
+// (click, tap) or a wheel turn over a cell, as kind + row * 80 + column.
+constexpr int event_press = 0x10000;
+constexpr int event_wheel_up = 0x20000;
+constexpr int event_wheel_down = 0x30000;
+constexpr int event_kind_mask = 0x70000;
+
+constexpr int type_ahead_size = 64;
+unsigned char type_ahead[type_ahead_size];
+int type_ahead_head = 0;
+int type_ahead_count = 0;
+bool break_typed = false;
+double last_yield_ms = 0;
+
+void (*break_handler)() = nullptr;
+
+EM_JS(int, js_take_event, (), { return KorvanePage.takeEvent(); });
+
+// The asynchronous import: returns when the time is up or (when asked) a key has come.
+EM_JS(int, js_wait, (double milliseconds, int wake_on_key), {
+    return Asyncify.handleSleep(
+        function(wakeUp) { KorvanePage.wait(milliseconds, wake_on_key, wakeUp); });
+});
+
+void push_bytes(const unsigned char* bytes, int count) {
+    if (type_ahead_count + count > type_ahead_size) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        type_ahead[(type_ahead_head + type_ahead_count) % type_ahead_size] = bytes[i];
+        ++type_ahead_count;
+    }
+}
+
+void push_key(int key) {
+    unsigned char bytes[2] = {static_cast<unsigned char>(key), 0};
+    if (key >= 0x100) {
+        bytes[0] = 0;
+        bytes[1] = static_cast<unsigned char>(key & 0xFF);
+        push_bytes(bytes, 2);
+    } else {
+        push_bytes(bytes, 1);
+    }
+}
+
+void take_pointer_event(int event) {
+    const int kind = event & event_kind_mask;
+    const int cell = event & 0xFFFF;
+    if (kind != event_press && kind != event_wheel_up && kind != event_wheel_down) {
+        return;
+    }
+    const PointerAction action = kind == event_wheel_up     ? pointer_wheel_up
+                                 : kind == event_wheel_down ? pointer_wheel_down
+                                                            : pointer_press;
+    const int key = pointer_key(web_cells, cell / screen_columns, cell % screen_columns, action);
+    if (key > 0) {
+        push_key(key);
+    }
+}
+
+// Moves everything the page has queued into the type-ahead.
+void take_events() {
+    for (;;) {
+        const int event = js_take_event();
+        if (event < 0) {
+            return;
+        }
+        if (event == ctrl_c) {
+            // As on a PC, Ctrl-Break empties the type-ahead.
+            break_typed = true;
+            type_ahead_count = 0;
+        } else if ((event & event_kind_mask) != 0) {
+            take_pointer_event(event);
+        } else if (event > 0 && event < 0x200) {
+            push_key(event);
+        }
+    }
+}
+
+int pop_byte() {
+    const int byte = type_ahead[type_ahead_head];
+    type_ahead_head = (type_ahead_head + 1) % type_ahead_size;
+    --type_ahead_count;
+    return byte;
+}
+
+bool key_waiting() {
+    take_events();
+    web_check_breaks();
+    return type_ahead_count > 0;
+}
+
+} // namespace
+
+void web_check_breaks() {
+    if (break_typed) {
+        break_typed = false;
+        if (break_handler != nullptr) {
+            break_handler();
+        }
+    }
+}
+
+bool web_wait(double milliseconds, bool wake_on_key) {
+    web_present();
+    last_yield_ms = emscripten_get_now();
+    return js_wait(milliseconds, wake_on_key ? 1 : 0) != 0;
+}
+
+int keyboard_read() {
+    for (;;) {
+        if (key_waiting()) {
+            return pop_byte();
+        }
+        web_wait(-1, true);
+    }
+}
+
+int keyboard_pending() {
+    if (emscripten_get_now() - last_yield_ms >= yield_interval_ms) {
+        web_wait(0, false);
+    }
+    return key_waiting() ? 1 : 0;
+}
+
+int keyboard_wait_polls(int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const double deadline = emscripten_get_now() + count * poll_ms;
+    for (;;) {
+        if (key_waiting()) {
+            return 1;
+        }
+        const double left = deadline - emscripten_get_now();
+        if (left <= 0) {
+            return count;
+        }
+        web_wait(left, true);
+    }
+}
+
+void keyboard_flush() {
+    take_events();
+    web_check_breaks();
+    type_ahead_count = 0;
+}
+
+void keyboard_set_break_handler(void (*handler)()) {
+    break_handler = handler;
+}
+
+void clock_today(int* day, int* month, int* year) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    *day = local.tm_mday;
+    *month = local.tm_mon + 1;
+    *year = local.tm_year + 1900;
+}
+
+long clock_seconds() {
+    return static_cast<long>(std::time(nullptr));
+}
+
+void clock_wait_ms(int milliseconds) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    const double deadline = emscripten_get_now() + milliseconds;
+    for (double left = milliseconds; left > 0; left = deadline - emscripten_get_now()) {
+        web_wait(left, false);
+    }
+}

@@ -1,0 +1,21 @@
+// What the web backend's services share: the screen's cells and the waits that hand control
+// back to the page. The page's script (page/korvane_page.js) holds the other half of each
+// service as the global object KorvanePage.
+#pragma once
+
+#include "platform/video.h"
+
+extern unsigned char web_cells[screen_bytes];
+extern int web_cursor_row;
+extern int web_cursor_column;
+extern int web_cursor_shape;
+extern bool web_screen_taken;
+extern bool web_screen_dirty;
+
+// Hands the changed screen to the page, which paints it at once.
+void web_present();
+// Lets the page run (events, timers, painting) for about milliseconds (-1: until a key when
+// wake_on_key, which must then be set). Returns true when it ended because a key came.
+bool web_wait(double milliseconds, bool wake_on_key);
+// Breaks typed since the last look run the break handler here.
+void web_check_breaks();

@@ -1,0 +1,112 @@
+// What the page's tests share: the page served on 127.0.0.1 by the project's own server at a
+// free port, Debian's chromium driven headless by puppeteer-core, and waits that poll the
+// page's text (never fixed sleeps).
+'use strict';
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const SOURCE_DIR = process.env.KORVANE_SOURCE_DIR || path.resolve(__dirname, '../..');
+const PAGE_DIR = process.env.KORVANE_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const file = path.join(dir, 'chromium');
+    if (fs.existsSync(file)) return file;
+  }
+  throw new Error('chromium is not on PATH');
+}
+
+// The server prints the address it chose on its first line.
+function serve(dir = PAGE_DIR) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', path.join(SOURCE_DIR, 'scripts/serve-web.py'), dir],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    let text = '';
+    child.stdout.on('data', chunk => {
+      text += chunk;
+      const m = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (m) resolve({ url: m[0], close: () => child.kill() });
+    });
+    child.on('exit', code => reject(new Error('the page server ended with ' + code)));
+  });
+}
+
+async function launch(extraArgs = []) {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-chromium-'));
+  const args = ['--disable-dev-shm-usage', '--no-first-run', '--no-default-browser-check',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--disable-default-apps', '--mute-audio', ...extraArgs];
+  // Chromium refuses to start as root inside its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+    userDataDir });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page of the program with its error watch; Date frozen at the given instant, so that the
+// menu's date and the program's seed are known.
+async function openPage(browser, base, { query = 'noprint=1&noblink=1', date } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 700 });
+  const errors = [];
+  page.on('pageerror', e => errors.push('page error: ' + e.message));
+  page.on('console', m => { if (m.type() === 'error') errors.push('console error: ' + m.text()); });
+  page.on('requestfailed', r => errors.push('request failed: ' + r.url()));
+  if (date !== undefined) {
+    await page.evaluateOnNewDocument(ms => {
+      const RealDate = Date;
+      // eslint-disable-next-line no-global-assign
+      Date = class extends RealDate {
+        constructor(...a) { if (a.length) super(...a); else super(ms); }
+        static now() { return ms; }
+      };
+    }, date);
+  }
+  await page.goto(base + 'index.html' + (query ? '?' + query : ''));
+  return { page, errors };
+}
+
+const screenText = page => page.evaluate(() => window.korvaneScreenText());
+
+// Polls until the screen shows the text or matches the RegExp (on one row, when row is given).
+async function waitText(page, text, { row, timeout = 20000 } = {}) {
+  const pattern = text instanceof RegExp ? [text.source, text.flags] : null;
+  try {
+    await page.waitForFunction((t, p, r) => {
+      const s = window.korvaneScreenText ? window.korvaneScreenText() : '';
+      const where = r === null ? s : (s.split('\n')[r] || '');
+      return p ? new RegExp(p[0], p[1]).test(where) : where.includes(t);
+    }, { polling: 5, timeout }, pattern ? '' : text, pattern, row === undefined ? null : row);
+  } catch (e) {
+    throw new Error('the screen never showed ' + (pattern ? String(text) : JSON.stringify(text)) +
+      (row === undefined ? '' : ' on row ' + row) + ':\n' + await screenText(page));
+  }
+}
+
+async function waitGone(page, text, { timeout = 20000 } = {}) {
+  await page.waitForFunction(t => !window.korvaneScreenText().includes(t),
+    { polling: 5, timeout }, text);
+}
+
+// The key through a real key event (CDP), with its text as a French keyboard would send it.
+async function typeChar(page, ch) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+  await cdp.detach();
+}
+
+function pdfText(pdfFile) {
+  return execFileSync('pdftotext', ['-layout', pdfFile, '-'], { encoding: 'utf8' });
+}
+
+module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, openPage, screenText, waitText, waitGone,
+  typeChar, pdfText };
