@@ -8,7 +8,6 @@
 #include "platform/speaker.h"
 #include "platform/web/web_state.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
 
@@ -95,7 +94,10 @@ void run_memory_report() {
 void program_exit(int status) {
     video_give_back();
     speaker_stop();
-    // The page shows the end and keeps the files first: exit() does not come back.
     js_end(status);
-    std::exit(status);
+    // The program ends by never being woken again: exit() would throw its status out of
+    // whichever page callback resumed the program last (a key, a timer, a file sync).
+    for (;;) {
+        web_wait(-1, false);
+    }
 }
