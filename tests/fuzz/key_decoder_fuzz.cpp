@@ -1,18 +1,26 @@
-// The key decoder on a stream of what ncurses may return: ordinary characters (any code point,
-// valid or not) and key codes (bound, unbound, ncurses' own), with the table that a terminal
-// gives plus bindings taken from the input.
+// The key decoder two ways. First on a stream of what ncurses may return: ordinary characters
+// (any code point, valid or not) and key codes (bound, unbound, ncurses' own), with the table a
+// terminal gives plus bindings taken from the input. Then on the same bytes as a terminal sends
+// them, read as the keyboard service reads them: through ncurses, as UTF-8 text and sequences.
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 KeyTable terminal_table;
+// The terminal's input: what is written here, ncurses reads as typed.
+int typed_fd = -1;
+int input_fd = -1;
+WINDOW* key_window = nullptr;
 
 void require(bool good, const char* what) {
     if (!good) {
@@ -21,18 +29,36 @@ void require(bool good, const char* what) {
     }
 }
 
-// The table of a real terminal: the standard codes and those that xterm's entry and the known
-// sequences add. Without a terminal description, the standard codes alone.
-void prepare_terminal_table() {
+// An xterm as the terminal backend sets it up (raw, keypad, no waiting, the mouse), its input a
+// pipe, its output thrown away; the table of its keys and of the sequences known to the decoder.
+// Without a terminal description, the standard codes alone.
+void prepare_terminal() {
     key_table_clear(&terminal_table);
     key_table_add_standard(&terminal_table);
+    int fds[2];
+    require(pipe(fds) == 0, "no pipe");
+    input_fd = fds[0];
+    typed_fd = fds[1];
+    require(fcntl(input_fd, F_SETFL, O_NONBLOCK) == 0 && fcntl(typed_fd, F_SETFL, O_NONBLOCK) == 0,
+            "pipe cannot be non-blocking");
+    std::setlocale(LC_ALL, "C.UTF-8");
     std::FILE* out = std::fopen("/dev/null", "w");
-    std::FILE* in = std::fopen("/dev/null", "r");
+    std::FILE* in = fdopen(input_fd, "r");
     SCREEN* screen = out != nullptr && in != nullptr ? newterm("xterm-256color", out, in) : nullptr;
-    if (screen != nullptr) {
-        key_table_add_terminal_keys(&terminal_table);
-        endwin();
+    if (screen == nullptr) {
+        std::fprintf(stderr, "key decoder: no xterm terminal description, keys from codes only\n");
+        return;
     }
+    raw();
+    noecho();
+    key_window = newpad(1, 1);
+    keypad(key_window, TRUE);
+    nodelay(key_window, TRUE);
+    // Every burst is whole in the pipe before it is read: no need to wait for the rest of one.
+    set_escdelay(0);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(0);
+    key_table_add_terminal_keys(&terminal_table);
 }
 
 class Input {
@@ -51,16 +77,19 @@ bool is_key(int key) {
     return (key >= 1 && key <= 0xFF) || (key >= 0x100 && key <= 0x1FF);
 }
 
-void check_decoded(const KeyTable& table, int status, unsigned value) {
+// Decodes one result of ncurses into key[2] and checks it; returns what decode_key returns.
+int check_decoded(const KeyTable& table, int status, unsigned value, unsigned char* key) {
     unsigned char out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
     const int count = decode_key(&table, status, value, out);
+    key[0] = out[0];
+    key[1] = out[1];
     require(out[2] == 0xA5 && out[3] == 0xA5, "bytes written past the key");
     if (status == KEY_CODE_YES) {
         const bool not_a_key =
             value == static_cast<unsigned>(KEY_RESIZE) || value == static_cast<unsigned>(KEY_MOUSE);
         require((count == decoded_nothing) == not_a_key, "a resize or a click taken for a key");
         if (not_a_key) {
-            return;
+            return count;
         }
         const int bound = key_table_find(&table, static_cast<int>(value));
         const int key = bound >= 0 ? bound : extended_key(scan_rejected);
@@ -69,12 +98,12 @@ void check_decoded(const KeyTable& table, int status, unsigned value) {
         if (count == 2) {
             require(out[1] == (key & 0xFF), "a key code gives another scan code");
         }
-        return;
+        return count;
     }
     require(count != decoded_nothing, "a character is lost");
     require((count == decoded_break) == (value == 3), "Ctrl-C and the break are not one");
     if (count == decoded_break) {
-        return;
+        return count;
     }
     require(count == 1 || count == 2, "a character gives no key");
     if (count == 1) {
@@ -100,22 +129,91 @@ void check_decoded(const KeyTable& table, int status, unsigned value) {
             }
         }
     }
+    return count;
+}
+
+// What a character typed alone must give: its code page 437 byte, or a rejected key.
+void expected_key(char32_t code, unsigned char* key) {
+    const int byte = code < 0x80 ? static_cast<int>(code) : cp437_from_unicode(code);
+    key[0] = byte >= 0x80 || (code < 0x80 && byte > 0) ? static_cast<unsigned char>(byte) : 0;
+    key[1] = key[0] == 0 ? scan_rejected : 0;
+}
+
+// The bytes typed in one burst, read back as the keyboard service reads them: each result of
+// wget_wch decoded, until ncurses has nothing more.
+void check_typed(const std::uint8_t* data, std::size_t size) {
+    if (key_window == nullptr || size == 0 || size > 4096) {
+        return;
+    }
+    require(write(typed_fd, data, size) == static_cast<ssize_t>(size), "the burst is not typed");
+    int breaks_typed = 0;
+    // Printable UTF-8 alone (no control byte, so no sequence): each character is one key.
+    bool printable = true;
+    std::vector<unsigned char> expected;
+    for (std::size_t i = 0; i < size; ++i) {
+        breaks_typed += data[i] == 3 ? 1 : 0;
+        printable = printable && data[i] >= 0x20 && data[i] != 0x7F;
+    }
+    const char* text = reinterpret_cast<const char*>(data);
+    for (int index = 0; printable && index < static_cast<int>(size);) {
+        const char32_t code = utf8_decode(text, static_cast<int>(size), &index);
+        printable = code != 0xFFFFFFFF;
+        unsigned char key[2];
+        expected_key(code, key);
+        expected.insert(expected.end(), key, key + (key[0] == 0 ? 2 : 1));
+    }
+
+    std::vector<unsigned char> keys;
+    std::size_t results = 0;
+    int breaks = 0;
+    for (;;) {
+        wint_t value = 0;
+        const int status = wget_wch(key_window, &value);
+        if (status == ERR) {
+            break;
+        }
+        // Every result takes at least one byte of the burst.
+        require(++results <= size, "more keys than bytes typed");
+        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_MOUSE)) {
+            MEVENT event;
+            getmouse(&event);
+        }
+        unsigned char key[2];
+        const int count = check_decoded(terminal_table, status, static_cast<unsigned>(value), key);
+        breaks += count == decoded_break ? 1 : 0;
+        if (count > 0) {
+            keys.insert(keys.end(), key, key + count);
+        }
+    }
+    require(breaks <= breaks_typed, "a break that was not typed");
+    if (printable) {
+        require(keys == expected, "typed text does not arrive as its keys");
+    }
+    // The next burst starts afresh: whatever ncurses left unread goes.
+    unsigned char rest[512];
+    while (read(input_fd, rest, sizeof rest) > 0) {
+    }
+    flushinp();
+}
+
+void prepare() {
+    static bool ready = false;
+    if (!ready) {
+        prepare_terminal();
+        ready = true;
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    prepare_terminal_table();
+    prepare();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool ready = false;
-    if (!ready) {
-        // The replaying test build has no LLVMFuzzerInitialize call.
-        prepare_terminal_table();
-        ready = true;
-    }
+    // The replaying test build has no LLVMFuzzerInitialize call.
+    prepare();
     Input input(data, size);
 
     // Bindings of the input's own: a code bound twice keeps its first key, and the table never
@@ -151,19 +249,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The stream: under 0x80 an ASCII character; 0x80-0xBF a key code (two bytes); 0xC0 and up
     // a code point (three bytes, well past Unicode's end).
+    unsigned char key[2];
     while (!input.empty()) {
         const unsigned lead = input.byte();
         if (lead < 0x80) {
-            check_decoded(table, OK, lead);
+            check_decoded(table, OK, lead, key);
         } else if (lead < 0xC0) {
             const unsigned code = 0x100 + ((lead & 0x3F) << 8 | input.byte());
-            check_decoded(table, KEY_CODE_YES, code);
+            check_decoded(table, KEY_CODE_YES, code, key);
         } else {
             const unsigned high = lead & 0x3F;
             const unsigned middle = input.byte();
             const unsigned value = high << 16 | middle << 8 | input.byte();
-            check_decoded(table, OK, value);
+            check_decoded(table, OK, value, key);
         }
     }
+
+    check_typed(data, size);
     return 0;
 }
