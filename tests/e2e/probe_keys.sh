@@ -52,5 +52,14 @@ tm send-keys F6 x End
 count=$((count + 3))
 wait_for_text "^KEY $count: 00 4F\$"
 
-tm send-keys C-c
+# A byte that is not UTF-8 is one rejected key; the bytes after it all arrive.
+tm send-keys -H e9 61 62 63
+count=$((count + 4))
+wait_for_text "^KEY $count: 63\$"
+expect_key "00 00" -H 80
+expect_key "00 00" -H e2 82
+expect_key "64" -l d
+
+# Ctrl-C right after a bad byte still breaks.
+tm send-keys -H e9 03
 expect_clean_end 42

@@ -26,6 +26,16 @@ std::string decoded(const KeyTable* table, int status, unsigned value) {
     return text;
 }
 
+// A decoded key as text, as above.
+std::string key_text(int key) {
+    if (key == key_break) {
+        return "break";
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, key >= 0x100 ? "00 %02X" : "%02X", key & 0xFF);
+    return text;
+}
+
 struct Case {
     unsigned value;
     const char* expected;
@@ -101,6 +111,60 @@ TEST(KeyTable, FirstBindingWinsAndUnknownCodesAreAbsent) {
     EXPECT_EQ(key_table_find(&table, 601), -1);
 }
 
+// Characters from bytes: UTF-8 strictly (no overlong forms, no surrogates, nothing past
+// U+10FFFF); each bad sequence is one invalid character and the next byte starts afresh.
+std::string chars_from(const std::string& bytes, bool utf8) {
+    CharDecoder decoder;
+    char_decoder_start(&decoder, utf8);
+    std::string text;
+    char32_t found[2];
+    auto put = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            char item[16];
+            if (found[i] == char_invalid) {
+                std::snprintf(item, sizeof item, "bad");
+            } else {
+                std::snprintf(item, sizeof item, "%X", static_cast<unsigned>(found[i]));
+            }
+            text += text.empty() ? "" : " ";
+            text += item;
+        }
+    };
+    for (const char byte : bytes) {
+        put(char_decoder_take(&decoder, static_cast<unsigned char>(byte), found));
+    }
+    put(char_decoder_end(&decoder, found));
+    return text;
+}
+
+TEST(CharDecoder, Utf8) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const struct {
+        const char* bytes;
+        const char* expected;
+    } cases[] = {
+        {"a", "61"},
+        {"\303\251", "E9"},
+        {"\342\202\254", "20AC"},
+        {"\360\237\230\200", "1F600"},
+        {"\351abc", "bad 61 62 63"},
+        {"\200", "bad"},
+        {"\277\277", "bad bad"},
+        {"\300\201", "bad bad"},     // overlong lead bytes are never valid
+        {"\340\200\201", "bad"},     // overlong three-byte form
+        {"\355\240\200", "bad"},     // a surrogate
+        {"\364\220\200\200", "bad"}, // past U+10FFFF
+        {"\370\210\200\200\200", "bad bad bad bad bad"},
+        {"\342\202", "bad"},            // cut short by the end of the input
+        {"\342\202\303\251", "bad E9"}, // cut short by another character
+        {"\303\003", "bad 3"},
+        {"\377\376a", "bad bad 61"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chars_from(c.bytes, true), c.expected) << c.bytes;
+    }
+}
+
 // The user's ESCDELAY, in ms: a value that is not a number of ms counts as absent.
 TEST(EscapeDelay, UserValueOrDefault) {
     const struct {
@@ -145,6 +209,8 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         noecho();
         nonl();
         keypad(stdscr, TRUE);
+        // Eight-bit bytes whole, as from a terminal in eight-bit mode (a pipe has no modes).
+        meta(stdscr, TRUE);
         set_escdelay(25);
         key_table_clear(&table);
         key_table_add_standard(&table);
@@ -173,16 +239,21 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
                   static_cast<ssize_t>(bytes.size()));
         std::string keys;
         nodelay(stdscr, TRUE); // the bytes are all there already
+        CharDecoder chars;
+        char_decoder_start(&chars, true);
         for (;;) {
-            wint_t value = 0;
-            const int status = wget_wch(stdscr, &value);
-            if (status == ERR) {
+            const int value = wgetch(stdscr);
+            int found[3];
+            const int count = decode_input(&table, &chars, value, found);
+            for (int i = 0; i < count; ++i) {
+                if (!keys.empty()) {
+                    keys += ' ';
+                }
+                keys += key_text(found[i]);
+            }
+            if (value == ERR) {
                 break;
             }
-            if (!keys.empty()) {
-                keys += ' ';
-            }
-            keys += decoded(&table, status, static_cast<unsigned>(value));
         }
         return keys;
     }
@@ -263,6 +334,11 @@ const Sequence terminal_sequences[] = {
     {"\003", "break", "Ctrl-C"},
     {"\303\251", "82", "e acute in UTF-8"},
     {"\342\202\254", "00 00", "euro sign"},
+    // A byte that is not UTF-8 is one rejected key; the bytes after it arrive.
+    {"\351abc", "00 00 61 62 63", "Latin-1 e acute, then abc"},
+    {"\351\003", "00 00 break", "Latin-1 e acute, then Ctrl-C"},
+    {"\303", "00 00", "a lead byte at the end of the input"},
+    {"\303\033OP", "00 00 00 3B", "a lead byte, then F1"},
     // Escape followed by a key that cannot continue a sequence is two keys at once.
     {"\033x", "1B 78", "Escape then x"},
 };

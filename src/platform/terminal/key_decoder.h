@@ -4,6 +4,8 @@
 
 #include "platform/keyboard.h"
 
+#include <cwchar>
+
 // Scan codes of keys that only this backend names.
 constexpr int scan_f11 = 0x85;
 constexpr int scan_f12 = 0x86;
@@ -45,3 +47,28 @@ constexpr int decoded_break = -1;  // Ctrl-C: Ctrl-Break
 // Decodes one result of wget_wch (status OK or KEY_CODE_YES, and its value) into out:
 // returns the number of bytes (1, or 2 for an extended key), or one of the values above.
 int decode_key(const KeyTable* table, int status, unsigned value, unsigned char out[2]);
+
+// Typed characters from the bytes the terminal sends: UTF-8, or in another locale its own
+// character set. A byte that cannot start or continue a character is one invalid character
+// (a rejected key), and the bytes after it are decoded afresh.
+constexpr char32_t char_invalid = 0xFFFFFFFF;
+struct CharDecoder {
+    bool utf8;
+    int needed;      // UTF-8: continuation bytes still to come
+    int taken;       // bytes of the unfinished character so far
+    char32_t code;   // UTF-8: the character so far
+    char32_t lowest; // UTF-8: the least code the sequence's length may hold (no overlongs)
+    std::mbstate_t state;
+};
+void char_decoder_start(CharDecoder* decoder, bool utf8);
+// Takes one byte; writes the characters it ends (0, 1, or 2 when a byte both ends a bad
+// sequence and is a character of its own) and returns their number.
+int char_decoder_take(CharDecoder* decoder, unsigned char byte, char32_t out[2]);
+// The input has paused: an unfinished character is one invalid character. Returns 0 or 1.
+int char_decoder_end(CharDecoder* decoder, char32_t out[1]);
+
+// Decodes one result of wgetch (a key code, a byte of a character, or ERR once the input
+// pauses) into DOS keys, each a byte, extended_key(scan) or key_break (Ctrl-C); returns their
+// number (at most 3). A resize or mouse code is not a key (0).
+constexpr int key_break = -1;
+int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[3]);

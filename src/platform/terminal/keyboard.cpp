@@ -86,39 +86,61 @@ void take_pointer_event() {
     }
 }
 
+// Typed characters being put together from their bytes.
+CharDecoder input_chars;
+bool input_chars_ready = false;
+
+void take_key(int key) {
+    if (key == key_break) {
+        // As on a PC, Ctrl-Break empties the type-ahead.
+        break_typed = true;
+        type_ahead_count = 0;
+        return;
+    }
+    if (!screen_fits()) {
+        // Under the "too small" notice the screen the key would act on is not seen: the key
+        // is dropped, without a sound.
+        return;
+    }
+    const int count = key >= 0x100 ? 2 : 1;
+    if (type_ahead_count + count > type_ahead_size) {
+        return;
+    }
+    if (count == 2) {
+        push_byte(0);
+    }
+    push_byte(static_cast<unsigned char>(key & 0xFF));
+}
+
 // Takes everything ncurses can give without waiting for the user into the type-ahead. An
-// extended key's two bytes go in together or not at all.
+// extended key's two bytes go in together or not at all. Bytes are read one by one and put
+// together into characters here, so that a bad byte is one rejected key and never takes the
+// bytes after it along.
 void take_keys() {
     if (!screen_taken) {
         return;
     }
+    if (!input_chars_ready) {
+        char_decoder_start(&input_chars, screen_utf8());
+        input_chars_ready = true;
+    }
     for (;;) {
-        wint_t value = 0;
-        const int status = wget_wch(key_window, &value);
-        if (status == ERR) {
-            return;
-        }
-        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_RESIZE)) {
+        const int value = wgetch(key_window);
+        if (value == KEY_RESIZE) {
             screen_handle_resize();
             continue;
         }
-        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_MOUSE)) {
+        if (value == KEY_MOUSE) {
             take_pointer_event();
             continue;
         }
-        unsigned char bytes[2];
-        const int count = decode_key(&screen_keys, status, static_cast<unsigned>(value), bytes);
-        if (count == decoded_break) {
-            // As on a PC, Ctrl-Break empties the type-ahead.
-            break_typed = true;
-            type_ahead_count = 0;
-        } else if (!screen_fits()) {
-            // Under the "too small" notice the screen the key would act on is not seen: the
-            // key is dropped, without a sound.
-        } else if (count > 0 && type_ahead_count + count <= type_ahead_size) {
-            for (int i = 0; i < count; ++i) {
-                push_byte(bytes[i]);
-            }
+        int keys[3];
+        const int count = decode_input(&screen_keys, &input_chars, value, keys);
+        for (int i = 0; i < count; ++i) {
+            take_key(keys[i]);
+        }
+        if (value == ERR) {
+            return;
         }
     }
 }

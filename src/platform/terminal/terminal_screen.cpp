@@ -364,6 +364,10 @@ void screen_handle_resize() {
     screen_flush();
 }
 
+bool screen_utf8() {
+    return utf8;
+}
+
 bool screen_fits() {
     return fits;
 }
