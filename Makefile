@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in `make fuzz` (the four run at once).
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build build-test fuzz build-fuzz data clean format web web-run
+.PHONY: run test build build-test fuzz build-fuzz data deb clean format web web-run
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -35,6 +35,12 @@ build-fuzz:
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DKORVANE_TESTS=OFF -DKORVANE_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target korvane_fuzz_targets
+
+# The Debian package, build/korvane_<version>_<arch>.deb.
+deb:
+	scripts/install-deps.sh package
+	@mkdir -p build
+	scripts/make-deb.sh build/deb build
 
 # Rewrites the shipped data files from their sources in data/source.
 data:

@@ -31,10 +31,15 @@ command -v tmux >/dev/null || fail "tmux is not installed (make test installs it
 # start_pane [VAR=value...] PROGRAM [ARGS...]: runs the program in the pane's terminal, as a
 # user would from a shell: the terminal modes are recorded before and after it, then its
 # exit status; the pane stays open afterwards so that its state can be read.
+#
+# With PANE_DIR set, the program runs in that folder instead, which is left as it is (no data
+# files, no program put there): an installed program started from wherever the user is.
 start_pane() {
     local width=${PANE_WIDTH:-80} height=${PANE_HEIGHT:-25}
-    cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
-    ln -sf "$KORVANE_EXE" "$WORK/korvane"
+    if [ -z "${PANE_DIR:-}" ]; then
+        cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
+        ln -sf "$KORVANE_EXE" "$WORK/korvane"
+    fi
     {
         echo "cd '$WORK'"
         echo "stty -g > stty.before"
@@ -42,10 +47,12 @@ start_pane() {
         # everything it writes can be recorded from its first byte.
         [ -z "${PANE_HOLD:-}" ] || echo "until [ -e go ]; do sleep 0.01; done"
         echo "date +%s%N > started"
-        printf 'env %s sh -c '\''echo $$ > pid; exec "$@"'\'' sh' "${PANE_ENV:-}"
+        [ -z "${PANE_DIR:-}" ] || printf 'cd %q\n' "$PANE_DIR"
+        printf 'env %s sh -c '\''echo $$ > "$0"; exec "$@"'\'' %q' "${PANE_ENV:-}" "$WORK/pid"
         printf ' %q' "$@"
         echo
-        echo 'echo $? > status.part; stty -g > stty.after; mv status.part status'
+        echo "status=\$?; cd '$WORK'"
+        echo 'echo $status > status.part; stty -g > stty.after; mv status.part status'
         echo 'exec sleep 100000'
     } > "$WORK/run.sh"
     tm start-server \; set -sg escape-time 10 \; set -g default-terminal "$E2E_TERM" \; \

@@ -1,0 +1,70 @@
+# Install rules, and the Debian package made from them by CPack (`make deb`).
+
+# Directories made by the installation are world-readable whatever the umask of the build.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The manual page is installed compressed, as man finds it and Debian wants it; -n keeps the
+# name and the time out of the file, so that two builds give the same bytes.
+find_program(KORVANE_GZIP gzip REQUIRED)
+set(KORVANE_MAN_PAGE ${CMAKE_BINARY_DIR}/man/korvane.6.gz)
+add_custom_command(OUTPUT ${KORVANE_MAN_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND ${KORVANE_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/korvane.6 > ${KORVANE_MAN_PAGE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/man/korvane.6)
+add_custom_target(korvane_man_page ALL DEPENDS ${KORVANE_MAN_PAGE})
+
+install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KORVANE_DATA_FILES_SOURCES} DESTINATION ${KORVANE_INSTALL_DATADIR})
+install(FILES ${KORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES desktop/fr.ventoria.korvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES desktop/fr.ventoria.korvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES desktop/korvane.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES desktop/korvane.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+install(FILES data/source/LISEZMOI.txt README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The package: CPack's DEB generator, its dependencies found by dpkg-shlibdeps. Configured
+# with -DKORVANE_PACKAGE=ON (see `make deb`), which also builds with Debian's hardening flags
+# and ships the copyright and changelog that a Debian package must carry.
+option(KORVANE_PACKAGE "Build the Debian package" OFF)
+if(KORVANE_PACKAGE)
+  set(KORVANE_MAINTAINER "Les auteurs de KORVANE <korvane@ventoria.fr>"
+      CACHE STRING "The package's maintainer")
+  configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${KORVANE_GZIP} -9n -c ${CMAKE_BINARY_DIR}/packaging/changelog
+            > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog)
+  add_custom_target(korvane_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME korvane)
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME korvane)
+  set(CPACK_PACKAGE_VENDOR "Ventoria")
+  set(CPACK_PACKAGE_CONTACT "${KORVANE_MAINTAINER}")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "French teaching program on pen names and real names")
+  # The extended description, after the summary line; CPack indents every line.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"KORVANE teaches which writers, artists and public figures are known under a
+pen name (pseudonyme) and what their real names are (vrai nom). The pupil
+reads a ten-page Guide and a Lesson of 150 pairs, takes a multiple-choice
+test of 75 or 150 questions, sees the score with a rating, fills in a record
+card and saves or prints a score sheet.
+
+The program is in French. It runs full-screen in an 80x25 terminal screen,
+driven from the keyboard with function keys, in colour or monochrome, with
+sound through SDL and printing through CUPS.")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION education)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+  include(CPack)
+endif()

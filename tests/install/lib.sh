@@ -1,0 +1,30 @@
+# Helpers of the installation tests, on top of the end-to-end ones: an installed program
+# started from an empty folder, driven to the main menu and out again.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+# run_installed PROGRAM CONFIG_HOME: starts PROGRAM (a path, or a name found in PATH) in an
+# empty folder with XDG_CONFIG_HOME=CONFIG_HOME and HOME in a folder of its own, goes from the
+# About box to the main menu, leaves with Escape and O, and checks that the run ended with
+# status 11, wrote KORVANE.CFG (one blank) in CONFIG_HOME/korvane and nothing in the empty
+# folder nor in HOME.
+run_installed() {
+    local program=$1 config_home=$2
+    local empty="$WORK/empty" home="$WORK/home"
+    rm -rf "$empty" "$home" "$WORK/status" "$WORK/pid"
+    mkdir -p "$empty" "$home"
+    tm kill-server >/dev/null 2>&1 || true
+    PANE_DIR="$empty" PANE_ENV="XDG_CONFIG_HOME=$config_home HOME=$home SDL_AUDIODRIVER=dummy" \
+        start_pane "$program"
+    wait_for_text "Barre d'Espacement"
+    shows "KORVANE" || fail "no About box"
+    tm send-keys Space
+    wait_for_main_menu
+    tm send-keys Escape
+    wait_for_text "pour OUI"
+    tm send-keys O
+    expect_clean_end 11
+    [ "$(cat "$config_home/korvane/KORVANE.CFG" 2>/dev/null)" = " " ] ||
+        fail "KORVANE.CFG not written in $config_home/korvane"
+    [ -z "$(ls -A "$empty")" ] || fail "files left in the current folder: $(ls -A "$empty")"
+    [ -z "$(ls -A "$home")" ] || fail "files left in HOME: $(ls -A "$home")"
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Debian package: built as `make deb` builds it, accepted by lintian with no error and no
+# warning, and working from wherever it is unpacked. Leaves the package in KORVANE_PACKAGE_DIR
+# for the test that installs it.
+# Environment: KORVANE_SOURCE (the source folder), KORVANE_PACKAGE_DIR, beside those of the
+# end-to-end tests.
+source "$(dirname "$0")/lib.sh"
+
+rm -rf "$KORVANE_PACKAGE_DIR"
+package=$("$KORVANE_SOURCE/scripts/make-deb.sh" "$WORK/build" "$KORVANE_PACKAGE_DIR") ||
+    fail "the package was not built"
+[ "$(basename "$package")" = "korvane_$(dpkg-parsechangelog -l "$WORK/build/packaging/changelog" -S Version)_$(dpkg --print-architecture).deb" ] ||
+    fail "package named $package"
+
+# lintian says only that it runs as root; every tag, overridden ones aside, fails the test.
+report=$(lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$package" 2>&1) ||
+    fail "lintian: $report"
+tags=$(grep -v '^running with root privileges' <<<"$report" || true)
+[ -z "$tags" ] || fail "lintian: $tags"
+
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libc6 libncursesw6; do
+    grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -x "$package" "$WORK/unpacked"
+run_installed "$WORK/unpacked/usr/bin/korvane" "$WORK/config"
+echo "PASS: package $(basename "$package") (Depends: $depends)"
