@@ -1,9 +1,14 @@
 // Code page 437 bytes as the terminal shows them, in UTF-8 and in other locales.
 #include "platform/terminal/glyph_map.h"
 
+#include "platform/terminal/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <string>
@@ -31,7 +36,7 @@ std::string iconv_of(int byte, const char* to) {
 }
 
 std::string console_text(int byte, bool utf8) {
-    char out[4];
+    char out[MB_LEN_MAX];
     const int count = console_encode(static_cast<unsigned char>(byte), utf8, out);
     return std::string(out, count);
 }
@@ -52,6 +57,7 @@ TEST(Glyphs, HighHalfIsWhatIconvMakesOfIt) {
 // Whatever a data file holds, nothing drawn or written reaches the terminal as a control
 // character: no C0 byte, no DEL, no C1 code point.
 TEST(Glyphs, NoByteBecomesAControlCharacter) {
+    std::setlocale(LC_ALL, "C"); // outside UTF-8, a locale with nothing beyond ASCII
     for (int byte = 0; byte < 256; ++byte) {
         for (const bool utf8 : {true, false}) {
             const unsigned glyph =
@@ -95,6 +101,93 @@ TEST(Glyphs, StandInsMatchTheSystemTransliteration) {
     EXPECT_EQ(ascii_stand_in(0xCD), '=');
     EXPECT_EQ(ascii_stand_in(0xFF), ' ');
 }
+
+// A French locale in an eight-bit character set, built for the test (LOCPATH), so that it is
+// there whatever locales the machine has generated.
+class EightBitLocale : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvane-locale-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const std::string name = std::string("fr_FR.") + GetParam();
+        const std::string command = "localedef -i fr_FR -f " + std::string(GetParam()) + " " +
+                                    folder + "/" + name + " >/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+        setenv("LOCPATH", folder.c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr)
+            << "localedef could not build " << name << " (the locales package)";
+        ASSERT_FALSE(locale_is_utf8());
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+        std::system(("rm -rf " + folder).c_str());
+    }
+    std::string folder;
+};
+
+// What the character set has is shown as it is; only what it lacks gets a stand-in.
+TEST_P(EightBitLocale, ShowsWhatTheCharacterSetHas) {
+    const bool latin9 = std::string(GetParam()) == "ISO-8859-15";
+    const struct {
+        unsigned char byte;
+        wchar_t shown;
+        const char* written; // as the console writes it
+    } cases[] = {
+        {0x82, L'\u00E9', "\xE9"},
+        {0x8A, L'\u00E8', "\xE8"},
+        {0x85, L'\u00E0', "\xE0"},
+        {0x87, L'\u00E7', "\xE7"},
+        {0x90, L'\u00C9', "\xC9"},
+        {0xAE, L'\u00AB', "\xAB"},
+        {0xFF, L'\u00A0', "\xA0"},
+        {'a', L'a', "a"},
+        {0xB0, L'.', "."},
+        {0xDB, L'#', "#"},
+        {0x01, L'@', "@"},
+        {0xE0, L'a', "a"},                                        // alpha: not in Latin-1
+        {0xAB, latin9 ? L'?' : L'\u00BD', latin9 ? "?" : "\xBD"}, // one half: not in Latin-9
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen_glyph(c.byte, false), c.shown) << std::hex << int(c.byte);
+        EXPECT_EQ(console_text(c.byte, false), c.written) << std::hex << int(c.byte);
+    }
+}
+
+// Typed bytes are the locale's characters; in an eight-bit set every byte is one.
+TEST_P(EightBitLocale, TypedBytesAreItsCharacters) {
+    const bool latin9 = std::string(GetParam()) == "ISO-8859-15";
+    CharDecoder decoder;
+    char_decoder_start(&decoder, false);
+    const struct {
+        unsigned char byte;
+        char32_t character;
+    } cases[] = {{0xE9, 0xE9}, {'a', 'a'}, {0xC7, 0xC7}, {0xA4, latin9 ? 0x20ACu : 0xA4u}};
+    for (const auto& c : cases) {
+        char32_t found[2] = {};
+        ASSERT_EQ(char_decoder_take(&decoder, c.byte, found), 1) << std::hex << int(c.byte);
+        EXPECT_EQ(found[0], c.character) << std::hex << int(c.byte);
+    }
+}
+
+// A byte that the character set lacks is one invalid character, never dropped.
+TEST(Glyphs, TypedBytesThatAsciiLacksAreInvalid) {
+    std::setlocale(LC_ALL, "C");
+    CharDecoder decoder;
+    char_decoder_start(&decoder, false);
+    char32_t found[2] = {};
+    ASSERT_EQ(char_decoder_take(&decoder, 0xE9, found), 1);
+    EXPECT_EQ(found[0], char_invalid);
+    ASSERT_EQ(char_decoder_take(&decoder, 'b', found), 1);
+    EXPECT_EQ(found[0], U'b');
+    EXPECT_EQ(char_decoder_end(&decoder, found), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, EightBitLocale, testing::Values("ISO-8859-1", "ISO-8859-15"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(9) == "1" ? "Latin1" : "Latin9";
+                         });
 
 TEST(Glyphs, SourceTextToCodePage437) {
     unsigned char out[32];

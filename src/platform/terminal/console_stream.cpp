@@ -5,6 +5,7 @@
 #include "platform/terminal/terminal_state.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ void console_write_bytes(const char* bytes, int count) {
     char buffer[1024];
     int used = 0;
     for (int i = 0; i < count; ++i) {
-        if (used > static_cast<int>(sizeof buffer) - 4) {
+        if (used > static_cast<int>(sizeof buffer) - MB_LEN_MAX) {
             write_all(buffer, used);
             used = 0;
         }

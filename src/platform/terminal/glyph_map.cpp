@@ -2,7 +2,9 @@
 
 #include "platform/cp437.h"
 
+#include <climits>
 #include <cstring>
+#include <cwchar>
 #include <langinfo.h>
 
 namespace {
@@ -18,6 +20,26 @@ constexpr char high_stand_ins[129] = "CueaaaaceeeiiiAA"
                                      "+++++++++++#_||\""
                                      "aBGpSsutFOOd8fen"
                                      "=+><()/~o..vn2# ";
+
+// The character a byte stands for, where the locale's character set has it (written into out
+// when out is not null: at most MB_LEN_MAX bytes); 0 where it lacks it.
+int locale_encoding(unsigned char byte, char* out) {
+    const wchar_t character = static_cast<wchar_t>(cp437_to_unicode[byte]);
+    if (character < 0x20 || character == 0x7F || (character >= 0x80 && character < 0xA0)) {
+        return 0; // a control character: never sent as it is
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state;
+    std::memset(&state, 0, sizeof state);
+    const size_t length = std::wcrtomb(bytes, character, &state);
+    if (length == static_cast<size_t>(-1) || length == 0 || length > MB_LEN_MAX) {
+        return 0;
+    }
+    if (out != nullptr) {
+        std::memcpy(out, bytes, length);
+    }
+    return static_cast<int>(length);
+}
 
 } // namespace
 
@@ -36,6 +58,9 @@ char ascii_stand_in(unsigned char byte) {
 
 wchar_t screen_glyph(unsigned char byte, bool utf8) {
     if (!utf8) {
+        if (byte >= 0x80 && locale_encoding(byte, nullptr) > 0) {
+            return static_cast<wchar_t>(cp437_to_unicode[byte]);
+        }
         return static_cast<wchar_t>(ascii_stand_in(byte));
     }
     return static_cast<wchar_t>(cp437_to_unicode[byte]);
@@ -47,6 +72,10 @@ int console_encode(unsigned char byte, bool utf8, char* out) {
         return 1;
     }
     if (!utf8) {
+        const int length = byte >= 0x80 ? locale_encoding(byte, out) : 0;
+        if (length > 0) {
+            return length;
+        }
         out[0] = ascii_stand_in(byte);
         return 1;
     }

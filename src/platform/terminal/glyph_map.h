@@ -1,5 +1,6 @@
-// Code page 437 bytes as the terminal shows them: their Unicode characters in a UTF-8 locale,
-// ASCII stand-ins in any other. Never a control character.
+// Code page 437 bytes as the terminal shows them: their characters where the locale's
+// character set has them (all of them in UTF-8), ASCII stand-ins for the others. Never a
+// control character.
 #pragma once
 
 // The ASCII character that stands in for a byte (printable, 32-126).
@@ -7,7 +8,7 @@ char ascii_stand_in(unsigned char byte);
 // The character a screen cell shows.
 wchar_t screen_glyph(unsigned char byte, bool utf8);
 // Console text: LF and CR pass through; every other byte becomes its character, encoded in
-// out (at least 4 bytes). Returns the number of bytes.
+// out (at least MB_LEN_MAX bytes). Returns the number of bytes.
 int console_encode(unsigned char byte, bool utf8, char* out);
 // True when the locale's character set is UTF-8 (setlocale must have run).
 bool locale_is_utf8();
