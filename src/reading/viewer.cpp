@@ -3,6 +3,8 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "platform/click_zones.h"
+#include "platform/video.h"
 #include "reading/document_print.h"
 #include "ui/data_files.h"
 #include "ui/key_bars.h"
@@ -74,6 +76,15 @@ ViewerStep run_viewer_extra_key(int document, int key, int* page) {
     return redraw_page;
 }
 
+// The wheel anywhere on the viewer turns its pages: down to the next (Del), up to the previous
+// (Ins).
+void declare_page_zones() {
+    const int bottom = screen_rows - 1;
+    const int right = screen_columns - 1;
+    click_zone_add(0, 0, bottom, right, extended_key(scan_delete), pointer_wheel_down);
+    click_zone_add(0, 0, bottom, right, extended_key(scan_insert), pointer_wheel_up);
+}
+
 } // namespace
 
 int document_page_count(int document) {
@@ -114,7 +125,8 @@ void draw_page(int document, int page) {
 }
 
 void view_pages(int document) {
-    const BarScreen screen = {document, document, viewer_extra_keys, 3, nullptr};
+    const BarScreen screen = {document, document, viewer_extra_keys,
+                              3,        nullptr,  declare_page_zones};
     BarSelection selection = {top_bar, 0};
     int page = 1;
     ViewerStep step = redraw_frame;

@@ -5,6 +5,7 @@
 #include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/click_zones.h"
 
 namespace {
 
@@ -17,13 +18,24 @@ const char* const notice_texts[7] = {
 
 constexpr int notice_tones[2] = {495, 264};
 
+constexpr int first_answer_row = 11;
+constexpr int digit_column = 26;
+constexpr int box_right = 54;
+
 } // namespace
 
 void draw_answer_box() {
-    draw_box(26, 11, 54, 13);
-    put_cell(11, 26, '1', attr_text);
-    put_cell(12, 26, '2', attr_text);
-    put_cell(13, 26, '3', attr_text);
+    draw_box(digit_column, first_answer_row, box_right, first_answer_row + 2);
+    for (int slot = 0; slot < 3; ++slot) {
+        put_cell(first_answer_row + slot, digit_column, '1' + slot, attr_text);
+    }
+}
+
+void declare_answer_zones() {
+    for (int slot = 0; slot < 3; ++slot) {
+        const int row = first_answer_row + slot;
+        click_zone_add(row, digit_column, row, box_right, '1' + slot);
+    }
 }
 
 void show_answer_notice(int kind) {

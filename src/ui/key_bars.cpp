@@ -4,7 +4,9 @@
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
 #include "console/sounds.h"
+#include "platform/click_zones.h"
 #include "platform/keyboard.h"
+#include "platform/video.h"
 #include "ui/common_keys.h"
 #include "ui/help.h"
 
@@ -156,6 +158,24 @@ int selected_scan(const BarSelection* selection) {
     return scan_f1 + selection->entry + (selection->bar == bottom_bar ? 5 : 0);
 }
 
+// Each entry reaches from its key name to the next entry; the last one to the screen's edge.
+void declare_bar_zones(int row, const int* columns, int first_scan) {
+    for (int i = 0; i < 5; ++i) {
+        const int right = i < 4 ? columns[i + 1] - 1 : screen_columns - 1;
+        click_zone_add(row, columns[i], row, right, extended_key(first_scan + i));
+    }
+}
+
+// The zones hold while the scheme waits for its key: the bars are on show just then.
+void declare_scheme_zones(const BarScreen* screen) {
+    click_zones_clear();
+    declare_bar_zones(0, top_bar_columns, scan_f1);
+    declare_bar_zones(screen_rows - 1, bottom_bar_columns, scan_f6);
+    if (screen->declare_click_zones != nullptr) {
+        screen->declare_click_zones();
+    }
+}
+
 } // namespace
 
 void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
@@ -165,12 +185,14 @@ void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
 
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {
     draw_key_bars(screen->label_set, selection->bar, selection->entry);
+    declare_scheme_zones(screen);
     if (screen->idle != nullptr) {
         while (!keyboard_pending()) {
             screen->idle();
         }
     }
     const Key key = read_key(KeyClick::after_first_byte);
+    click_zones_clear();
     if (key.is('L') || key.is('l')) {
         cycle_lcd_palette();
         return {scheme_redraw, 0};

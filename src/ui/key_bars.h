@@ -20,6 +20,9 @@ struct BarScreen {
     const int* extra_keys; // the screen's own keys: a byte, or extended_key(scan)
     int extra_key_count;
     void (*idle)(); // run again and again while no key is waiting, or nullptr
+    // Declares the screen's own click zones beside the bars' (platform/click_zones.h), or
+    // nullptr.
+    void (*declare_click_zones)() = nullptr;
 };
 
 enum SchemeOutcome {
@@ -36,5 +39,6 @@ struct SchemeResult {
 };
 
 void draw_key_bars(int label_set, int selected_bar, int selected_entry);
-// One pass: bars, key, click, and the common part of the dispatch.
+// One pass: bars, key, click, and the common part of the dispatch. While it waits for the key,
+// a click on a bar entry is that entry's function key, and the screen's own zones hold.
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection);

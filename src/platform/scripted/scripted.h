@@ -2,6 +2,8 @@
 // virtual clock, and records of the speaker, the printer, the console and the exit.
 #pragma once
 
+#include "platform/click_zones.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ struct SpeakerEvent {
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
 // seconds at 0, printer ready (0x90), an empty environment, the program's file "korvane" in
-// the current folder and a configured data folder that does not exist.
+// the current folder, a configured data folder that does not exist, and no click zones.
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
@@ -40,6 +42,11 @@ void scripted_extended(int scan);
 void scripted_key_at(long long at_us, int byte);
 void scripted_extended_at(long long at_us, int scan);
 int scripted_keys_left();
+// A pointer event, typed when the program asks as scripted_key is. When the program reads it,
+// the click zones declared at that moment turn it into the key typed, or into nothing.
+void scripted_pointer(int row, int column, PointerAction action = pointer_press);
+// The key the last pointer event typed, -1 when it typed nothing (or there was none).
+int scripted_last_pointer_key();
 
 // Virtual clock.
 long long scripted_now_us();

@@ -30,6 +30,8 @@ void scripted_reset() {
     scripted.console.clear();
     scripted.console_row = 1;
     scripted.memory_reports = 0;
+    scripted.last_pointer_key = -1;
+    click_zones_clear();
     scripted.break_handler = nullptr;
     scripted.wait_hook = nullptr;
     scripted_files_reset();
@@ -85,6 +87,19 @@ void scripted_key_at(long long at_us, int byte) {
 void scripted_extended_at(long long at_us, int scan) {
     scripted_key_at(at_us, 0);
     scripted_key_at(at_us, scan);
+}
+
+void scripted_pointer(int row, int column, PointerAction action) {
+    ScriptedKey event = {0, 0, true};
+    event.pointer = true;
+    event.row = row;
+    event.column = column;
+    event.action = action;
+    scripted.keys.push_back(event);
+}
+
+int scripted_last_pointer_key() {
+    return scripted.last_pointer_key;
 }
 
 int scripted_keys_left() {

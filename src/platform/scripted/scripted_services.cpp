@@ -1,5 +1,6 @@
 // The scripted backend of every service but files (real files in the test's own folder, see
 // scripted_files.cpp for their failures).
+#include "platform/click_zones.h"
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"
@@ -101,7 +102,27 @@ void console_place_cursor(int row, int column) {
 // Keyboard. Ctrl-C in the script is Ctrl-Break: any keyboard query that meets it runs the
 // break handler.
 
+// A pointer event that has come due becomes the key its click zone declares (an extended key
+// as its two bytes), or nothing.
+static void take_pointer_events() {
+    while (!scripted.keys.empty() && scripted.keys.front().pointer &&
+           scripted.keys.front().at_us <= scripted.now_us) {
+        const ScriptedKey event = scripted.keys.front();
+        scripted.keys.pop_front();
+        scripted.last_key_us = scripted.now_us;
+        const int key = click_zone_key(event.row, event.column, event.action);
+        scripted.last_pointer_key = key;
+        if (key >= 0x100) {
+            scripted.keys.push_front({event.at_us, key & 0xFF, event.on_demand});
+            scripted.keys.push_front({event.at_us, 0, event.on_demand});
+        } else if (key >= 0) {
+            scripted.keys.push_front({event.at_us, key, event.on_demand});
+        }
+    }
+}
+
 static bool key_ready() {
+    take_pointer_events();
     return !scripted.keys.empty() && scripted.keys.front().at_us <= scripted.now_us;
 }
 
@@ -146,8 +167,9 @@ int keyboard_wait_polls(int count) {
     }
     check_break();
     const long long end = scripted.now_us + count * poll_us;
-    if (!scripted.keys.empty() && (key_ready() || scripted.keys.front().at_us < end)) {
-        const long long at = key_ready() ? scripted.now_us : scripted.keys.front().at_us;
+    const bool ready = key_ready();
+    if (ready || (!scripted.keys.empty() && scripted.keys.front().at_us < end)) {
+        const long long at = ready ? scripted.now_us : scripted.keys.front().at_us;
         // Whole polls until the key is seen.
         if (at > scripted.now_us) {
             const long long polls = (at - scripted.now_us + poll_us - 1) / poll_us;

@@ -11,6 +11,11 @@ struct ScriptedKey {
     long long at_us;
     int byte;
     bool on_demand; // typed when the program asks: no flush discards it
+    // A pointer event instead of a byte: the click zones turn it into a key when it is read.
+    bool pointer = false;
+    int row = 0;
+    int column = 0;
+    PointerAction action = pointer_press;
 };
 
 struct ScriptedState {
@@ -36,6 +41,7 @@ struct ScriptedState {
     std::string console;
     int console_row;
     int memory_reports;
+    int last_pointer_key;
     void (*break_handler)();
     std::function<void()> wait_hook;
     std::map<std::string, std::string> environment;

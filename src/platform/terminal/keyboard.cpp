@@ -2,9 +2,9 @@
 // our own, so that an extended key's two bytes are two reads.
 #include "platform/keyboard.h"
 
+#include "platform/click_zones.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/pointer_map.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -47,7 +47,7 @@ int pop_byte() {
     return byte;
 }
 
-// A click or a wheel turn becomes the key the screen under it answers to.
+// A click or a wheel turn becomes the key that the screen declared for that cell.
 void take_pointer_event() {
     MEVENT event;
     if (getmouse(&event) != OK) {
@@ -66,7 +66,7 @@ void take_pointer_event() {
     if (!screen_pointer_cell(event.y, event.x, &row, &column)) {
         return;
     }
-    const int key = pointer_key(screen_cells, row, column, action);
+    const int key = click_zone_key(row, column, action);
     if (key < 0) {
         return;
     }
