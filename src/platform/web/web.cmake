@@ -10,8 +10,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 file(GLOB KORVANE_PLATFORM_COMMON CONFIGURE_DEPENDS src/platform/*.cpp)
 file(GLOB KORVANE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-add_library(korvane_web STATIC ${KORVANE_PLATFORM_COMMON} ${KORVANE_WEB_SOURCES}
-            src/platform/terminal/pointer_map.cpp)
+add_library(korvane_web STATIC ${KORVANE_PLATFORM_COMMON} ${KORVANE_WEB_SOURCES})
 target_include_directories(korvane_web PUBLIC src)
 # The data files sit beside the program's file, in the page's one folder.
 target_compile_definitions(korvane_web PRIVATE KORVANE_DATA_FROM_PROGRAM=".")

@@ -1,9 +1,9 @@
 // The keyboard and clock services. The page queues what the user does (keys, clicks, taps,
 // wheel turns) as numbers; here they become DOS key bytes in a type-ahead of our own, and
 // every wait hands control back to the page through the one asynchronous import, js_wait.
+#include "platform/click_zones.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/terminal/pointer_map.h"
 #include "platform/web/web_state.h"
 
 #include <ctime>
@@ -70,7 +70,7 @@ void take_pointer_event(int event) {
     const PointerAction action = kind == event_wheel_up     ? pointer_wheel_up
                                  : kind == event_wheel_down ? pointer_wheel_down
                                                             : pointer_press;
-    const int key = pointer_key(web_cells, cell / screen_columns, cell % screen_columns, action);
+    const int key = click_zone_key(cell / screen_columns, cell % screen_columns, action);
     if (key > 0) {
         push_key(key);
     }
