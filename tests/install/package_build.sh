@@ -19,10 +19,14 @@ tags=$(grep -v '^running with root privileges' <<<"$report" || true)
 [ -z "$tags" ] || fail "lintian: $tags"
 
 depends=$(dpkg-deb -f "$package" Depends)
+recommends=$(dpkg-deb -f "$package" Recommends)
 for library in libc6 libncursesw6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+for library in libsdl2-2.0-0 libcups2; do
+    grep -q "$library" <<<"$recommends" || fail "Recommends lacks $library: $recommends"
 done
 
 dpkg-deb -x "$package" "$WORK/unpacked"
 run_installed "$WORK/unpacked/usr/bin/korvane" "$WORK/config"
-echo "PASS: package $(basename "$package") (Depends: $depends)"
+echo "PASS: package $(basename "$package") (Depends: $depends; Recommends: $recommends)"
