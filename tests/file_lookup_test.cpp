@@ -61,7 +61,9 @@ TEST_F(FileLookup, InstalledDataAndTheUsersConfigurationFolder) {
     ASSERT_EQ(stat(path("xdg/korvane").c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 0777, 0700u);
     EXPECT_FALSE(file_exists("KORVANE.CFG"));
-    EXPECT_FALSE(file_exists("xdg/korvane/KORVANE.CF$"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("xdg/korvane")), fs::directory_iterator()),
+              1)
+        << "no temporary file beside it";
 
     // The next run reads the mode saved there, and saves the new one there too.
     TearDown();

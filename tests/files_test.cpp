@@ -3,6 +3,10 @@
 #include "support/scenario.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -55,12 +59,78 @@ TEST_F(Files, MissingFilesAndFailures) {
     EXPECT_EQ(file_close(handle), -1) << "a failed write is reported at the close";
 }
 
-TEST_F(Files, ReplaceSwapsInOneStep) {
-    write_file("NEW", "new");
+// The names in the working folder besides the data and program files.
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    for (const char* known : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN", "korvane"}) {
+        names.erase(known);
+    }
+    return names;
+}
+
+TEST_F(Files, WritingReplacesTheFileInOneStep) {
     write_file("OLD", "old");
-    EXPECT_EQ(file_replace("NEW", "OLD"), 0);
-    EXPECT_EQ(read_file("OLD"), "new");
-    EXPECT_FALSE(file_exists("NEW"));
+    const int handle = file_open("OLD", "w");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(file_write_bytes(handle, "new\n", 4), 0);
+    const std::set<std::string> while_open = names_in(folder());
+    EXPECT_EQ(read_file("OLD"), "old") << "untouched until the close";
+    EXPECT_EQ(file_close(handle), 0);
+    EXPECT_EQ(read_file("OLD"), "new\r\n");
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"OLD"});
+    ASSERT_EQ(while_open.size(), 2u) << "a temporary file beside it while open";
+    EXPECT_EQ(while_open.begin()->rfind("OLD", 0), 0u);
+}
+
+TEST_F(Files, FailedReplacementKeepsTheOldFile) {
+    struct Case {
+        const char* before; // nullptr: no file
+        long long after_bytes;
+    };
+    for (const Case& c : {Case{"old", 0}, Case{"old", 2}, Case{nullptr, 2}}) {
+        scripted_reset();
+        std::remove(path("OLD").c_str());
+        if (c.before != nullptr) {
+            write_file("OLD", c.before);
+        }
+        scripted_fail_file_writes(c.after_bytes, ENOSPC);
+        const int handle = file_open("OLD", "w");
+        ASSERT_GE(handle, 0);
+        file_write_bytes(handle, "new text", 8);
+        EXPECT_EQ(file_close(handle), -1);
+        if (c.before != nullptr) {
+            EXPECT_EQ(read_file("OLD"), c.before);
+            EXPECT_EQ(names_in(folder()), std::set<std::string>{"OLD"});
+        } else {
+            EXPECT_TRUE(names_in(folder()).empty()) << "nothing left behind";
+        }
+    }
+}
+
+TEST_F(Files, WritesUnderWayAreUndoneForAFatalSignal) {
+    write_file("OLD", "old");
+    write_file("LOG", "earlier");
+    const int replacing = file_open("OLD", "w");
+    const int appending = file_open("LOG", "a");
+    const int created = file_open("NEW", "a");
+    ASSERT_GE(replacing, 0);
+    ASSERT_GE(appending, 0);
+    ASSERT_GE(created, 0);
+    // More than a buffer, so that part of each text is already in the files.
+    const std::string text(40000, 'x');
+    file_write_bytes(replacing, text.data(), static_cast<int>(text.size()));
+    file_write_bytes(appending, text.data(), static_cast<int>(text.size()));
+    file_write_bytes(created, text.data(), static_cast<int>(text.size()));
+    files_undo_unfinished();
+    EXPECT_EQ(read_file("OLD"), "old");
+    EXPECT_EQ(read_file("LOG"), "earlier");
+    EXPECT_EQ(names_in(folder()), (std::set<std::string>{"LOG", "OLD"}));
+    for (const int handle : {replacing, appending, created}) {
+        file_close(handle);
+    }
 }
 
 } // namespace

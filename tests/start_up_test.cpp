@@ -4,11 +4,30 @@
 #include "support/scenario.h"
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
 class StartUp : public Scenario {
   protected:
+    // The names in the working folder besides the data and program files.
+    std::set<std::string> other_files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+            names.insert(entry.path().filename().string());
+        }
+        for (const char* known : {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN", "korvane"}) {
+            names.erase(known);
+        }
+        return names;
+    }
+    mode_t mode_of(const std::string& name) const {
+        struct stat status {};
+        lstat(path(name).c_str(), &status);
+        return status.st_mode & 07777;
+    }
     // Dismisses the About box, then leaves from the main menu with Escape and O.
     static void script_about_then_quit() {
         scripted_key(' ');
@@ -96,7 +115,7 @@ TEST_F(StartUp, ConfigurationFile) {
         script_about_then_quit();
         EXPECT_EQ(run_program(), c.mode) << (c.content ? c.content : "missing");
         EXPECT_EQ(read_file("KORVANE.CFG"), letters[c.mode]);
-        EXPECT_FALSE(file_exists("KORVANE.CF$"));
+        EXPECT_EQ(other_files(), std::set<std::string>{"KORVANE.CFG"}) << "no temporary file";
     }
 }
 
@@ -156,7 +175,81 @@ TEST_F(StartUp, UnwritableConfigurationStillQuits) {
     scripted_key(' ');
     EXPECT_EQ(run_program({"c"}), 10);
     EXPECT_EQ(scripted_keys_left(), 0) << "the writing notice waited for Space";
-    EXPECT_FALSE(file_exists("KORVANE.CF$"));
+    EXPECT_EQ(other_files(), std::set<std::string>{"KORVANE.CFG"}) << "no temporary file";
+}
+
+TEST_F(StartUp, WriteProtectedConfigurationIsLeftAlone) {
+    // No write permission for anyone: not even the superuser replaces it.
+    for (const mode_t mode : {0444, 0400, 0500}) {
+        TearDown();
+        SetUp();
+        write_file("KORVANE.CFG", "NC");
+        chmod(path("KORVANE.CFG").c_str(), mode);
+        script_about_then_quit();
+        scripted_key(' ');
+        EXPECT_EQ(run_program({"c"}), 10) << std::oct << mode;
+        EXPECT_EQ(scripted_keys_left(), 0) << "the writing notice waited for Space";
+        EXPECT_NE(scripted_console().find(farewell), std::string::npos) << "the run still ends";
+        EXPECT_EQ(read_file("KORVANE.CFG"), "NC") << std::oct << mode;
+        EXPECT_EQ(mode_of("KORVANE.CFG"), mode);
+        EXPECT_EQ(other_files(), std::set<std::string>{"KORVANE.CFG"});
+    }
+}
+
+TEST_F(StartUp, WritableConfigurationKeepsItsMode) {
+    for (const mode_t mode : {0600, 0640, 0664, 0666}) {
+        TearDown();
+        SetUp();
+        write_file("KORVANE.CFG", "NC");
+        chmod(path("KORVANE.CFG").c_str(), mode);
+        script_about_then_quit();
+        EXPECT_EQ(run_program({"c"}), 10) << std::oct << mode;
+        EXPECT_EQ(scripted_keys_left(), 0) << "no notice waited";
+        EXPECT_EQ(read_file("KORVANE.CFG"), "C");
+        EXPECT_EQ(mode_of("KORVANE.CFG"), mode);
+        EXPECT_EQ(other_files(), std::set<std::string>{"KORVANE.CFG"}) << "no temporary file";
+    }
+}
+
+TEST_F(StartUp, TemporaryConfigurationNeverFollowsALink) {
+    // Links lying in wait under temporary names that a quit might pick; none may be written
+    // through, and each is left as it was.
+    write_file("VICTIM", "precious");
+    for (const char* name : {"KORVANE.CF$", "KORVANE.CFG.tmp", "KORVANE.CFG~"}) {
+        std::filesystem::create_symlink("VICTIM", path(name));
+    }
+    script_about_then_quit();
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_EQ(read_file("VICTIM"), "precious");
+    EXPECT_EQ(read_file("KORVANE.CFG"), "C");
+    EXPECT_FALSE(std::filesystem::is_symlink(path("KORVANE.CFG")));
+    EXPECT_EQ(other_files(), (std::set<std::string>{"KORVANE.CFG", "KORVANE.CF$", "KORVANE.CFG.tmp",
+                                                    "KORVANE.CFG~", "VICTIM"}));
+}
+
+TEST_F(StartUp, LinkedConfigurationReplacesTheFileItNames) {
+    // A configuration kept elsewhere and linked in stays linked: the file it names is replaced.
+    std::filesystem::create_directory(path("shared"));
+    write_file("shared/KORVANE.CFG", "NC");
+    std::filesystem::create_symlink("shared/KORVANE.CFG", path("KORVANE.CFG"));
+    script_about_then_quit();
+    EXPECT_EQ(run_program(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("KORVANE.CFG")));
+    EXPECT_EQ(read_file("shared/KORVANE.CFG"), "NC");
+    TearDown();
+    SetUp();
+    std::filesystem::create_directory(path("shared"));
+    write_file("shared/KORVANE.CFG", "NC");
+    std::filesystem::create_symlink("shared/KORVANE.CFG", path("KORVANE.CFG"));
+    script_about_then_quit();
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("KORVANE.CFG")));
+    EXPECT_EQ(read_file("shared/KORVANE.CFG"), "C");
+    std::set<std::string> shared;
+    for (const auto& entry : std::filesystem::directory_iterator(path("shared"))) {
+        shared.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(shared, std::set<std::string>{"KORVANE.CFG"}) << "the temporary file went beside it";
 }
 
 } // namespace

@@ -7,8 +7,12 @@
 #include "platform/files_system.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,16 +24,23 @@ constexpr int buffer_size = 16384;
 constexpr int ctrl_z = 0x1A;
 constexpr int path_size = 4096;
 
+static_assert(path_size >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
+
+enum Use { reading, appending, replacing };
+
 struct OpenFile {
     int fd;
-    bool writing;
+    Use use;
     bool failed; // a write or a read went wrong
     bool ended;
     // What a failed write gives back: the file's length when it was opened, or no file at all
-    // when the open created it.
+    // when the open created it (a replacement always creates its temporary file).
     bool created;
     off_t start_size;
-    char path[path_size];
+    // Set while the file holds an unfinished write that a fatal signal must undo.
+    volatile std::sig_atomic_t unfinished;
+    char path[path_size];   // the file the bytes go to: for a replacement, the temporary one
+    char target[path_size]; // a replacement: the file that the temporary one takes the place of
     int used;
     int next;
     unsigned char buffer[buffer_size];
@@ -190,6 +201,89 @@ bool is_write_protected(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A file that may be replaced: a regular file that is not write-protected and that this
+// process may write.
+bool may_replace(const char* path, const struct stat& status) {
+    return S_ISREG(status.st_mode) && !is_write_protected(status) && access(path, W_OK) == 0;
+}
+
+// The file that a replacement takes the place of: the path itself, or the file that a link
+// there names, so that the link stays. exists tells whether that file is there (status is then
+// its own); false when it is there but may not be replaced.
+bool replacement_target(const char* path, char* target, struct stat* status, bool* exists) {
+    struct stat link_status;
+    if (lstat(path, &link_status) != 0) {
+        *exists = false;
+        std::memcpy(target, path, std::strlen(path) + 1);
+        return errno == ENOENT;
+    }
+    if (!S_ISLNK(link_status.st_mode)) {
+        std::memcpy(target, path, std::strlen(path) + 1);
+    } else if (realpath(path, target) == nullptr) {
+        return false; // a link to nowhere: there is no file to replace
+    }
+    *exists = true;
+    return stat(target, status) == 0 && may_replace(target, *status);
+}
+
+// Creates the temporary file of a replacement beside its target, under a name of its own that
+// nothing else holds: an existing file or link under that name is never opened.
+int open_temporary(const char* target, char* path, mode_t mode) {
+    static unsigned counter = 0;
+    const size_t length = std::strlen(target);
+    constexpr int suffix_length = 7; // a dot and six letters or digits
+    if (length + suffix_length >= static_cast<size_t>(path_size)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::memcpy(path, target, length);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                            (static_cast<unsigned long>(getpid()) << 16) ^ (++counter * 40503UL);
+        path[length] = '.';
+        for (int i = 1; i < suffix_length; ++i) {
+            path[length + i] = letters[mix % (sizeof letters - 1)];
+            mix /= sizeof letters - 1;
+            mix ^= static_cast<unsigned long>(now.tv_sec) * (i + 1);
+        }
+        path[length + suffix_length] = 0;
+        const int fd =
+            open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Opens the temporary file of a replacement of path, with the mode and owner of the file it
+// replaces (or the usual mode of a new file).
+int open_for_replacing(const char* path, OpenFile& file) {
+    struct stat status;
+    bool exists = false;
+    if (!replacement_target(path, file.target, &status, &exists)) {
+        return -1;
+    }
+    // A new file gets the usual mode (the umask applies); a replacement starts readable by its
+    // owner only and then takes the old file's owner and mode.
+    const int fd = open_temporary(file.target, file.path, exists ? 0600 : 0666);
+    if (fd < 0 || !exists) {
+        return fd;
+    }
+    if (fchown(fd, status.st_uid, status.st_gid) != 0) {
+        // Only the superuser may give a file away; the mode below still holds.
+    }
+    if (fchmod(fd, status.st_mode & 07777) != 0) {
+        unlink(file.path);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Opens a file to append to, noting whether this open created it. Without blocking, or a
 // named pipe would hold the open until something reads it.
 int open_for_appending(const char* path, bool* created) {
@@ -203,9 +297,9 @@ int open_for_appending(const char* path, bool* created) {
 }
 
 // The file as it was before this open: cut back to its earlier length, or removed when the
-// open created it.
+// open created it. Only calls that a signal handler may make.
 void give_back(const OpenFile& file) {
-    if (file.created) {
+    if (file.created || file.use == replacing) {
         unlink(file.path);
     } else if (ftruncate(file.fd, file.start_size) != 0) {
         // Nothing more can be done for the file; its close reports the failure.
@@ -251,7 +345,8 @@ int file_open(const char* name, const char* mode, Folder folder) {
         } else if (mode[0] == 'a') {
             fd = open_for_appending(path, &created);
         } else {
-            fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            fd = open_for_replacing(path, file);
+            created = true;
         }
         if (fd < 0) {
             return -1;
@@ -259,20 +354,23 @@ int file_open(const char* name, const char* mode, Folder folder) {
         struct stat status;
         if (!is_regular_file(fd, status) || (mode[0] == 'a' && is_write_protected(status))) {
             if (created) {
-                unlink(path);
+                unlink(mode[0] == 'w' ? file.path : path);
             }
             close(fd);
             return -1;
         }
-        file.fd = fd;
-        file.writing = mode[0] != 'r';
+        file.use = mode[0] == 'r' ? reading : mode[0] == 'a' ? appending : replacing;
         file.failed = false;
         file.ended = false;
         file.created = created;
         file.start_size = status.st_size;
-        std::memcpy(file.path, path, sizeof path);
+        if (file.use != replacing) {
+            std::memcpy(file.path, path, sizeof path);
+        }
         file.used = 0;
         file.next = 0;
+        file.fd = fd;
+        file.unfinished = file.use != reading;
         return handle;
     }
     return -1;
@@ -280,7 +378,7 @@ int file_open(const char* name, const char* mode, Folder folder) {
 
 int file_read_byte(int handle) {
     OpenFile* file = lookup(handle);
-    if (file == nullptr || file->writing) {
+    if (file == nullptr || file->use != reading) {
         return -1;
     }
     for (;;) {
@@ -318,7 +416,7 @@ int file_read_byte(int handle) {
 
 int file_write_byte(int handle, int byte) {
     OpenFile* file = lookup(handle);
-    if (file == nullptr || !file->writing) {
+    if (file == nullptr || file->use == reading) {
         return -1;
     }
     if (byte == '\n' && !put_raw(*file, '\r')) {
@@ -342,7 +440,7 @@ int file_close(int handle) {
         return -1;
     }
     bool good = true;
-    if (file->writing) {
+    if (file->use != reading) {
         // Only what is on the disk counts as written: some file systems report a full disk
         // at the sync only.
         good = flush_buffer(*file) && !file->failed && fsync(file->fd) == 0;
@@ -350,33 +448,35 @@ int file_close(int handle) {
             give_back(*file);
         }
     }
-    if (close(file->fd) != 0 && good) {
+    if (good && file->use == appending) {
+        file->unfinished = 0; // the text is on the disk: a signal from here on keeps it
+    }
+    const int fd = file->fd;
+    file->fd = -1;
+    if (close(fd) != 0 && good) {
         good = false;
-        if (file->writing) {
-            if (file->created) {
-                unlink(file->path);
-            } else if (truncate(file->path, file->start_size) != 0) {
+        if (file->use == appending && !file->created) {
+            if (truncate(file->path, file->start_size) != 0) {
                 // As in give_back: the failure is reported all the same.
             }
+        } else if (file->use != reading) {
+            unlink(file->path);
         }
     }
-    file->fd = -1;
+    if (good && file->use == replacing && rename(file->path, file->target) != 0) {
+        good = false;
+        unlink(file->path);
+    }
+    file->unfinished = 0;
     return good ? 0 : -1;
 }
 
-int file_replace(const char* source, const char* target, Folder folder) {
-    char from[path_size];
-    char to[path_size];
-    if (!to_system_name(source, from, folder) || !to_system_name(target, to, folder)) {
-        return -1;
+void files_undo_unfinished() {
+    for (OpenFile& file : open_files) {
+        if (file.unfinished) {
+            file.unfinished = 0;
+            file.failed = true;
+            give_back(file);
+        }
     }
-    return std::rename(from, to) == 0 ? 0 : -1;
-}
-
-int file_remove(const char* name, Folder folder) {
-    char path[path_size];
-    if (!to_system_name(name, path, folder)) {
-        return -1;
-    }
-    return unlink(path) == 0 ? 0 : -1;
 }

@@ -14,9 +14,15 @@ enum class Folder {
     config,
 };
 
-// mode "r", "w" (create or truncate) or "a" (create or append). Returns a handle >= 0, or -1.
-// Opening fails for anything but a regular file (a folder, a pipe, a device), and appending to
-// a write-protected file (no write permission at all) fails as well.
+// mode "r", "w" or "a". Returns a handle >= 0, or -1.
+// "r" reads a regular file; anything else (a folder, a pipe, a device) cannot be opened.
+// "a" appends to a regular file, creating it if it is missing.
+// "w" replaces the file whole, in one step: the bytes go into a new temporary file beside it
+// (under a name of its own, never through an existing file or link), which takes the file's
+// place at the close with the file's mode and owner. Through a link, the file it names is
+// replaced and the link stays.
+// Neither "a" nor "w" opens a write-protected file: no write permission at all (as the DOS
+// read-only attribute, even for the superuser), or none for this process.
 int file_open(const char* name, const char* mode, Folder folder = Folder::current);
 constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
@@ -26,9 +32,12 @@ int file_read_byte(int handle);
 int file_write_byte(int handle, int byte);
 // Writes count bytes with the text-mode rule; returns 0, or -1 on failure.
 int file_write_bytes(int handle, const char* bytes, int count);
-// Returns 0 when everything reached the disk, -1 otherwise: a file written to is then left as
-// it was before the open (cut back to its earlier length; removed when the open created it).
+// Returns 0 when everything reached the disk (and, for "w", the new file took the old one's
+// place), -1 otherwise: the file written to is then left as it was before the open (cut back
+// to its earlier length, or removed when the open created it; for "w", the old file stays and
+// the temporary one is removed).
 int file_close(int handle);
-// Replaces target with source in one step. Returns 0, or -1.
-int file_replace(const char* source, const char* target, Folder folder = Folder::current);
-int file_remove(const char* name, Folder folder = Folder::current);
+// For the handler of a fatal signal (it makes only calls that a handler may make): every write
+// still open is undone as a failed close would undo it, so that no temporary file and no part
+// of a text stays behind.
+void files_undo_unfinished();

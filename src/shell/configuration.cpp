@@ -10,9 +10,7 @@
 
 namespace {
 
-// The temporary file that a new configuration is written to before it replaces the old one.
 constexpr char config_file_name[] = "KORVANE.CFG";
-constexpr char config_temporary_name[] = "KORVANE.CF$";
 
 } // namespace
 
@@ -34,8 +32,8 @@ void read_config() {
     }
 }
 
-// A quit must never leave the configuration half written: the letters go whole into a
-// temporary file, which then replaces KORVANE.CFG in one step.
+// A quit must never leave the configuration half written: the files service's mode "w" puts
+// the letters whole into a temporary file, which then replaces KORVANE.CFG in one step.
 void write_config() {
     const char* letters = nullptr;
     switch (mode_to_save()) {
@@ -58,12 +56,5 @@ void write_config() {
         std::strcpy(config_letters, letters);
     }
     show_patience();
-    if (write_text_file(config_letters, config_temporary_name, "w", config_folder) != 0) {
-        file_remove(config_temporary_name, config_folder);
-        return;
-    }
-    if (file_replace(config_temporary_name, config_file_name, config_folder) != 0) {
-        file_remove(config_temporary_name, config_folder);
-        show_writing_problems();
-    }
+    write_text_file(config_letters, config_file_name, "w", config_folder);
 }

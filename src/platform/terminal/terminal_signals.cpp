@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include "platform/files.h"
+
 #include <cstring>
 #include <unistd.h>
 
@@ -38,10 +40,11 @@ void note_quit(int signal_number) {
     quit_signal_seen = signal_number;
 }
 
-// Gives the terminal back and lets the signal take its default course (the handler was
-// installed with SA_RESETHAND, so raising the signal again ends the program once this
-// returns).
+// Undoes the writes under way, gives the terminal back and lets the signal take its default course
+// (the handler was installed with SA_RESETHAND, so raising the signal again ends the program once
+// this returns).
 void restore_and_die(int signal_number) {
+    files_undo_unfinished();
     if (restore_armed) {
         restore_armed = 0;
         int written = 0;

@@ -327,8 +327,10 @@ var KorvanePage = (function () {
   // ---- Files --------------------------------------------------------------------------------
 
   const HOME = '/korvane';
-  const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.CF$', 'KORVANE.GDE', 'KORVANE.AID',
-    'KORVANE.LCN', 'korvane']);
+  const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.GDE', 'KORVANE.AID', 'KORVANE.LCN',
+    'korvane']);
+  // The configuration is written into a temporary file beside it, KORVANE.CFG and a suffix.
+  const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.');
   let filesDirty = false, syncing = false, lastSheet = null;
 
   // The program's folder lives in IndexedDB; the data files are laid into it at each start.
@@ -356,7 +358,7 @@ var KorvanePage = (function () {
       if (writing) {
         filesDirty = true;
         const name = stream.path.split('/').pop();
-        if (!NOT_SHEETS.has(name)) { lastSheet = name; showSheetLink(); }
+        if (isSheet(name)) { lastSheet = name; showSheetLink(); }
       }
       return result;
     };
@@ -374,7 +376,7 @@ var KorvanePage = (function () {
   function newestSheet() {
     let best = null, bestTime = -1;
     for (const name of FS.readdir(HOME)) {
-      if (name === '.' || name === '..' || NOT_SHEETS.has(name)) continue;
+      if (name === '.' || name === '..' || !isSheet(name)) continue;
       const st = FS.stat(HOME + '/' + name);
       if (FS.isFile(st.mode) && st.mtime.getTime() > bestTime) { best = name; bestTime = st.mtime.getTime(); }
     }
