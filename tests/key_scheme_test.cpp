@@ -17,7 +17,7 @@ class KeyScheme : public Scenario {
 
     // One pass from a selection with the given key; returns what the screen is told.
     static SchemeResult pass(BarSelection* selection) {
-        SchemeResult result = {-1, -1};
+        SchemeResult result = {static_cast<SchemeOutcome>(-1), -1};
         on_screen([&] { result = run_key_scheme(&screen, selection); });
         return result;
     }
@@ -140,7 +140,7 @@ TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
     unsigned char before[4000];
     unsigned char after[4000];
     BarSelection selection = {bottom_bar, 3};
-    SchemeResult result = {-1, -1};
+    SchemeResult result = {static_cast<SchemeOutcome>(-1), -1};
     on_screen([&] {
         draw_key_bars(1, selection.bar, selection.entry);
         scripted_copy_screen(before);

@@ -73,6 +73,27 @@ TEST_F(StartUp, CommandLineTable) {
     }
 }
 
+// The scripted backend hands every argument over whole, however many and however long.
+TEST_F(StartUp, EveryArgumentReachesTheProgram) {
+    static std::vector<std::string> seen;
+    static bool ends_with_null = false;
+    const auto record = [](int argc, char** argv) {
+        seen.assign(argv, argv + argc);
+        ends_with_null = argv[argc] == nullptr;
+    };
+    std::vector<std::string> arguments = {"korvane"};
+    for (int i = 1; i <= 11; ++i) {
+        arguments.push_back("argument-" + std::to_string(i));
+    }
+    arguments.push_back(std::string(100, 'x'));
+    EXPECT_EQ(scripted_run_main(record, arguments), -2);
+    EXPECT_EQ(seen, arguments);
+    EXPECT_TRUE(ends_with_null);
+
+    EXPECT_EQ(run_program({"a", "b", "c", "d", "e", "f", "g", "h", "i"}), 2)
+        << "more than one argument prints the usage";
+}
+
 TEST_F(StartUp, UsageTextIsGuideLines14To24) {
     EXPECT_EQ(run_program({"x"}), 2);
     std::string guide = read_file("KORVANE.GDE");

@@ -31,8 +31,8 @@ int glyph_cell(int character) {
 
 } // namespace
 
-void set_video_mode(int mode) {
-    video_set_mode(mode);
+void set_video_mode() {
+    video_set_mode();
 }
 
 void flush_keyboard() {

@@ -11,7 +11,8 @@ constexpr int glyph_left = 0xFD;  // drawn as 0x1B
 constexpr int glyph_blank = 0xFE; // drawn as a blank
 constexpr int blank = 0x20;
 
-void set_video_mode(int mode);
+// The 80x25 text mode: the screen taken over and cleared.
+void set_video_mode();
 void flush_keyboard();
 void set_cursor(int row, int column);
 void put_cell_here(int character, int attribute);

@@ -2,7 +2,7 @@
 
 #include "console/shapes.h"
 
-int ui_mode = 11;
+int ui_mode = mode_colour_sound;
 int attr_frame = 0x3E;
 int attr_select = 0x3B;
 int attr_text = 0x30;
@@ -34,28 +34,32 @@ void use_palette(const Palette& palette) {
 } // namespace
 
 void reset_display_mode_state() {
-    ui_mode = 11;
+    ui_mode = mode_colour_sound;
     use_palette({0x3E, 0x3B, 0x30, 0x3A, 0xBA});
     display_not_saved = 0;
 }
 
 bool sound_mode() {
-    return ui_mode == 1 || ui_mode == 11;
+    return ui_mode == mode_monochrome_sound || ui_mode == mode_colour_sound;
+}
+
+bool colour_mode() {
+    return ui_mode == mode_colour_quiet || ui_mode == mode_colour_sound;
 }
 
 void toggle_sound() {
     switch (ui_mode) {
-    case 0:
-        ui_mode = 1;
+    case mode_monochrome_quiet:
+        ui_mode = mode_monochrome_sound;
         break;
-    case 1:
-        ui_mode = 0;
+    case mode_monochrome_sound:
+        ui_mode = mode_monochrome_quiet;
         break;
-    case 10:
-        ui_mode = 11;
+    case mode_colour_quiet:
+        ui_mode = mode_colour_sound;
         break;
-    case 11:
-        ui_mode = 10;
+    case mode_colour_sound:
+        ui_mode = mode_colour_quiet;
         break;
     default:
         break;
@@ -66,17 +70,17 @@ void toggle_colour() {
     // The user's own choice of display is saved, whatever the environment asked for.
     display_not_saved = 0;
     switch (ui_mode) {
-    case 0:
-        ui_mode = 10;
+    case mode_monochrome_quiet:
+        ui_mode = mode_colour_quiet;
         break;
-    case 10:
-        ui_mode = 0;
+    case mode_colour_quiet:
+        ui_mode = mode_monochrome_quiet;
         break;
-    case 1:
-        ui_mode = 11;
+    case mode_monochrome_sound:
+        ui_mode = mode_colour_sound;
         break;
-    case 11:
-        ui_mode = 1;
+    case mode_colour_sound:
+        ui_mode = mode_monochrome_sound;
         break;
     default:
         break;
@@ -84,9 +88,9 @@ void toggle_colour() {
 }
 
 void apply_palette() {
-    if (ui_mode == 0 || ui_mode == 1) {
+    if (ui_mode == mode_monochrome_quiet || ui_mode == mode_monochrome_sound) {
         use_palette(monochrome_palette);
-    } else if (ui_mode == 10 || ui_mode == 11) {
+    } else if (colour_mode()) {
         use_palette(colour_palette);
     }
     draw_backdrop();
@@ -107,9 +111,9 @@ void cycle_lcd_palette() {
 }
 
 void use_monochrome_for_this_run() {
-    if (ui_mode == 10 || ui_mode == 11) {
-        ui_mode -= 10;
-        display_not_saved = 10;
+    if (colour_mode()) {
+        ui_mode -= colour_mode_offset;
+        display_not_saved = colour_mode_offset;
     }
 }
 

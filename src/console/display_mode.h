@@ -1,8 +1,20 @@
 // The display-and-sound mode and the five palette roles that every drawing follows.
 #pragma once
 
-// 0 monochrome quiet, 1 monochrome with sound, 10 colour quiet, 11 colour with sound;
-// -1 and -2 only during start-up (the LCD palette was asked for). Also the exit status.
+// The display-and-sound modes. The values are also the exit status of a normal end.
+constexpr int mode_monochrome_quiet = 0;
+constexpr int mode_monochrome_sound = 1;
+constexpr int mode_colour_quiet = 10;
+constexpr int mode_colour_sound = 11;
+// Only during start-up: the LCD palette was asked for, over monochrome with sound or quiet.
+// Adding lcd_mode_offset gives the monochrome mode.
+constexpr int mode_lcd_sound = -1;
+constexpr int mode_lcd_quiet = -2;
+constexpr int lcd_mode_offset = 2;
+// A colour mode is its monochrome mode plus this.
+constexpr int colour_mode_offset = 10;
+
+// One of the modes above.
 extern int ui_mode;
 
 // The five palette roles; the low byte is a text attribute.
@@ -16,6 +28,7 @@ constexpr int attr_shadow = 0x07;
 constexpr int lcd_frame_attribute = 0x70;
 
 bool sound_mode();
+bool colour_mode();
 void toggle_sound();
 void toggle_colour();
 // The palette of the mode (colour or monochrome), then the backdrop in it.

@@ -22,7 +22,7 @@ void install_writing_notice_wait(void (*wait)()) {
 }
 
 int print_text(const char* text) {
-    if (printer_status() != printer_status_ready) {
+    if (printer_status() != printer_ready) {
         buzz();
         return 1;
     }

@@ -3,8 +3,6 @@
 
 #include "platform/files.h"
 
-constexpr int printer_status_ready = 0x90;
-
 // 0 the whole text was sent, 1 the printer was not ready (nothing sent), 27 Escape stopped
 // it (the printout is then cancelled).
 int print_text(const char* text);

@@ -8,12 +8,11 @@ constexpr int screen_bytes = screen_rows * screen_columns * 2;
 
 enum CursorShape { cursor_hidden = 0, cursor_underline = 1, cursor_block = 2 };
 
-// Mode 3 takes the screen over (the first call) and clears it to blanks on attribute 0x07.
-void video_set_mode(int mode);
+// The 80x25 text mode (the PC's mode 3, the only one the program uses): takes the screen over
+// (the first call) and clears it to blanks on attribute 0x07.
+void video_set_mode();
 // A column past 79 stands for the following rows, as in video memory.
 void video_set_cursor(int row, int column);
-int video_cursor_row();
-int video_cursor_column();
 void video_set_cursor_shape(int shape);
 // Writes count cells from the cursor onward, continuing on the next row past column 79 and
 // stopping at the end of the screen; the cursor does not move.

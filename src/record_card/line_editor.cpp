@@ -15,7 +15,7 @@ constexpr int still_editing = 1;
 
 // A fixed attribute rather than a palette role, so the field stands out in every palette.
 int field_attribute() {
-    return ui_mode < 10 ? 15 : 30;
+    return colour_mode() ? 30 : 15;
 }
 
 // Everything from the first NUL on becomes blanks, so the text is exactly last + 1 wide.

@@ -15,20 +15,20 @@ constexpr char config_file_name[] = "KORVANE.CFG";
 } // namespace
 
 void read_config() {
-    if (load_text_file(config_file_name, 0) == 1) {
+    if (load_text_file(config_file_name, load_config) == load_missing) {
         config_letters[0] = ' ';
         config_letters[1] = 0;
     }
     const char first = config_letters[0];
     const char second = config_letters[1];
     if (first == 'N' && second == 'C') {
-        ui_mode = 0;
+        ui_mode = mode_monochrome_quiet;
     } else if (first == 'N' && second == 0) {
-        ui_mode = 1;
+        ui_mode = mode_monochrome_sound;
     } else if (first == 'C' && second == 0) {
-        ui_mode = 10;
+        ui_mode = mode_colour_quiet;
     } else if (first == ' ' && second == 0) {
-        ui_mode = 11;
+        ui_mode = mode_colour_sound;
     }
 }
 
@@ -37,16 +37,16 @@ void read_config() {
 void write_config() {
     const char* letters = nullptr;
     switch (mode_to_save()) {
-    case 0:
+    case mode_monochrome_quiet:
         letters = "NC";
         break;
-    case 1:
+    case mode_monochrome_sound:
         letters = "N";
         break;
-    case 10:
+    case mode_colour_quiet:
         letters = "C";
         break;
-    case 11:
+    case mode_colour_sound:
         letters = " ";
         break;
     default:

@@ -48,18 +48,18 @@ void take_mode_from(const char* argument) {
         second = static_cast<char>(second - 'A' + 'a');
     }
     if ((first == 'c' && second == 'n') || (first == 'n' && second == 'c')) {
-        ui_mode = 0;
+        ui_mode = mode_monochrome_quiet;
     } else if ((first == 'c' && second == 'l') || (first == 'l' && second == 'c')) {
-        ui_mode = -2;
+        ui_mode = mode_lcd_quiet;
     } else if (first == 'c') {
-        ui_mode = 10;
+        ui_mode = mode_colour_quiet;
     } else if (first == 'n') {
-        ui_mode = 1;
+        ui_mode = mode_monochrome_sound;
     } else if (first == 'm') {
         run_memory_report();
         program_exit(6);
     } else if (first == 'l') {
-        ui_mode = -1;
+        ui_mode = mode_lcd_sound;
     } else {
         show_usage();
     }
@@ -107,12 +107,12 @@ void program_main(int argc, char** argv) {
     }
     start_row = console_cursor_row();
     video_save_screen(saved_screen);
-    set_video_mode(3);
+    set_video_mode();
     screen_taken = true;
     video_set_cursor_shape(cursor_hidden);
-    if (ui_mode == -2 || ui_mode == -1) {
+    if (ui_mode == mode_lcd_quiet || ui_mode == mode_lcd_sound) {
         apply_lcd_palette();
-        ui_mode += 2;
+        ui_mode += lcd_mode_offset;
     } else {
         apply_palette();
     }

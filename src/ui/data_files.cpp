@@ -50,6 +50,11 @@ bool program_file_is_named(const char* name) {
     return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
 }
 
+// The exit statuses of a start-up that finds a data file or the program's file wanting.
+constexpr int exit_file_missing = 3;
+constexpr int exit_file_damaged = 4;
+constexpr int exit_program_renamed = 5;
+
 struct LineStore {
     text_line* lines;
     int limit; // lines read before the file counts as damaged
@@ -58,9 +63,9 @@ struct LineStore {
 
 LineStore store_of(int kind) {
     switch (kind) {
-    case 1:
+    case load_guide:
         return {guide_lines, guide_line_count, guide_line_count};
-    case 2:
+    case load_help:
         return {help_lines, 121, help_line_count};
     default:
         return {lesson_lines, lesson_line_count, lesson_line_count};
@@ -74,7 +79,7 @@ int load_lines(int handle, int kind) {
     int byte = file_read_byte(handle);
     for (; byte >= 0; byte = file_read_byte(handle)) {
         if (line == store.limit) {
-            return 2;
+            return load_damaged;
         }
         char* slot = line < store.kept ? store.lines[line] : nullptr;
         if (byte < 32 || column == 69) {
@@ -91,7 +96,7 @@ int load_lines(int handle, int kind) {
         }
     }
     // A file that could not be read to its end is damaged, not short.
-    return byte == file_read_error ? 2 : 0;
+    return byte == file_read_error ? load_damaged : load_done;
 }
 
 int load_config_letters(int handle) {
@@ -99,7 +104,7 @@ int load_config_letters(int handle) {
     int byte = file_read_byte(handle);
     for (; byte >= 0; byte = file_read_byte(handle)) {
         if (column == 3) {
-            return 2;
+            return load_damaged;
         }
         if (byte < 32) {
             config_letters[column] = 0;
@@ -111,20 +116,21 @@ int load_config_letters(int handle) {
     if (byte == file_read_error) {
         // Part of the letters would choose another mode than the one saved.
         config_letters[0] = 0;
-        return 2;
+        return load_damaged;
     }
-    return 0;
+    return load_done;
 }
 
 } // namespace
 
 int load_text_file(const char* name, int kind) {
-    const int handle = file_open(name, "r", kind == 0 ? config_folder : data_folder);
+    const bool config = kind == load_config;
+    const int handle = file_open(name, "r", config ? config_folder : data_folder);
     if (handle < 0) {
         buzz();
-        return 1;
+        return load_missing;
     }
-    const int result = kind == 0 ? load_config_letters(handle) : load_lines(handle, kind);
+    const int result = config ? load_config_letters(handle) : load_lines(handle, kind);
     file_close(handle);
     return result;
 }
@@ -142,23 +148,24 @@ void verify_data_files() {
     choose_folders();
     for (int i = 0; i < 4; ++i) {
         const char* name = i < 3 ? data_file_names[i] : program_file_name;
-        int result = 0;
+        int result = load_done;
         if (i < 3) {
-            result = load_text_file(name, i + 1);
+            result = load_text_file(name, load_guide + i);
         } else if (!program_file_is_named(program_file_name)) {
             buzz();
-            result = 1;
+            result = load_missing;
         }
-        if (result == 1 || result == 2) {
-            const char* word = result == 1 ? "Absent"_cp : "Abîmé"_cp;
+        if (result != load_done) {
+            const char* word = result == load_missing ? "Absent"_cp : "Abîmé"_cp;
+            int status = result == load_missing ? exit_file_missing : exit_file_damaged;
             if (i == 3) {
                 word = "Renommé"_cp;
-                result = 3;
+                status = exit_program_renamed;
             }
             char message[80];
             std::snprintf(message, sizeof message, "\n\rFichier: %s %s !\n\r", name, word);
             console_write(message);
-            program_exit(result + 2);
+            program_exit(status);
         }
     }
 }

@@ -26,9 +26,18 @@ inline constexpr const char program_file_name[] = "korvane";
 extern Folder data_folder;
 extern Folder config_folder;
 
-// kind 0 configuration (in config_folder), 1 Guide, 2 Help, 3 Lesson (in data_folder).
-// Returns 0 read to the end, 1 cannot be opened (or not a regular file), 2 damaged (too long,
-// or it could not be read to its end).
+// The kinds of file load_text_file reads: the configuration (in config_folder), the Guide, the
+// help pages and the Lesson (in data_folder).
+constexpr int load_config = 0;
+constexpr int load_guide = 1;
+constexpr int load_help = 2;
+constexpr int load_lesson = 3;
+// What it returns: read to the end; cannot be opened (or not a regular file); damaged (too
+// long, or it could not be read to its end).
+constexpr int load_done = 0;
+constexpr int load_missing = 1;
+constexpr int load_damaged = 2;
+
 int load_text_file(const char* name, int kind);
 void choose_folders();
 void verify_data_files();

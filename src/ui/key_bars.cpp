@@ -32,10 +32,10 @@ const char* const bottom_labels[5][5] = {
 
 // The F2 and F3 labels name the mode that the key switches to.
 const char* top_label(int entry) {
-    if (entry == 1 && (ui_mode == 0 || ui_mode == 10)) {
+    if (entry == 1 && !sound_mode()) {
         return " Bruit "_cp;
     }
-    if (entry == 2 && (ui_mode == 0 || ui_mode == 1)) {
+    if (entry == 2 && (ui_mode == mode_monochrome_quiet || ui_mode == mode_monochrome_sound)) {
         return " Couleurs "_cp;
     }
     return top_labels[entry];

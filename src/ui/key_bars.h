@@ -25,7 +25,7 @@ struct BarScreen {
     void (*declare_click_zones)() = nullptr;
 };
 
-enum SchemeOutcome {
+enum SchemeOutcome : int {
     scheme_next_pass, // done here: the screen goes on with the next pass
     scheme_redraw,    // the palette changed: the screen redraws itself whole
     scheme_leave,     // F5, Escape or Enter on " Retour ": the screen's leave action
@@ -34,7 +34,7 @@ enum SchemeOutcome {
 };
 
 struct SchemeResult {
-    int outcome;
+    SchemeOutcome outcome;
     int value;
 };
 

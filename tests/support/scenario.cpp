@@ -75,7 +75,7 @@ std::string Scenario::screen_dump() {
 
 int Scenario::on_screen(const std::function<void()>& body) {
     return scripted_run([&] {
-        video_set_mode(3);
+        video_set_mode();
         body();
     });
 }

@@ -135,7 +135,7 @@ void overflow_the_stack() {
 int main(int argc, char** argv) {
     platform_start();
     keyboard_set_break_handler(on_break);
-    video_set_mode(3);
+    video_set_mode();
     const char* mode = argc > 1 ? argv[1] : "keys";
     if (std::strcmp(mode, "colours") == 0) {
         show_colours();

@@ -68,8 +68,8 @@ TEST(TerminalVideo, OneCellPerCharacterOfALongText) {
 
 TEST(TerminalVideo, VisibleCursorFollowsTheSameCell) {
     video_set_cursor(2, 82);
-    EXPECT_EQ(video_cursor_row(), 3);
-    EXPECT_EQ(video_cursor_column(), 2);
+    EXPECT_EQ(screen_cursor_row, 3);
+    EXPECT_EQ(screen_cursor_column, 2);
 }
 
 } // namespace

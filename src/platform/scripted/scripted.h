@@ -70,7 +70,7 @@ bool scripted_screen_given_back();
 int scripted_cursor_row();
 int scripted_cursor_column();
 int scripted_cursor_shape();
-// The last 4000 bytes passed to video_restore_screen or read by video_save_screen.
+// The screen as it is now: 4000 bytes, character then attribute, cell by cell.
 void scripted_copy_screen(unsigned char* cells);
 
 // Records.

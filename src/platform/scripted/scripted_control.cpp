@@ -1,3 +1,4 @@
+#include "platform/printer.h"
 #include "platform/scripted/scripted_state.h"
 
 #include <cstring>
@@ -22,7 +23,7 @@ void scripted_reset() {
     scripted.keys.clear();
     scripted.speaker.clear();
     scripted.speaker_on = false;
-    scripted.printer_status = 0x90;
+    scripted.printer_status = printer_ready;
     scripted.printed.clear();
     scripted.printout_open.clear();
     scripted.printouts_finished = 0;
@@ -203,14 +204,15 @@ int scripted_run(const std::function<void()>& body) {
 }
 
 int scripted_run_main(void (*entry)(int, char**), const std::vector<std::string>& arguments) {
-    static char storage[8][64];
-    static char* argv[9];
-    const int argc = static_cast<int>(arguments.size());
-    for (int i = 0; i < argc && i < 8; ++i) {
-        std::strncpy(storage[i], arguments[i].c_str(), sizeof storage[i] - 1);
-        storage[i][sizeof storage[i] - 1] = 0;
-        argv[i] = storage[i];
+    // Kept until the next run: the program may hold on to its arguments.
+    static std::vector<std::string> storage;
+    static std::vector<char*> argv;
+    storage = arguments;
+    argv.clear();
+    for (std::string& argument : storage) {
+        argv.push_back(argument.data());
     }
-    argv[argc] = nullptr;
-    return scripted_run([&] { entry(argc, argv); });
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+    return scripted_run([&] { entry(argc, argv.data()); });
 }

@@ -37,7 +37,7 @@ const char* configured_data_folder() {
 
 // Video.
 
-void video_set_mode(int) {
+void video_set_mode() {
     scripted.taken = true;
     for (int i = 0; i < 2000; ++i) {
         scripted.cells[i * 2] = ' ';
@@ -50,12 +50,6 @@ void video_set_cursor(int row, int column) {
     scripted.cursor_column = column;
 }
 
-int video_cursor_row() {
-    return scripted.cursor_row;
-}
-int video_cursor_column() {
-    return scripted.cursor_column;
-}
 void video_set_cursor_shape(int shape) {
     scripted.cursor_shape = shape;
 }

@@ -1,8 +1,9 @@
 // Inside the CUPS printer backend: the pieces that do not talk to the server.
 #pragma once
 
-// Status bytes for what a destination reports; only printer_ready counts as ready.
-constexpr int printer_ready = 0x90;         // idle, selected
+#include "platform/printer.h"
+
+// Status bytes for what a destination reports; only printer_ready (idle) counts as ready.
 constexpr int printer_busy = 0x10;          // processing a job
 constexpr int printer_not_selected = 0x80;  // stopped, paused or off line
 constexpr int printer_error = 0x98;         // an error reason

@@ -18,7 +18,7 @@ int write_cell = 0;
 
 } // namespace
 
-void video_set_mode(int) {
+void video_set_mode() {
     if (!screen_taken) {
         if (screen_given_back || !screen_take_over()) {
             program_exit(no_terminal_status);
@@ -43,14 +43,6 @@ void video_set_cursor(int row, int column) {
     if (screen_cursor_shape != cursor_hidden) {
         screen_mark_dirty();
     }
-}
-
-int video_cursor_row() {
-    return screen_cursor_row;
-}
-
-int video_cursor_column() {
-    return screen_cursor_column;
 }
 
 void video_set_cursor_shape(int shape) {

@@ -25,7 +25,7 @@ void web_present() {
     }
 }
 
-void video_set_mode(int) {
+void video_set_mode() {
     web_screen_taken = true;
     for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
         web_cells[cell * 2] = ' ';
@@ -42,14 +42,6 @@ void video_set_cursor(int row, int column) {
     if (web_cursor_shape != cursor_hidden) {
         web_screen_dirty = true;
     }
-}
-
-int video_cursor_row() {
-    return web_cursor_row;
-}
-
-int video_cursor_column() {
-    return web_cursor_column;
 }
 
 void video_set_cursor_shape(int shape) {

@@ -15,7 +15,6 @@ namespace {
 
 // The speaker's timer: the tone played is its input clock divided by a whole divisor.
 constexpr long timer_hz = 1193181;
-constexpr int printer_ready = 0x90;
 
 EM_JS(void, js_start, (), { KorvanePage.start(); });
 EM_JS(void, js_speaker, (double frequency), { KorvanePage.speaker(frequency); });
