@@ -231,6 +231,21 @@ void key_table_add_terminal_keys(KeyTable* table) {
     }
 }
 
+void key_table_add_pointer_reports(int* x10_code, int* sgr_code) {
+    char* kmous = tigetstr("kmous");
+    if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && kmous[0] != 0) {
+        define_key(kmous, 0); // ncurses would read the reports itself
+    }
+    *x10_code = free_key_code();
+    if (*x10_code > 0) {
+        define_key("\033[M", *x10_code);
+    }
+    *sgr_code = free_key_code();
+    if (*sgr_code > 0) {
+        define_key("\033[<", *sgr_code);
+    }
+}
+
 int escape_delay_ms(const char* value) {
     constexpr int absent = 25;
     constexpr int longest = 1000;

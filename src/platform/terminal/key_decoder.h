@@ -41,6 +41,11 @@ void key_table_add_terminal_keys(KeyTable* table);
 // unset): anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
 int escape_delay_ms(const char* value);
 
+// Binds the starts of the two mouse report encodings (ESC [ M, ESC [ <) to codes of their own,
+// in place of the terminal's kmous, so that the backend reads the reports itself; writes the
+// codes (0 when none is free). Needs a current ncurses screen.
+void key_table_add_pointer_reports(int* x10_code, int* sgr_code);
+
 // What one result of wget_wch means.
 constexpr int decoded_nothing = 0; // not a key (a resize, a mouse report)
 constexpr int decoded_break = -1;  // Ctrl-C: Ctrl-Break

@@ -5,6 +5,7 @@
 #include "platform/click_zones.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pointer_report.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -48,22 +49,10 @@ int pop_byte() {
 }
 
 // A click or a wheel turn becomes the key that the screen declared for that cell.
-void take_pointer_event() {
-    MEVENT event;
-    if (getmouse(&event) != OK) {
-        return;
-    }
-    PointerAction action = pointer_press;
-    if (event.bstate & BUTTON4_PRESSED) {
-        action = pointer_wheel_up;
-    } else if (event.bstate & BUTTON5_PRESSED) {
-        action = pointer_wheel_down;
-    } else if (!(event.bstate & BUTTON1_PRESSED)) {
-        return;
-    }
+void take_pointer_event(int terminal_row, int terminal_column, PointerAction action) {
     int row = 0;
     int column = 0;
-    if (!screen_pointer_cell(event.y, event.x, &row, &column)) {
+    if (!screen_pointer_cell(terminal_row, terminal_column, &row, &column)) {
         return;
     }
     const int key = click_zone_key(row, column, action);
@@ -83,6 +72,44 @@ void take_pointer_event() {
         for (int i = 0; i < count; ++i) {
             push_byte(bytes[i]);
         }
+    }
+}
+
+bool wait_for_input(long long timeout_us, bool watch_input);
+
+// How long the rest of a mouse report may lag behind its introducer.
+constexpr long long report_wait_us = 50000;
+
+// Reads the rest of a mouse report and acts on it: a press (or a wheel turn) at once; its
+// release, a move, a button other than the first, nothing.
+void take_pointer_report(PointerEncoding encoding) {
+    unsigned char body[pointer_report_capacity];
+    int length = 0;
+    const long long give_up = monotonic_us() + report_wait_us;
+    while (!pointer_report_complete(encoding, body, length)) {
+        const int value = wgetch(key_window);
+        if (value == ERR) {
+            const long long now = monotonic_us();
+            if (now >= give_up || !wait_for_input(give_up - now, true)) {
+                return;
+            }
+            continue;
+        }
+        if (value >= KEY_MIN) {
+            return; // a key, not the rest of a report: the report is cut short
+        }
+        body[length++] = static_cast<unsigned char>(value);
+    }
+    PointerReport report;
+    if (!parse_pointer_report(encoding, body, length, &report) || !report.press || report.motion) {
+        return;
+    }
+    if (report.button == 0) {
+        take_pointer_event(report.row, report.column, pointer_press);
+    } else if (report.button == 64) {
+        take_pointer_event(report.row, report.column, pointer_wheel_up);
+    } else if (report.button == 65) {
+        take_pointer_event(report.row, report.column, pointer_wheel_down);
     }
 }
 
@@ -130,8 +157,8 @@ void take_keys() {
             screen_handle_resize();
             continue;
         }
-        if (value == KEY_MOUSE) {
-            take_pointer_event();
+        if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
+            take_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
             continue;
         }
         int keys[3];

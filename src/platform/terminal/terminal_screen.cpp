@@ -22,6 +22,8 @@ int screen_cursor_column = 0;
 int screen_cursor_shape = cursor_hidden;
 KeyTable screen_keys;
 WINDOW* key_window = nullptr;
+int pointer_x10_code = 0;
+int pointer_sgr_code = 0;
 
 namespace {
 
@@ -82,12 +84,31 @@ const char* capability(const char* name) {
 bool palette_changed = false;
 bool pointer_on = false;
 
+// Sends a terminal sequence now: putp's output would wait in a buffer until the next update
+// or even the exit.
+void send_now(const char* sequence) {
+    if (sequence != nullptr) {
+        tputs(sequence, 1, putchar);
+        std::fflush(stdout);
+    }
+}
+
+// Mouse reports: presses and releases (1000), in the SGR encoding where the terminal has it
+// (1006; others keep X10). Read by us, not by ncurses, so that each press acts at once.
+constexpr char pointer_reports_on[] = "\033[?1000h\033[?1006h";
+constexpr char pointer_reports_off[] = "\033[?1006l\033[?1000l";
+
 // Clicks and the wheel, where the terminal reports them (terminfo kmous).
 void set_up_pointer() {
     pointer_on = false;
-    if (capability("kmous") != nullptr &&
-        mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr) != 0) {
-        mouseinterval(0); // a press is acted on at once, not held back to make a click
+    pointer_x10_code = 0;
+    pointer_sgr_code = 0;
+    if (capability("kmous") == nullptr) {
+        return;
+    }
+    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
+    if (pointer_x10_code > 0 && pointer_sgr_code > 0) {
+        send_now(pointer_reports_on);
         pointer_on = true;
     }
 }
@@ -200,8 +221,7 @@ void arm_fatal_restore() {
         }
         if (std::strcmp(name, "rmkx") == 0 && pointer_on) {
             // Mouse reports off as well, or clicks would type escape sequences into the shell.
-            const char* reports = capability("XM");
-            const char* off = reports != nullptr ? tiparm(reports, 0) : "\033[?1000l";
+            const char* off = pointer_reports_off;
             const int off_length = static_cast<int>(std::strlen(off));
             if (count + off_length < static_cast<int>(sizeof bytes)) {
                 std::memcpy(bytes + count, off, static_cast<size_t>(off_length));
@@ -380,6 +400,10 @@ void screen_give_back() {
     if (palette_changed) {
         putp(capability("oc")); // the user's palette entries back
     }
+    if (pointer_on) {
+        send_now(pointer_reports_off);
+        pointer_on = false;
+    }
     keypad(key_window, FALSE);
     curs_set(1);
     endwin();
@@ -399,6 +423,9 @@ void screen_give_back() {
 
 void screen_suspend() {
     if (screen_taken) {
+        if (pointer_on) {
+            send_now(pointer_reports_off);
+        }
         def_prog_mode();
         endwin();
         if (user_modes_saved) {
@@ -410,6 +437,9 @@ void screen_suspend() {
 void screen_resume() {
     if (screen_taken) {
         reset_prog_mode();
+        if (pointer_on) {
+            send_now(pointer_reports_on);
+        }
         shown_valid = false;
         applied_shape = -1;
         screen_flush();

@@ -17,6 +17,9 @@ extern int screen_cursor_shape;
 extern KeyTable screen_keys;
 struct _win_st;
 extern _win_st* key_window;
+// The key codes that ncurses returns for the start of a mouse report (0: no mouse).
+extern int pointer_x10_code;
+extern int pointer_sgr_code;
 
 // Microseconds on a clock that never jumps.
 long long monotonic_us();
