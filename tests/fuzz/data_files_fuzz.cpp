@@ -1,7 +1,10 @@
 // The data-file loader on any file a user may leave in the program's folder: the first byte
-// picks the kind (configuration, Guide, help, Lesson), the rest is the file.
+// picks the kind (configuration, Guide, help, Lesson) and maybe a read error, the rest is the
+// file.
+#include "platform/scripted/scripted.h"
 #include "ui/data_files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -135,17 +138,36 @@ void check_lines(int kind, int result, const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    // First byte: the kind in its low two bits; with bit 2 set, the next two bytes are where
+    // reading the file fails (EIO), as on a bad disk.
+    if (size == 0 || ((data[0] & 4) != 0 && size < 3)) {
         return 0;
     }
     prepare_folder();
-    const int kind = data[0] % 4;
-    write_file(data + 1, size - 1);
+    const int kind = data[0] & 3;
+    const bool failing = (data[0] & 4) != 0;
+    const long long fail_at = failing ? data[1] | data[2] << 8 : -1;
+    const std::uint8_t* file = data + (failing ? 3 : 1);
+    const std::size_t file_size = size - (failing ? 3 : 1);
+    write_file(file, file_size);
     reset_data_files_state();
+    scripted_fail_file_reads(fail_at, EIO);
 
     const int result = load_text_file(path.c_str(), kind);
+    scripted_fail_file_reads(-1, 0);
     require(result == 0 || result == 2, "a readable file gives neither 0 nor 2");
-    const std::string text = text_of(data + 1, size - 1);
+    // The read fails when the loader asks for the byte at fail_at: before a Ctrl-Z ends the
+    // file, or when it looks for the end.
+    const std::uint8_t* ctrl_z =
+        static_cast<const std::uint8_t*>(std::memchr(file, 0x1A, file_size));
+    const long long last_asked =
+        ctrl_z != nullptr ? ctrl_z - file : static_cast<long long>(file_size);
+    // Only a damaged file stops the loader sooner.
+    if (failing && fail_at <= last_asked) {
+        require(result == 2, "a file that could not be read is taken as good");
+        return 0;
+    }
+    const std::string text = text_of(file, file_size);
     if (kind == 0) {
         require(config_letters[sizeof config_letters - 1] == 0, "the letters are not ended");
         require(std::strlen(config_letters) <= 3, "more than three letters");
