@@ -485,7 +485,7 @@ var KorvanePage = (function () {
       placeCursor();
     },
     // For the page and its tests.
-    mountFiles, setUp, printouts, soundLog, tap,
+    mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText,
     fontReady: fetch('font.bin').then(r => r.arrayBuffer()).then(b => {
       font = new Uint8Array(b);
       paint(true);

@@ -1,0 +1,120 @@
+// The speaker through WebAudio, checked on the samples that reach the output: a tap between the
+// speaker's gain and the output (the page's audiotap switch) keeps every sample with its time.
+// A right answer's tone is 495 Hz for 500 ms; the shuffle's 1 ms key clicks are all heard.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { serve, launch, openPage, screenText, waitText } = require('./page_support.cjs');
+
+let server, browser;
+test.before(async () => {
+  server = await serve();
+  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
+});
+test.after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Runs in the page: the speaker's (start, stop) pairs from its log, from entry `from` on, and
+// what the tap heard over each once the audio clock has passed it: the share of its samples
+// that sound, and the longest run of rising zero crossings one period of the asked frequency
+// apart (searched from 50 ms before to 50 ms after), as a length and a frequency.
+function heardSpans(from) {
+  const log = KorvanePage.soundLog, ctx = KorvanePage.audio();
+  const rate = ctx.sampleRate;
+  // The tap gets whole render quanta of 128 frames, each starting at a multiple of 128.
+  const quanta = new Map(KorvanePage.tap.chunks);
+  const sample = f => quanta.get(f - (f % 128))?.[f % 128] ?? 0;
+  const spans = [];
+  for (let i = from; i + 1 < log.length; i++) {
+    if (log[i][1] <= 0) continue;
+    const start = log[i][0], stop = log[i + 1][0];
+    if (stop + 0.1 > ctx.currentTime) break;
+    let sounding = 0, count = 0;
+    for (let f = Math.ceil(start * rate); f < Math.floor(stop * rate); f++) {
+      count++;
+      if (Math.abs(sample(f)) > 0.02) sounding++;
+    }
+    const period = rate / log[i][1];
+    let run = [], best = [], before = 0;
+    for (let f = Math.floor((start - 0.05) * rate); f <= Math.ceil((stop + 0.05) * rate); f++) {
+      const x = sample(f);
+      if (before < 0 && x >= 0) {
+        if (run.length && Math.abs(f - run[run.length - 1] - period) > 2) run = [];
+        run.push(f);
+        if (run.length > best.length) best = run;
+      }
+      before = x;
+    }
+    spans.push({ asked: log[i][1], wanted: stop - start, sounding: count ? sounding / count : 1,
+      toneLength: best.length > 1 ? (best[best.length - 1] - best[0] + period) / rate : 0,
+      frequency: best.length > 2 ? (best.length - 1) * rate / (best[best.length - 1] - best[0]) : 0 });
+  }
+  return spans;
+}
+
+// Polls the page until what it heard from log entry `from` on satisfies done.
+async function untilHeard(page, done, from, timeout = 30000) {
+  for (const deadline = Date.now() + timeout; ;) {
+    const spans = await page.evaluate(`(${heardSpans})(${from})`);
+    if (done(spans)) return spans;
+    assert.ok(Date.now() < deadline, 'the speaker was never heard as expected');
+  }
+}
+
+test('a right answer sounds 495 Hz for 500 ms and every 1 ms click is heard', async () => {
+  const { page, errors } = await openPage(browser, server.url, { query: 'noblink=1&audiotap=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space'); // the first key starts the sound
+  await waitText(page, 'F6  Guide', { row: 24 });
+  await page.evaluate(() => KorvanePage.tap.ready);
+
+  // The shuffle's clicks: 1 to 4 ms each at the default pause factor. Twenty of 1 ms, then
+  // Escape ends the shuffle.
+  await page.keyboard.press('F9');
+  await waitText(page, 'Test portant sur:');
+  await page.keyboard.press('1');
+  await waitText(page, 'Longueur du Test:');
+  const shuffleFrom = await page.evaluate(() => KorvanePage.soundLog.length);
+  await page.keyboard.press('1');
+  const isOneUnit = s => s.wanted > 0.0008 && s.wanted < 0.0016;
+  const clicks = await untilHeard(page, spans => spans.filter(isOneUnit).length >= 20,
+    shuffleFrom);
+  await page.keyboard.press('Escape');
+  const ones = clicks.filter(isOneUnit).slice(0, 20);
+  assert.strictEqual(ones.length, 20);
+  // Back to back, each click sounds over the whole of its time: none is lost.
+  for (const c of clicks) {
+    assert.ok(c.sounding >= 0.8, `a click of ${(c.wanted * 1000).toFixed(2)} ms at ` +
+      `${c.asked.toFixed(0)} Hz sounds over ${(c.sounding * 100).toFixed(0)} % of it`);
+  }
+
+  // The first question, answered right: its pen name comes from the Lesson file.
+  const lesson = await page.evaluate(() => KorvanePage.cp437Text(FS.readFile('/korvane/KORVANE.LCN')));
+  const penOf = new Map();
+  // Drawn as code page 437 glyphs, LF is ◙ and CR ♪.
+  for (const line of lesson.replace(/♪/g, '').split('◙').slice(1)) {
+    const field = (from, to) => line.slice(from, to).split('■')[0];
+    if (line.length > 49) penOf.set(field(22, 49), field(0, 22));
+  }
+  await waitText(page, ' est:', { row: 6 });
+  const question = await page.waitForFunction(penOf => {
+    const lines = window.korvaneScreenText().split('\n');
+    const m = lines[6].match(/Le Pseudonyme (?:d'|de )(.+?) est:/);
+    const offered = [11, 12, 13].map(r => lines[r].slice(28, 54).trim());
+    if (!m || !penOf[m[1]] || offered.some(a => !a)) return false;
+    return offered.indexOf(penOf[m[1]]) + 1;
+  }, { polling: 5 }, Object.fromEntries(penOf)).then(h => h.jsonValue(), async e => {
+    throw new Error('no question from the Lesson on the screen:\n' + await screenText(page));
+  });
+  assert.ok(question > 0);
+  const logged = await page.evaluate(() => KorvanePage.soundLog.length);
+  await page.keyboard.press(String(question));
+  const tone = (await untilHeard(page, spans => spans.some(s => Math.abs(s.asked - 495) < 1),
+    logged)).find(s => Math.abs(s.asked - 495) < 1);
+  assert.ok(Math.abs(tone.frequency - 495) < 1, `the tone is ${tone.frequency} Hz`);
+  assert.ok(Math.abs(tone.toneLength - 0.5) < 0.01, `the tone lasts ${tone.toneLength * 1000} ms`);
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
