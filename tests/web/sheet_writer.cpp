@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     scripted_extended(scan_f6 + 3);
     scripted_extended_at(after_saving_us, scan_f5);
     const int status = scripted_run([&] {
-        video_set_mode(3);
+        video_set_mode();
         read_today();
         // The test selection's first entry is the pen names (subject 2), its second the real
         // names (3).
