@@ -86,8 +86,9 @@ linux)
     ;;
 screen*) ;; # no shape capability: shown and hidden only
 *)
-    # Se is the steady block here: once for the block shape, once to give the shape back.
-    [ "$(occurrences '^[[4 q')" -ge 1 ] && [ "$(occurrences '^[[2 q')" -ge 2 ] ||
+    # The user's own shape back at the end: DECSCUSR 0.
+    [ "$(occurrences '^[[4 q')" -ge 1 ] && [ "$(occurrences '^[[2 q')" -ge 1 ] &&
+        [ "$(occurrences '^[[0 q')" -ge 1 ] ||
         fail "DECSCUSR cursor shapes: $output"
     ;;
 esac

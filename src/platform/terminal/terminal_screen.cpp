@@ -176,36 +176,77 @@ void lay_out() {
     }
 }
 
-// Cursor shapes: the terminal's own DECSCUSR capability where terminfo has it, the Linux
-// console's own sequence there, else only shown and hidden.
+// Terminals that understand DECSCUSR although their terminfo entry lacks Ss.
+const char* const decscusr_terminals[] = {"rxvt-unicode", "xterm-kitty", "kitty", "foot",
+                                          "st-",          "alacritty",   "tmux"};
+
+// How cursor shapes are set here: DECSCUSR (terminfo's Ss; or ours for the terminals known to
+// understand it, and inside tmux, which does whatever TERM says), the Linux console's own
+// sequence, or nothing (the cursor is only shown and hidden).
+enum ShapeKind { shape_none, shape_decscusr, shape_linux };
+ShapeKind shape_kind = shape_none;
+const char* decscusr_format = nullptr;
+constexpr char standard_decscusr[] = "\033[%p1%d q";
+
+void arm_fatal_restore();
+
+ShapeKind find_shape_kind(const char* name) {
+    decscusr_format = capability("Ss");
+    if (decscusr_format != nullptr) {
+        return shape_decscusr;
+    }
+    if (linux_console) {
+        return shape_linux;
+    }
+    decscusr_format = standard_decscusr;
+    for (const char* known : decscusr_terminals) {
+        if (std::strncmp(name, known, std::strlen(known)) == 0) {
+            return shape_decscusr;
+        }
+    }
+    const char* tmux = std::getenv("TMUX");
+    if (tmux != nullptr && tmux[0] != 0) {
+        return shape_decscusr;
+    }
+    decscusr_format = nullptr;
+    return shape_none;
+}
+
 void apply_cursor_shape(int shape) {
     if (shape == cursor_hidden) {
         curs_set(0);
         return;
     }
     curs_set(1);
-    const char* set_shape = capability("Ss");
-    if (set_shape != nullptr) {
-        putp(tiparm(set_shape, shape == cursor_block ? 2 : 4));
+    if (shape_kind == shape_none) {
+        return;
+    }
+    if (shape_kind == shape_decscusr) {
+        send_now(tiparm(decscusr_format, shape == cursor_block ? 2 : 4));
+    } else {
+        send_now(shape == cursor_block ? "\033[?6c" : "\033[?2c");
+    }
+    if (!shape_changed) {
         shape_changed = true;
-    } else if (linux_console) {
-        putp(shape == cursor_block ? "\033[?6c" : "\033[?2c");
-        shape_changed = true;
-    } else if (shape == cursor_block) {
-        curs_set(2);
+        if (user_modes_saved) {
+            arm_fatal_restore(); // a fatal signal gives the user's shape back too
+        }
     }
 }
 
-void give_back_cursor_shape() {
+// The user's own shape back, only where the program changed it: DECSCUSR 0 (Se would be a
+// steady block in xterm's entry), the Linux console's default.
+const char* user_shape_sequence() {
     if (!shape_changed) {
-        return;
+        return nullptr;
     }
-    const char* reset_shape = capability("Se");
-    if (reset_shape != nullptr) {
-        putp(reset_shape);
-    } else if (linux_console) {
-        putp("\033[?0c");
-    }
+    return shape_kind == shape_decscusr ? "\033[0 q"
+           : shape_kind == shape_linux  ? "\033[?0c"
+                                        : nullptr;
+}
+
+void give_back_cursor_shape() {
+    send_now(user_shape_sequence());
 }
 
 // The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the user's
@@ -213,6 +254,12 @@ void give_back_cursor_shape() {
 void arm_fatal_restore() {
     char bytes[512];
     int count = 0;
+    const char* shape = user_shape_sequence();
+    if (shape != nullptr) {
+        const int length = static_cast<int>(std::strlen(shape));
+        std::memcpy(bytes + count, shape, static_cast<size_t>(length));
+        count += length;
+    }
     const char* names[] = {"sgr0", "cnorm", "rmkx", "oc", "rmcup"};
     for (const char* name : names) {
         const char* text = capability(name);
@@ -286,6 +333,8 @@ bool screen_take_over() {
         arm_fatal_restore();
     }
     linux_console = std::strncmp(name, "linux", 5) == 0;
+    shape_changed = false;
+    shape_kind = find_shape_kind(name);
     utf8 = locale_is_utf8();
     raw();
     noecho();
