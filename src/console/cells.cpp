@@ -8,6 +8,9 @@
 
 namespace {
 
+void put_cell_here(int character, int attribute);
+void put_glyph_here(int character, int attribute);
+
 // The cell a glyph code draws, or -1 for glyph_keep.
 int glyph_cell(int character) {
     switch (character & 0xFF) {
@@ -29,6 +32,17 @@ int glyph_cell(int character) {
     }
 }
 
+void put_cell_here(int character, int attribute) {
+    video_write_cells(character & 0xFF, attribute & 0xFF, 1);
+}
+
+void put_glyph_here(int character, int attribute) {
+    const int cell = glyph_cell(character);
+    if (cell >= 0) {
+        put_cell_here(cell, attribute);
+    }
+}
+
 } // namespace
 
 void set_video_mode() {
@@ -43,10 +57,6 @@ void set_cursor(int row, int column) {
     video_set_cursor(row & 0xFF, column & 0xFF);
 }
 
-void put_cell_here(int character, int attribute) {
-    video_write_cells(character & 0xFF, attribute & 0xFF, 1);
-}
-
 void fill_span(int row, int column, int count, int character, int attribute) {
     set_cursor(row, column);
     video_write_cells(character & 0xFF, attribute & 0xFF, count);
@@ -55,13 +65,6 @@ void fill_span(int row, int column, int count, int character, int attribute) {
 void put_cell(int row, int column, int character, int attribute) {
     set_cursor(row, column);
     put_cell_here(character, attribute);
-}
-
-void put_glyph_here(int character, int attribute) {
-    const int cell = glyph_cell(character);
-    if (cell >= 0) {
-        put_cell_here(cell, attribute);
-    }
 }
 
 void put_glyph(int row, int column, int character, int attribute) {

@@ -13,7 +13,18 @@
 
 namespace {
 
+void show_writing_problems();
+
 void (*writing_notice_wait)() = nullptr;
+
+// The writing notice, then the wait installed below (the press-Space prompt).
+void show_writing_problems() {
+    put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
+    buzz();
+    if (writing_notice_wait != nullptr) {
+        writing_notice_wait();
+    }
+}
 
 } // namespace
 
@@ -24,24 +35,16 @@ void install_writing_notice_wait(void (*wait)()) {
 int print_text(const char* text) {
     if (printer_status() != printer_ready) {
         buzz();
-        return 1;
+        return print_not_ready;
     }
     for (int i = 0; text[i] != 0; ++i) {
         if (keyboard_pending() && read_key().is(key_escape)) {
             printer_cancel();
-            return 27;
+            return print_stopped;
         }
         printer_send(static_cast<unsigned char>(text[i]));
     }
-    return 0;
-}
-
-void show_writing_problems() {
-    put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
-    buzz();
-    if (writing_notice_wait != nullptr) {
-        writing_notice_wait();
-    }
+    return print_sent;
 }
 
 // A text that stopped halfway would leave a damaged file, so the whole text is written or the
@@ -50,13 +53,13 @@ int write_text_file(const char* text, const char* file_name, const char* mode, F
     const int handle = file_open(file_name, mode, folder);
     if (handle < 0) {
         show_writing_problems();
-        return -1;
+        return write_failed;
     }
     const int written = file_write_bytes(handle, text, static_cast<int>(std::strlen(text)));
     const int closed = file_close(handle);
     if (written != 0 || closed != 0) {
         show_writing_problems();
-        return -1;
+        return write_failed;
     }
-    return 0;
+    return write_done;
 }

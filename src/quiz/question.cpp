@@ -24,6 +24,10 @@ char question_name[28] = {};
 
 namespace {
 
+int article_index(const char* line, int column);
+void draw_question();
+void put_name_field(int row, int column, const char* line, int field_column, int attribute);
+
 constexpr int answer_rows[3] = {11, 12, 13};
 
 // 0 and 1 the article endings after "d", 2 and 3 the subject words indexed by test_subject.
@@ -56,6 +60,41 @@ int give_answer(int answer) {
     return result_wrong;
 }
 
+// 0 when the byte at that column of the line is "E", else 1.
+int article_index(const char* line, int column) {
+    return line[column] == 'E' ? 0 : 1;
+}
+
+void draw_question() {
+    clear_question_area();
+    draw_question_line();
+    // The words of a notice left on the middle row; the other two rows of a notice are blank.
+    fill_span(12, 29, 24, blank, attr_text);
+    put_answer(right_slot, current_question, 28);
+    put_answer(wrong_slot_1, wrong_pos_1, 28);
+    put_answer(wrong_slot_2, wrong_pos_2, 28);
+}
+
+// The name field at field_column of the line: at most 27 characters, ending before 0xFE. On
+// row 6 (the question row) it goes into question_name, on any other row onto the screen.
+void put_name_field(int row, int column, const char* line, int field_column, int attribute) {
+    if (row == question_row) {
+        question_name[0] = 0;
+    }
+    for (int i = 0; i < name_length; ++i) {
+        const int character = static_cast<unsigned char>(line[field_column + i]);
+        if (character == name_end) {
+            return;
+        }
+        if (row == question_row) {
+            question_name[i] = static_cast<char>(character);
+            question_name[i + 1] = 0;
+        } else {
+            put_glyph(row, column + i, character, attribute);
+        }
+    }
+}
+
 } // namespace
 
 void reset_question_state() {
@@ -80,28 +119,6 @@ void choose_answers() {
         wrong_slot_2 = random_below(3);
     } while (right_slot == wrong_slot_1 || right_slot == wrong_slot_2 ||
              wrong_slot_1 == wrong_slot_2);
-}
-
-int article_index(const char* line, int column) {
-    return line[column] == 'E' ? 0 : 1;
-}
-
-void put_name_field(int row, int column, const char* line, int field_column, int attribute) {
-    if (row == question_row) {
-        question_name[0] = 0;
-    }
-    for (int i = 0; i < name_length; ++i) {
-        const int character = static_cast<unsigned char>(line[field_column + i]);
-        if (character == name_end) {
-            return;
-        }
-        if (row == question_row) {
-            question_name[i] = static_cast<char>(character);
-            question_name[i + 1] = 0;
-        } else {
-            put_glyph(row, column + i, character, attribute);
-        }
-    }
 }
 
 void draw_question_line() {
@@ -130,16 +147,6 @@ void clear_question_area() {
     }
 }
 
-void draw_question() {
-    clear_question_area();
-    draw_question_line();
-    // The words of a notice left on the middle row; the other two rows of a notice are blank.
-    fill_span(12, 29, 24, blank, attr_text);
-    put_answer(right_slot, current_question, 28);
-    put_answer(wrong_slot_1, wrong_pos_1, 28);
-    put_answer(wrong_slot_2, wrong_pos_2, 28);
-}
-
 void show_progress(int which) {
     if (which == 0) {
         put_text(18, 14, progress_labels[0], attr_text);
@@ -166,7 +173,7 @@ int ask_question() {
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(1) == 0) {
+                if (confirm_yes_no(1) == answer_yes) {
                     return result_abandoned;
                 }
                 draw_title_screen(test_subject);

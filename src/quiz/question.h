@@ -23,15 +23,9 @@ int ask_question();
 // its frame and shadow.
 void clear_question_area();
 void choose_answers();
-// 0 when the byte at that column of the line is "E", else 1.
-int article_index(const char* line, int column);
-// The name field at field_column of the line: at most 27 characters, ending before 0xFE. On
-// row 6 (the question row) it goes into question_name, on any other row onto the screen.
-void put_name_field(int row, int column, const char* line, int field_column, int attribute);
 void draw_question_line();
 // The answer name of the entry at position in its slot's row, from column.
 void put_answer(int slot, int position, int column);
-void draw_question();
 // which 0: questions asked over the test length; any other: the score so far. Then waits for
 // Space.
 void show_progress(int which);

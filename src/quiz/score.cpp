@@ -19,12 +19,22 @@ const char* const rating_table[11] = {
 
 namespace {
 
+void show_score_line(int index);
+
 // Score bands: band b holds the scores up to band_tops[b] above the previous band's top. A
 // 75-question test has its own words for the bands up to 100.
 constexpr int band_count = 11;
 constexpr int band_tops[band_count] = {10, 30, 50, 70, 100, 120, 130, 140, 144, 149, 150};
 constexpr int short_test_bands = 5;
 constexpr int short_test_ratings[short_test_bands] = {0, 3, 5, 7, 9};
+
+// "Score: ... points sur ..., <rating> !" boxed and centred on row 12.
+void show_score_line(int index) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
+                  rating_table[index]);
+    put_boxed_centred(12, line, attr_key);
+}
 
 } // namespace
 
@@ -43,13 +53,6 @@ int rate_score(int display) {
         }
     }
     return index;
-}
-
-void show_score_line(int index) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
-                  rating_table[index]);
-    put_boxed_centred(12, line, attr_key);
 }
 
 void zoom_animation() {

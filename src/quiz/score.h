@@ -8,8 +8,6 @@ void show_score();
 // The rating index 0-10 of score and question_count; with display 1 it also writes the score
 // line (or the no-score notice) on row 12.
 int rate_score(int display);
-// "Score: ... points sur ..., <rating> !" boxed and centred on row 12.
-void show_score_line(int index);
 // A box growing from the middle of the screen and shrinking back, with rising and falling
 // tones; the screen is left as it was found.
 void zoom_animation();

@@ -24,10 +24,32 @@ int question_order[151];
 
 namespace {
 
+void draw_test_heading();
+void end_test();
+void show_swap(const char* line_a, const char* line_b);
+
 constexpr int entry_count = 150;
 
-} // namespace
+// Repaints the question area and writes the subject and length of the test.
+void draw_test_heading() {
+    clear_question_area();
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
+                  title_table[test_subject], question_count);
+    put_boxed_centred(6, heading, attr_text);
+}
 
+// The test-finished notice, then the Score screen.
+void end_test() {
+    draw_test_heading();
+    show_answer_notice(6);
+    wait_for_space();
+    draw_backdrop();
+    draw_title_screen(0);
+    show_score();
+}
+
+// One swap on row 18: the start of line_a's pen name and of line_b's real name.
 void show_swap(const char* line_a, const char* line_b) {
     for (int i = 0; i < 16; ++i) {
         put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text);
@@ -37,13 +59,7 @@ void show_swap(const char* line_a, const char* line_b) {
     }
 }
 
-void draw_test_heading() {
-    clear_question_area();
-    char heading[64];
-    std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
-                  title_table[test_subject], question_count);
-    put_boxed_centred(6, heading, attr_text);
-}
+} // namespace
 
 void shuffle_entries() {
     show_patience();
@@ -77,15 +93,6 @@ void shuffle_entries() {
     draw_title_screen(test_subject);
     fill_span(0, 0, 80, blank, attr_text);
     fill_span(24, 0, 80, blank, attr_text);
-}
-
-void end_test() {
-    draw_test_heading();
-    show_answer_notice(6);
-    wait_for_space();
-    draw_backdrop();
-    draw_title_screen(0);
-    show_score();
 }
 
 int run_test() {

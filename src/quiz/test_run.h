@@ -16,10 +16,4 @@ int run_test();
 // Rebuilds question_order and shuffles positions 1-150, showing every swap; Escape cuts it
 // short.
 void shuffle_entries();
-// One swap on row 18: the start of line_a's pen name and of line_b's real name.
-void show_swap(const char* line_a, const char* line_b);
-// Repaints the question area and writes the subject and length of the test.
-void draw_test_heading();
-// The test-finished notice, then the Score screen.
-void end_test();
 void reset_quiz_state();

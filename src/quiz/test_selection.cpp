@@ -12,6 +12,8 @@
 
 namespace {
 
+void draw_selection_box(int step);
+
 const char* const selection_headings[2] = {"Test portant sur:"_cp, "Longueur du Test:"_cp};
 
 // Step s shows slot s on row 12 and slot s + 2 on row 13. The leading glyph of the 75 option
@@ -92,8 +94,7 @@ int choose_option(int step) {
     }
 }
 
-} // namespace
-
+// The prompt rows, the box, the heading of the step (0 subject, 1 length) and its digits.
 void draw_selection_box(int step) {
     fill_span(0, 0, 80, blank, attr_text);
     show_escape_hint();
@@ -104,6 +105,8 @@ void draw_selection_box(int step) {
     put_text(12, 31, "1", attr_key);
     put_text(13, 31, "2", attr_key);
 }
+
+} // namespace
 
 int select_test() {
     const int subject = choose_option(0);

@@ -4,5 +4,3 @@
 // Asks the subject (sets test_subject) and the length (sets question_count), then runs the
 // test. Escape or F5 at either step returns without a test. Always 0.
 int select_test();
-// The prompt rows, the box, the heading of the step (0 subject, 1 length) and its digits.
-void draw_selection_box(int step);

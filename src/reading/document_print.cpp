@@ -41,11 +41,11 @@ void format_header(int document, char* out, int size) {
 // printed, as paper would.
 bool send_piece(const char* text) {
     const int result = print_text(text);
-    if (result == 1) {
+    if (result == print_not_ready) {
         printer_finish();
         show_problems();
     }
-    return result == 0;
+    return result == print_sent;
 }
 
 void send_document(int document) {
@@ -53,10 +53,10 @@ void send_document(int document) {
     line_pause();
     format_header(document, text, sizeof text);
     const int result = print_text(text);
-    if (result == 1) {
+    if (result == print_not_ready) {
         show_problems();
     }
-    if (result != 0) {
+    if (result != print_sent) {
         return;
     }
     const int count = document == guide_document ? guide_line_count : lesson_line_count;

@@ -14,6 +14,11 @@
 
 namespace {
 
+int document_page_count(int document);
+void draw_page(int document, int page);
+void draw_text_line(int row, const char* line, int attribute);
+void draw_viewer_frame(int document);
+
 constexpr int guide_lines_per_page = 12;
 constexpr int lesson_lines_per_page = 10;
 constexpr int shown_line_width = 62;
@@ -85,18 +90,32 @@ void declare_page_zones() {
     click_zone_add(0, 0, bottom, right, extended_key(scan_insert), pointer_wheel_up);
 }
 
-} // namespace
-
 int document_page_count(int document) {
     return document == guide_document ? 10 : 15;
 }
 
+// The text lines of one page (1-based).
+void draw_page(int document, int page) {
+    if (document == guide_document) {
+        for (int r = 0; r < guide_lines_per_page; ++r) {
+            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);
+        }
+    } else {
+        for (int r = 0; r < lesson_lines_per_page; ++r) {
+            draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
+                           attr_text);
+        }
+    }
+}
+
+// One store line on one row: always 62 cells, so a short line blanks what was there.
 void draw_text_line(int row, const char* line, int attribute) {
     for (int k = 0; k < shown_line_width; ++k) {
         put_glyph(row, 9 + k, static_cast<unsigned char>(line[k]), attribute);
     }
 }
 
+// The fixed parts: frame, the Lesson's header and separator, title and page boxes.
 void draw_viewer_frame(int document) {
     fill_span(24, 0, 80, blank, attr_text);
     draw_box(9, 9, 71, 20);
@@ -111,18 +130,7 @@ void draw_viewer_frame(int document) {
     fill_span(0, 0, 80, blank, attr_text);
 }
 
-void draw_page(int document, int page) {
-    if (document == guide_document) {
-        for (int r = 0; r < guide_lines_per_page; ++r) {
-            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);
-        }
-    } else {
-        for (int r = 0; r < lesson_lines_per_page; ++r) {
-            draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
-                           attr_text);
-        }
-    }
-}
+} // namespace
 
 void view_pages(int document) {
     const BarScreen screen = {document, document, viewer_extra_keys,

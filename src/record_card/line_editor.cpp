@@ -116,7 +116,7 @@ int edit_with_key(EditState& edit, Key key) {
     case CommonKey::handled:
         return still_editing;
     case CommonKey::leave:
-        return -1;
+        return edit_cancelled;
     case CommonKey::none:
         break;
     }
@@ -131,9 +131,9 @@ int edit_with_key(EditState& edit, Key key) {
             close_gap(edit.buffer, edit.cursor, edit.last);
         }
     } else if (key.is(key_enter) || key.is(key_ctrl_j)) {
-        return 0;
+        return edit_entered;
     } else if (key.is(key_escape)) {
-        return -1;
+        return edit_cancelled;
     } else {
         refuse_key(edit);
     }

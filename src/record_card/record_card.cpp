@@ -15,9 +15,12 @@
 
 char sheet_file_name[15] = "KORVANE.SCR";
 
+namespace {
+
+// "Nom", "Prénom", "Fichier": fields 1, 2 and 3.
 const char* const field_name_table[3] = {"Nom"_cp, "Prénom"_cp, "Fichier"_cp};
 
-namespace {
+void edit_card_field(int field);
 
 struct CardField {
     char* buffer;
@@ -51,7 +54,7 @@ void show_field_prompt(int field) {
 void edit_field(const CardField& field) {
     char before[16];
     std::memcpy(before, field.buffer, field.size);
-    if (edit_line(field.row, field.column, field.buffer, field.last) != 0) {
+    if (edit_line(field.row, field.column, field.buffer, field.last) != edit_entered) {
         std::memcpy(field.buffer, before, field.size);
     }
 }
@@ -69,8 +72,7 @@ void run_card_action(int entry) {
     }
 }
 
-} // namespace
-
+// Field 0 draws the file line; fields 1, 2 and 3 edit the name, first name and file name.
 void edit_card_field(int field) {
     if (field == 0) {
         draw_file_line();
@@ -81,6 +83,8 @@ void edit_card_field(int field) {
     }
     fill_span(0, 0, 80, blank, attr_text);
 }
+
+} // namespace
 
 int record_card() {
     BarSelection selection = {top_bar, 0};

@@ -20,9 +20,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// "Sauvegarde" (mode 0) and "Impression" (mode 1).
 const char* const sheet_action_table[2] = {"Sauvegarde"_cp, "Impression"_cp};
 
-namespace {
+void announce_sheet_output(int mode);
 
 constexpr int sheet_size = 512;
 
@@ -57,12 +60,22 @@ void save_sheet(const char* sheet) {
 
 void print_sheet(const char* sheet) {
     const int result = print_text(sheet);
-    if (result == 0) {
+    if (result == print_sent) {
         printer_finish();
-    } else if (result == 1) {
+    } else if (result == print_not_ready) {
         put_text(12, 29, "Imprimante pas Prête !"_cp, attr_alert);
         wait_for_space();
     }
+}
+
+// The notices shown before the output, then a one-second wait in which Escape can cancel.
+void announce_sheet_output(int mode) {
+    show_patience();
+    char text[32];
+    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
+    put_text(12, 29, text, attr_key);
+    show_escape_hint();
+    clock_wait_ms(1000);
 }
 
 } // namespace
@@ -77,15 +90,6 @@ void format_score_sheet(char* sheet, int size) {
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
                   heading, student_name, student_first_name, today_day, today_month, today_year,
                   score, question_count, rating_table[rate_score(0)]);
-}
-
-void announce_sheet_output(int mode) {
-    show_patience();
-    char text[32];
-    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
-    put_text(12, 29, text, attr_key);
-    show_escape_hint();
-    clock_wait_ms(1000);
 }
 
 void output_score_sheet(int mode) {

@@ -1,12 +1,7 @@
 // The score sheet of the last test: appended to the record card's file or printed.
 #pragma once
 
-// "Sauvegarde" (mode 0) and "Impression" (mode 1).
-extern const char* const sheet_action_table[2];
-
 // Mode 0 appends the sheet to the file that sheet_file_name names, mode 1 prints it.
 void output_score_sheet(int mode);
-// The notices shown before the output, then a one-second wait in which Escape can cancel.
-void announce_sheet_output(int mode);
 // Builds the sheet of the last test into sheet (size bytes); line breaks are LF CR.
 void format_score_sheet(char* sheet, int size);

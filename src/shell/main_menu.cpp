@@ -124,7 +124,7 @@ void main_menu() {
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(0) == 0) {
+                if (confirm_yes_no(0) == answer_yes) {
                     quit_program();
                 }
                 redraw = true;

@@ -27,6 +27,10 @@ int start_row = 0;
 
 namespace {
 
+void ctrl_break_handler();
+void print_usage_text();
+[[noreturn]] void show_usage();
+
 // Status of a run that Ctrl-C ended before the screen was taken over, as a shell reports an
 // interrupted command.
 constexpr int interrupted_status = 130;
@@ -65,6 +69,26 @@ void take_mode_from(const char* argument) {
     }
 }
 
+void ctrl_break_handler() {
+    if (!screen_taken) {
+        program_exit(interrupted_status);
+    }
+    quit_program();
+}
+
+// The usage text (lines 14 to 24 of the Guide); show_usage then ends with status 2.
+void print_usage_text() {
+    for (int i = 13; i <= 23; ++i) {
+        console_write(guide_lines[i]);
+        console_write("\r\n");
+    }
+}
+
+void show_usage() {
+    print_usage_text();
+    program_exit(2);
+}
+
 } // namespace
 
 void reset_start_up_state() {
@@ -72,13 +96,6 @@ void reset_start_up_state() {
     start_row = 0;
     screen_taken = false;
     quitting = false;
-}
-
-void ctrl_break_handler() {
-    if (!screen_taken) {
-        program_exit(interrupted_status);
-    }
-    quit_program();
 }
 
 void program_main(int argc, char** argv) {
@@ -134,18 +151,6 @@ void leave_program() {
     console_write(farewell_line);
     console_write("\n\r");
     program_exit(ui_mode);
-}
-
-void print_usage_text() {
-    for (int i = 13; i <= 23; ++i) {
-        console_write(guide_lines[i]);
-        console_write("\r\n");
-    }
-}
-
-void show_usage() {
-    print_usage_text();
-    program_exit(2);
 }
 
 void read_today() {

@@ -54,9 +54,9 @@ int confirm_yes_no(int kind) {
     while (answer < 0) {
         const Key key = read_key(KeyClick::after_first_byte);
         if (key.is('O') || key.is('o')) {
-            answer = 0;
+            answer = answer_yes;
         } else if (key.is('N') || key.is('n') || key.is(key_escape) || prompt_common_key(key)) {
-            answer = 1;
+            answer = answer_no;
         }
     }
     fill_span(24, 0, 80, blank, attr_text);

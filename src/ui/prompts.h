@@ -3,6 +3,8 @@
 
 void wait_for_space();
 // kind 0 asks "Retourner au Système ?", any other kind whether to abandon the test.
-// Returns 0 for yes, non-zero for no.
+constexpr int answer_yes = 0;
+constexpr int answer_no = 1;
+// Returns answer_yes or answer_no.
 int confirm_yes_no(int kind);
 void show_problems();

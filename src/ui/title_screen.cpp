@@ -7,8 +7,9 @@
 #include "ui/answer_box.h"
 #include "ui/pupil.h"
 
-const char* const title_table[6] = {"KORVANE"_cp,    "V. 1.00"_cp, "Pseudonymes"_cp,
-                                    "Vrais Noms"_cp, "GUIDE"_cp,   "LEÇON"_cp};
+namespace {
+
+void draw_date_line(int row, int column);
 
 void draw_date_line(int row, int column) {
     put_boxed_text(row, column, "Date:           "_cp, attr_key);
@@ -17,6 +18,11 @@ void draw_date_line(int row, int column) {
     put_number(row, column + 10, today_month, attr_text);
     put_number(row, column + 14, today_year, attr_text);
 }
+
+} // namespace
+
+const char* const title_table[6] = {"KORVANE"_cp,    "V. 1.00"_cp, "Pseudonymes"_cp,
+                                    "Vrais Noms"_cp, "GUIDE"_cp,   "LEÇON"_cp};
 
 void draw_title_screen(int kind) {
     fill_span(24, 0, 80, blank, attr_text);

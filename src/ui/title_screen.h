@@ -8,4 +8,3 @@ extern const char* const title_table[6];
 // kind 0 the main menu, 1 the record card (a blank file line), 2 and 3 a test of that subject
 // (the answer box instead of the title and date).
 void draw_title_screen(int kind);
-void draw_date_line(int row, int column);
