@@ -61,7 +61,7 @@ class Pointer : public Scenario {};
 // A click on the bars of a bar screen types that entry's function key; a click beside them,
 // on the backdrop or with the wheel types nothing (the Escape after it then leaves the pass).
 TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
-    static constexpr BarScreen menu = {0, 0, nullptr, 0, nullptr};
+    static constexpr BarScreen menu = {0, 0, {}, nullptr};
     struct Case {
         int row, column;
         PointerAction action;
@@ -100,7 +100,7 @@ TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
 
 // Outside the scheme's wait for its key the bars are not on show, and no click types a key.
 TEST_F(Pointer, NoZoneOnceTheSchemeHasItsKey) {
-    static constexpr BarScreen menu = {0, 0, nullptr, 0, nullptr};
+    static constexpr BarScreen menu = {0, 0, {}, nullptr};
     type_keys({extended_key(scan_f6)});
     BarSelection selection = {top_bar, 0};
     on_screen([&] { run_key_scheme(&menu, &selection); });

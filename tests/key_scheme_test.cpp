@@ -13,7 +13,7 @@ namespace {
 class KeyScheme : public Scenario {
   protected:
     static constexpr int extras[2] = {'+', extended_key(scan_insert)};
-    static constexpr BarScreen screen = {1, 3, extras, 2, nullptr};
+    static constexpr BarScreen screen = {1, 3, extras, nullptr};
 
     // One pass from a selection with the given key; returns what the screen is told.
     static SchemeResult pass(BarSelection* selection) {

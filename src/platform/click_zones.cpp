@@ -1,5 +1,7 @@
 #include "platform/click_zones.h"
 
+#include <array>
+
 namespace {
 
 struct ClickZone {
@@ -8,7 +10,7 @@ struct ClickZone {
     PointerAction action;
 };
 
-ClickZone zones[click_zone_limit];
+std::array<ClickZone, click_zone_limit> zones;
 int zone_count = 0;
 
 } // namespace

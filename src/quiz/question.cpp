@@ -45,7 +45,7 @@ constexpr int question_row = 6;
 constexpr int backdrop_pattern = 177;
 
 const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
-const BarScreen question_screen = {4, 4, question_keys, 5, nullptr, declare_answer_zones};
+const BarScreen question_screen = {4, 4, question_keys, nullptr, declare_answer_zones};
 
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;

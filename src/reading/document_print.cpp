@@ -15,6 +15,7 @@
 #include "ui/title_screen.h"
 
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -31,9 +32,10 @@ bool escape_pressed() {
     return keyboard_pending() && read_key().is(key_escape);
 }
 
-void format_header(int document, char* out, int size) {
-    std::snprintf(out, size, "\n\r\n\r\t%s Ver. 1.00 %s\n\r\n\r\t%s\n\r\n\r", title_table[0],
-                  "(c) 1995 Ventoria, tous droits réservés"_cp, title_table[3 + document]);
+void format_header(int document, std::span<char> out) {
+    std::snprintf(out.data(), out.size(), "\n\r\n\r\t%s Ver. 1.00 %s\n\r\n\r\t%s\n\r\n\r",
+                  title_table[0], "(c) 1995 Ventoria, tous droits réservés"_cp,
+                  title_table[3 + document]);
 }
 
 // One piece after the header; false when the printout has ended with it. Escape during the
@@ -51,7 +53,7 @@ bool send_piece(const char* text) {
 void send_document(int document) {
     char text[160];
     line_pause();
-    format_header(document, text, sizeof text);
+    format_header(document, text);
     const int result = print_text(text);
     if (result == print_not_ready) {
         show_problems();

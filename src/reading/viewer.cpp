@@ -133,8 +133,7 @@ void draw_viewer_frame(int document) {
 } // namespace
 
 void view_pages(int document) {
-    const BarScreen screen = {document, document, viewer_extra_keys,
-                              3,        nullptr,  declare_page_zones};
+    const BarScreen screen = {document, document, viewer_extra_keys, nullptr, declare_page_zones};
     BarSelection selection = {top_bar, 0};
     int page = 1;
     ViewerStep step = redraw_frame;

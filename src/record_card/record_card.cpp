@@ -36,7 +36,7 @@ const CardField card_fields[3] = {
     {sheet_file_name, sizeof sheet_file_name, 12, 38, 12},
 };
 
-const BarScreen record_card_screen = {3, 3, nullptr, 0, nullptr};
+const BarScreen record_card_screen = {3, 3, {}, nullptr};
 
 void draw_file_line() {
     put_text(12, 29, "Fichier:              "_cp, attr_text);

@@ -63,7 +63,7 @@ void run_menu_action(int entry) {
     }
 }
 
-const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, 3, idle_banner};
+const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banner};
 
 } // namespace
 

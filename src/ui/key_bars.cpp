@@ -10,10 +10,13 @@
 #include "ui/common_keys.h"
 #include "ui/help.h"
 
+#include <array>
+
 namespace {
 
-constexpr int top_bar_columns[5] = {4, 19, 33, 49, 64};
-constexpr int bottom_bar_columns[5] = {4, 18, 34, 48, 63};
+using BarColumns = std::array<int, 5>;
+constexpr BarColumns top_bar_columns = {4, 19, 33, 49, 64};
+constexpr BarColumns bottom_bar_columns = {4, 18, 34, 48, 63};
 const char* const top_key_names[5] = {"F1", "F2", "F3", "F4", "F5"};
 const char* const bottom_key_names[5] = {"F6", "F7", "F8", "F9", "F10"};
 
@@ -63,8 +66,8 @@ void draw_bottom_bar(int label_set, int selected_bar, int selected_entry) {
 }
 
 bool is_extra_key(const BarScreen* screen, int key) {
-    for (int i = 0; i < screen->extra_key_count; ++i) {
-        if (screen->extra_keys[i] == key) {
+    for (const int extra : screen->extra_keys) {
+        if (extra == key) {
             return true;
         }
     }
@@ -159,7 +162,7 @@ int selected_scan(const BarSelection* selection) {
 }
 
 // Each entry reaches from its key name to the next entry; the last one to the screen's edge.
-void declare_bar_zones(int row, const int* columns, int first_scan) {
+void declare_bar_zones(int row, const BarColumns& columns, int first_scan) {
     for (int i = 0; i < 5; ++i) {
         const int right = i < 4 ? columns[i + 1] - 1 : screen_columns - 1;
         click_zone_add(row, columns[i], row, right, extended_key(first_scan + i));

@@ -6,6 +6,8 @@
 
 #include "platform/keyboard.h"
 
+#include <span>
+
 constexpr int top_bar = 0;
 constexpr int bottom_bar = 1;
 
@@ -15,11 +17,10 @@ struct BarSelection {
 };
 
 struct BarScreen {
-    int label_set;         // 0 main menu, 1 Guide, 2 Lesson, 3 record card, 4 question
-    int help_page;         // shown by F1 and after a rejected key
-    const int* extra_keys; // the screen's own keys: a byte, or extended_key(scan)
-    int extra_key_count;
-    void (*idle)(); // run again and again while no key is waiting, or nullptr
+    int label_set;                   // 0 main menu, 1 Guide, 2 Lesson, 3 record card, 4 question
+    int help_page;                   // shown by F1 and after a rejected key
+    std::span<const int> extra_keys; // the screen's own keys: a byte, or extended_key(scan)
+    void (*idle)();                  // run again and again while no key is waiting, or nullptr
     // Declares the screen's own click zones beside the bars' (platform/click_zones.h), or
     // nullptr.
     void (*declare_click_zones)() = nullptr;

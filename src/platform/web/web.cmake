@@ -33,7 +33,7 @@ list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/korvane)
 add_custom_target(korvane_web_data DEPENDS ${KORVANE_WEB_DATA_FILES})
 
 add_executable(korvane src/shell/program_entry.cpp)
-target_link_libraries(korvane PRIVATE korvane_core korvane_web korvane_core)
+target_link_libraries(korvane PRIVATE korvane_core korvane_web)
 add_dependencies(korvane korvane_web_data)
 set_target_properties(korvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_DIR}
                       SUFFIX ".js")
