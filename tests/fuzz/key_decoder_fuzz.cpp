@@ -1,9 +1,11 @@
-// The key decoder two ways. First on a stream of what ncurses may return: ordinary characters
-// (any code point, valid or not) and key codes (bound, unbound, ncurses' own), with the table a
-// terminal gives plus bindings taken from the input. Then on the same bytes as a terminal sends
-// them, read as the keyboard service reads them: through ncurses, as UTF-8 text and sequences.
+// The key decoder two ways. First on a stream of what ncurses may return: characters (any code
+// point, valid or not) and key codes (bound, unbound, ncurses' own), with the table a terminal
+// gives plus bindings taken from the input. Then on the same bytes as a terminal sends them, read
+// as the keyboard service reads them: byte by byte from ncurses, sequences and mouse reports
+// taken apart, characters put together from their UTF-8 bytes.
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pointer_report.h"
 
 #include <clocale>
 #include <cstdint>
@@ -21,6 +23,8 @@ KeyTable terminal_table;
 int typed_fd = -1;
 int input_fd = -1;
 WINDOW* key_window = nullptr;
+int pointer_x10_code = 0;
+int pointer_sgr_code = 0;
 
 void require(bool good, const char* what) {
     if (!good) {
@@ -51,13 +55,15 @@ void prepare_terminal() {
     }
     raw();
     noecho();
+    nonl();
     key_window = newpad(1, 1);
     keypad(key_window, TRUE);
     nodelay(key_window, TRUE);
+    // A pipe has no terminal modes to tell: eight bits a byte, as a terminal in raw mode gives.
+    meta(key_window, TRUE);
     // Every burst is whole in the pipe before it is read: no need to wait for the rest of one.
     set_escdelay(0);
-    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-    mouseinterval(0);
+    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     key_table_add_terminal_keys(&terminal_table);
 }
 
@@ -132,62 +138,131 @@ int check_decoded(const KeyTable& table, int status, unsigned value, unsigned ch
     return count;
 }
 
-// What a character typed alone must give: its code page 437 byte, or a rejected key.
-void expected_key(char32_t code, unsigned char* key) {
-    const int byte = code < 0x80 ? static_cast<int>(code) : cp437_from_unicode(code);
-    key[0] = byte >= 0x80 || (code < 0x80 && byte > 0) ? static_cast<unsigned char>(byte) : 0;
-    key[1] = key[0] == 0 ? scan_rejected : 0;
+bool is_key_or_break(int key) {
+    return key == key_break || is_key(key);
+}
+
+// What a burst without Escape (so without a sequence or a mouse report) must give: each
+// character its key, Ctrl-C a break; each character that code page 437 lacks one rejected key,
+// and the bad bytes (never taking a good character along) at least one.
+struct Expected {
+    std::vector<int> keys; // without the rejected ones
+    int rejected_least = 0;
+    int rejected_most = 0;
+};
+
+Expected expected_keys(const std::uint8_t* data, std::size_t size) {
+    Expected expected;
+    int bad_bytes = 0;
+    const char* text = reinterpret_cast<const char*>(data);
+    for (int index = 0; index < static_cast<int>(size);) {
+        const char32_t code = utf8_decode(text, static_cast<int>(size), &index);
+        int key = 0;
+        if (code == 0xFFFFFFFF) {
+            ++bad_bytes;
+            continue;
+        }
+        if (code == 0) {
+            key = extended_key(scan_ctrl_at);
+        } else if (code == 3) {
+            key = key_break;
+        } else if (code == 8 || code == 127) {
+            key = 8;
+        } else if (code == 10 || code == 13) {
+            key = 13;
+        } else if (code < 0x80) {
+            key = static_cast<int>(code);
+        } else {
+            for (int byte = 0x80; byte < 0x100 && key == 0; ++byte) {
+                key = cp437_to_unicode[byte] == code ? byte : 0;
+            }
+        }
+        if (key == 0) {
+            ++expected.rejected_least;
+            ++expected.rejected_most;
+        } else {
+            expected.keys.push_back(key);
+        }
+    }
+    expected.rejected_least += bad_bytes > 0 ? 1 : 0;
+    expected.rejected_most += bad_bytes;
+    return expected;
+}
+
+// The rest of a mouse report after its introducer, read as the keyboard service reads it; a
+// key code cuts it short, and so does the end of the burst.
+void check_pointer_report(PointerEncoding encoding) {
+    unsigned char body[pointer_report_capacity];
+    int length = 0;
+    while (!pointer_report_complete(encoding, body, length)) {
+        require(length < pointer_report_capacity, "a mouse report longer than its room");
+        const int value = wgetch(key_window);
+        if (value == ERR || value >= KEY_MIN) {
+            return;
+        }
+        body[length++] = static_cast<unsigned char>(value);
+    }
+    PointerReport report;
+    if (parse_pointer_report(encoding, body, length, &report)) {
+        require(report.row >= 0 && report.column >= 0 && report.row < 100000 &&
+                    report.column < 100000,
+                "a mouse report's cell is out of range");
+        // Shift, Meta, Ctrl and the move bit are taken off the button.
+        require(report.button == -1 || (report.button >= 0 && (report.button & 0x3C) == 0),
+                "a mouse report's button is out of range");
+    }
 }
 
 // The bytes typed in one burst, read back as the keyboard service reads them: each result of
-// wget_wch decoded, until ncurses has nothing more.
+// wgetch decoded, until ncurses has nothing more.
 void check_typed(const std::uint8_t* data, std::size_t size) {
     if (key_window == nullptr || size == 0 || size > 4096) {
         return;
     }
     require(write(typed_fd, data, size) == static_cast<ssize_t>(size), "the burst is not typed");
     int breaks_typed = 0;
-    // Printable UTF-8 alone (no control byte, so no sequence): each character is one key.
-    bool printable = true;
-    std::vector<unsigned char> expected;
+    bool escape = false;
     for (std::size_t i = 0; i < size; ++i) {
         breaks_typed += data[i] == 3 ? 1 : 0;
-        printable = printable && data[i] >= 0x20 && data[i] != 0x7F;
-    }
-    const char* text = reinterpret_cast<const char*>(data);
-    for (int index = 0; printable && index < static_cast<int>(size);) {
-        const char32_t code = utf8_decode(text, static_cast<int>(size), &index);
-        printable = code != 0xFFFFFFFF;
-        unsigned char key[2];
-        expected_key(code, key);
-        expected.insert(expected.end(), key, key + (key[0] == 0 ? 2 : 1));
+        escape = escape || data[i] == 27;
     }
 
-    std::vector<unsigned char> keys;
-    std::size_t results = 0;
+    CharDecoder chars;
+    char_decoder_start(&chars, true);
+    std::vector<int> keys;
+    int rejected = 0;
     int breaks = 0;
+    std::size_t results = 0;
     for (;;) {
-        wint_t value = 0;
-        const int status = wget_wch(key_window, &value);
-        if (status == ERR) {
+        const int value = wgetch(key_window);
+        // Every result but the last takes at least one byte of the burst.
+        require(++results <= size + 1, "more keys than bytes typed");
+        if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
+            check_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
+            continue;
+        }
+        int decoded[4] = {0, 0, 0, 0x5A5A};
+        const int count = decode_input(&terminal_table, &chars, value, decoded);
+        require(count >= 0 && count <= 3 && decoded[3] == 0x5A5A, "more than three keys at once");
+        for (int i = 0; i < count; ++i) {
+            require(is_key_or_break(decoded[i]), "a key out of range");
+            breaks += decoded[i] == key_break ? 1 : 0;
+            if (decoded[i] == extended_key(scan_rejected)) {
+                ++rejected;
+            } else {
+                keys.push_back(decoded[i]);
+            }
+        }
+        if (value == ERR) {
             break;
-        }
-        // Every result takes at least one byte of the burst.
-        require(++results <= size, "more keys than bytes typed");
-        if (status == KEY_CODE_YES && value == static_cast<wint_t>(KEY_MOUSE)) {
-            MEVENT event;
-            getmouse(&event);
-        }
-        unsigned char key[2];
-        const int count = check_decoded(terminal_table, status, static_cast<unsigned>(value), key);
-        breaks += count == decoded_break ? 1 : 0;
-        if (count > 0) {
-            keys.insert(keys.end(), key, key + count);
         }
     }
     require(breaks <= breaks_typed, "a break that was not typed");
-    if (printable) {
-        require(keys == expected, "typed text does not arrive as its keys");
+    if (!escape) {
+        const Expected expected = expected_keys(data, size);
+        require(keys == expected.keys, "typed text does not arrive as its keys");
+        require(rejected >= expected.rejected_least && rejected <= expected.rejected_most,
+                "bad bytes do not give their rejected keys");
     }
     // The next burst starts afresh: whatever ncurses left unread goes.
     unsigned char rest[512];

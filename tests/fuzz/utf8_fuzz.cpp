@@ -1,13 +1,16 @@
 // The UTF-8 decoder on any bytes: one character at a time, never past the end, exactly the
-// well-formed sequences accepted; and the conversion of UTF-8 text to code page 437 that uses it.
+// well-formed sequences accepted; the conversion of UTF-8 text to code page 437 that uses it; and
+// the decoder of typed characters, which takes the terminal's bytes one at a time.
 #include "platform/cp437.h"
 #include "platform/terminal/glyph_map.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,62 @@ void check_conversion(const std::uint8_t* data, int size) {
     }
 }
 
+// Typed bytes, one at a time: the characters the strict decoder finds, in order, and for the
+// bad bytes at least one invalid character, never more than one a byte.
+void check_typed_utf8(const std::uint8_t* data, int size) {
+    std::vector<char32_t> good;
+    int bad_bytes = 0;
+    const char* text = reinterpret_cast<const char*>(data);
+    for (int index = 0; index < size;) {
+        const char32_t code = utf8_decode(text, size, &index);
+        if (code == malformed) {
+            ++bad_bytes;
+        } else {
+            good.push_back(code);
+        }
+    }
+    CharDecoder decoder;
+    char_decoder_start(&decoder, true);
+    std::vector<char32_t> got;
+    int invalid = 0;
+    for (int i = 0; i <= size; ++i) {
+        char32_t out[3] = {0, 0, 0x5A5A};
+        const int count =
+            i < size ? char_decoder_take(&decoder, data[i], out) : char_decoder_end(&decoder, out);
+        require(count >= 0 && count <= (i < size ? 2 : 1) && out[2] == 0x5A5A,
+                "more characters than a byte can end");
+        require(count < 2 || out[0] == char_invalid, "a byte ends two good characters");
+        for (int k = 0; k < count; ++k) {
+            if (out[k] == char_invalid) {
+                ++invalid;
+            } else {
+                got.push_back(out[k]);
+            }
+        }
+    }
+    char32_t out[1];
+    require(char_decoder_end(&decoder, out) == 0, "something left after the end");
+    require(got == good, "typed characters differ from the text's");
+    require(invalid >= (bad_bytes > 0 ? 1 : 0) && invalid <= bad_bytes,
+            "bad bytes do not give their invalid characters");
+}
+
+// In a character set of one byte a character (the C locale here), each byte is one character.
+void check_typed_single_bytes(const std::uint8_t* data, int size) {
+    if (MB_CUR_MAX != 1) {
+        return;
+    }
+    CharDecoder decoder;
+    char_decoder_start(&decoder, false);
+    for (int i = 0; i < size; ++i) {
+        char32_t out[2];
+        require(char_decoder_take(&decoder, data[i], out) == 1, "a byte is not one character");
+        require(data[i] >= 0x80 || out[0] == data[i], "an ASCII byte changes");
+    }
+    char32_t out[1];
+    require(char_decoder_end(&decoder, out) == 0, "something left after the end");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -105,5 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_decoder(data, static_cast<int>(size));
     check_conversion(data, static_cast<int>(size));
+    check_typed_utf8(data, static_cast<int>(size));
+    check_typed_single_bytes(data, static_cast<int>(size));
     return 0;
 }
