@@ -3,6 +3,8 @@
 # folders below it, never one above. Lowest first:
 #   platform < console < ui < reading, quiz, record_card < shell
 # The screens sit side by side; one may use another only one way, as listed in allowed_pairs.
+# Inside platform, a backend's folder (terminal, scripted, web) is its own: nothing outside it
+# includes its headers, so that each backend stands beside the services alone.
 # Usage: scripts/check-includes.sh [source folder, default src]. Prints every file:line that
 # breaks the order and exits 1; exits 0 when all is in order.
 set -euo pipefail
@@ -20,6 +22,14 @@ allowed() {
         [ "$pair" = "$from $to" ] && return 0
     done
     return 1
+}
+
+# The backend folder of a path under platform/ (platform/<backend>/...), or nothing.
+backend_of() {
+    local path=$1 rest
+    [[ $path == platform/*/* ]] || return 0
+    rest=${path#platform/}
+    echo "${rest%%/*}"
 }
 
 faults=0
@@ -40,7 +50,11 @@ while IFS= read -r -d '' file; do
         # A header without a folder (the generated version header) belongs to no room.
         [[ $target == */* ]] || continue
         to=${target%%/*}
-        if [ -z "${rank[$to]+set}" ]; then
+        backend=$(backend_of "$target")
+        if [ -n "$backend" ] && [ "$(backend_of "$relative")" != "$backend" ]; then
+            echo "$shown:$line_number: includes $target, a header of the $backend backend"
+            faults=$((faults + 1))
+        elif [ -z "${rank[$to]+set}" ]; then
             echo "$shown:$line_number: includes $target, from a folder in no layer"
             faults=$((faults + 1))
         elif ! allowed "$folder" "$to"; then

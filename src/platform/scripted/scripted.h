@@ -21,8 +21,8 @@ struct SpeakerEvent {
 };
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
-// seconds at 0, printer ready (0x90), an empty environment, the program's file "korvane" in
-// the current folder, a configured data folder that does not exist, and no click zones.
+// seconds at 0, the printer ready, an empty environment, the program's file "korvane" in the
+// current folder, a configured data folder that does not exist, and no click zones.
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
