@@ -42,7 +42,7 @@ struct ToneCase {
 
 TEST_F(Sounds, ToneLengthByModeAndPauseFactor) {
     const ToneCase cases[] = {
-        {11, 5, 500000, true},  {1, 5, 500000, true},   {11, 1, 100000, true}, {11, 0, 0, true},
+        {11, 5, 500000, true},  {1, 5, 500000, true},   {11, 1, 100000, true}, {11, 0, 0, false},
         {10, 5, 500000, false}, {0, 10, 500000, false}, {10, 0, 200, false},
     };
     for (const ToneCase& c : cases) {

@@ -193,7 +193,7 @@ TEST_F(DocumentPrint, EscapeCancelsThePrintout) {
             }
         });
         print(guide_document);
-        EXPECT_EQ(pauses, 6) << into_line_us;
+        EXPECT_EQ(pauses, 7) << "six pauses, then only the read of the Escape; " << into_line_us;
         EXPECT_EQ(scripted_printed(), "");
         EXPECT_EQ(scripted_printouts_cancelled(), 1);
         EXPECT_EQ(scripted_printouts_finished(), 0);

@@ -149,18 +149,23 @@ TEST_F(LineEditor, CursorShapeAndPlace) {
     const int result = edit(buffer, 10, {right, 9, ' ', ins, 9, ' ', ins, 9, ' ', enter});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::string(buffer), "ABC        ") << "each Space closed a help box";
-    ASSERT_FALSE(seen.empty());
-    // Each buzz is 60 tones; each help wait clicks once, with the cursor hidden.
+    // Each buzz is 60 tones with the editor's cursor; then the help waits for its Space with
+    // the cursor hidden, and only then.
     const int expected_shapes[3] = {cursor_underline, cursor_block, cursor_underline};
-    size_t index = 0;
-    for (int round = 0; round < 3; ++round) {
-        ASSERT_LT(index + 60, seen.size());
-        for (int k = 0; k < 60; ++k, ++index) {
-            EXPECT_EQ(seen[index].shape, expected_shapes[round]) << round;
-            EXPECT_EQ(seen[index].column, 15) << "the cursor stands on the cell it edits";
+    std::vector<size_t> helps;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].shape == cursor_hidden) {
+            helps.push_back(i);
         }
-        EXPECT_EQ(seen[index].shape, cursor_hidden) << "hidden while the help is open";
-        ++index;
+    }
+    ASSERT_EQ(helps.size(), 3u) << "hidden while each help is open";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_GE(helps[round], 60u);
+        for (size_t k = 1; k <= 60; ++k) {
+            EXPECT_EQ(seen[helps[round] - k].shape, expected_shapes[round]) << round;
+            EXPECT_EQ(seen[helps[round] - k].column, 15)
+                << "the cursor stands on the cell it edits";
+        }
     }
     EXPECT_EQ(scripted_cursor_shape(), cursor_hidden);
 }

@@ -9,6 +9,7 @@
 #include "ui/key_bars.h"
 #include "ui/title_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -212,3 +213,38 @@ TEST_F(MainMenu, RejectedKeysShowHelpPage0AndInsIsRejectedHere) {
 }
 
 } // namespace
+
+// At pause factor 0 every banner is taken away as soon as it is drawn, but each still reaches the
+// screen: one banner an update, 60 a second, with the program waiting for the update between
+// them rather than drawing in a loop.
+TEST_F(MainMenu, BannersFlickerByAtPauseFactorZero) {
+    unsigned char base[4000];
+    int banners = 0;
+    long long last_at = -1;
+    long long shortest_gap = 1000000;
+    scripted_set_wait_hook([&] {
+        unsigned char now[4000];
+        scripted_copy_screen(now);
+        if (std::memcmp(now, base, 4000) == 0) {
+            return;
+        }
+        ++banners;
+        if (last_at >= 0) {
+            shortest_gap = std::min(shortest_gap, scripted_now_us() - last_at);
+        }
+        last_at = scripted_now_us();
+    });
+    scripted_key_at(1000000, 0);
+    scripted_key_at(1000000, scan_ctrl_end);
+    on_screen([&] {
+        pause_factor = 0;
+        draw_backdrop();
+        draw_title_screen(0);
+        draw_key_bars(0, 0, 0);
+        scripted_copy_screen(base);
+        main_menu();
+    });
+    EXPECT_GE(banners, 55) << "a second of banners";
+    EXPECT_LE(banners, 61);
+    EXPECT_GE(shortest_gap, 16666) << "one banner per screen update";
+}

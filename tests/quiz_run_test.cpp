@@ -73,7 +73,9 @@ TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
         scripted_reset();
         pause_factor = c.factor;
         on_screen([] { shuffle_entries(); });
-        EXPECT_EQ(clicks_started(), c.swaps) << "one click a swap, factor " << c.factor;
+        // At factor 0 the clicks have no length and are not sounded.
+        EXPECT_EQ(clicks_started(), c.factor == 0 ? 0 : c.swaps)
+            << "one click a swap, factor " << c.factor;
         EXPECT_TRUE(is_permutation_keeping_the_header());
         EXPECT_FALSE(is_lesson_order());
     }

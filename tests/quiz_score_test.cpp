@@ -132,7 +132,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
 TEST_F(Score, ZoomPassesAtOnceWithPauseFactorZero) {
     pause_factor = 0;
     on_screen([] { zoom_animation(); });
-    EXPECT_EQ(scripted_speaker().size(), 32u);
+    EXPECT_TRUE(scripted_speaker().empty()) << "no tone has any length: none is heard";
     EXPECT_EQ(scripted_now_us(), 0);
 }
 
@@ -145,7 +145,9 @@ TEST_F(Score, ScoreScreenWithoutAScoreStillAnimates) {
                   show_score();
               }),
               -2);
-    EXPECT_EQ(scripted_speaker().size(), 32u + 2u) << "the animation, then the Space's click";
+    ASSERT_EQ(scripted_speaker().size(), 32u + 1u)
+        << "the animation, then the Space's click, which sounds on as the screen returns";
+    EXPECT_NE(scripted_speaker().back().frequency, 0);
     EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !"));
     EXPECT_EQ(row(0), std::string(80, ' '));
     EXPECT_EQ(row(24), std::string(80, ' '));

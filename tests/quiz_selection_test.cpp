@@ -36,10 +36,13 @@ constexpr int page_down = 256 + scan_page_down;
 constexpr int f1 = 256 + scan_f1;
 constexpr int f5 = 256 + scan_f5;
 
+// A buzz ends with a 42 Hz tone and a 41 Hz tone (each followed by its stop), which key clicks
+// at random pitches do not.
 int count_buzzes() {
+    const auto& events = scripted_speaker();
     int buzzes = 0;
-    for (const SpeakerEvent& event : scripted_speaker()) {
-        buzzes += event.frequency == 41;
+    for (size_t i = 2; i < events.size(); ++i) {
+        buzzes += events[i].frequency == 41 && events[i - 2].frequency == 42;
     }
     return buzzes;
 }
@@ -74,7 +77,7 @@ TEST_F(TestSelection, KeysOfBothSteps) {
         scripted_reset();
         reset_program_state();
         fill_fixture_lesson();
-        pause_factor = 0;
+        pause_factor = 1; // at 0 a buzz has no length and is not sounded
         score = 42;
         type_keys(c.keys);
         const int status = on_screen([] { select_test(); });

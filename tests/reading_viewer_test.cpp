@@ -4,10 +4,12 @@
 #include "console/display_mode.h"
 #include "reading/viewer.h"
 #include "reading_documents.h"
+#include "shell/program_state.h"
 #include "support/scenario.h"
 #include "ui/data_files.h"
 #include "ui/key_bars.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -182,8 +184,8 @@ TEST_F(Viewer, FirstOnPageOneAndLastOnLastPageRedrawOnlyTheBars) {
     };
     for (const RedrawCase& c : cases) {
         scripted_reset();
-        // The click after the last key's first byte is the first wait once that byte is read.
-        const int left_at_click = c.keys.back() >= 256 ? 1 : 0;
+        // Just before the last key's first byte is read, all that came before is drawn.
+        const int left_at_click = c.keys.back() >= 256 ? 2 : 1;
         bool scribbled = false;
         scripted_set_wait_hook([&] {
             if (!scribbled && scripted_keys_left() == left_at_click) {
@@ -249,3 +251,58 @@ TEST_F(Viewer, PrintingRedrawsTheFrameOnTheSamePage) {
 }
 
 } // namespace
+
+// A page turn's key click sounds on while the turned page is already on screen, and the next key
+// is read only once the click is over: cut short by that key in a sound mode, waited out in a
+// quiet mode, which so paces typing at the click's 100 ms.
+TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
+    struct ClickCase {
+        int mode;
+        long long escape_at_us;
+        long long escape_read_at_us;
+    };
+    constexpr long long space_at = 1000;
+    const ClickCase cases[] = {
+        {11, space_at + 300000, space_at + 300000},
+        {11, space_at + 30000, space_at + 30000},
+        {10, space_at + 30000, space_at + 100000},
+        {10, space_at + 300000, space_at + 300000},
+    };
+    for (const ClickCase& c : cases) {
+        scripted_reset();
+        reset_program_state();
+        write_file("KORVANE.GDE", labelled_guide());
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.escape_at_us);
+        ui_mode = c.mode;
+        scripted_key_at(space_at, ' ');
+        scripted_key_at(c.escape_at_us, 27);
+        bool page_two_with_click = false;
+        bool page_two_seen = false;
+        scripted_set_wait_hook([&] {
+            if (row(5).find("Page:  2 sur 10") != std::string::npos && !page_two_seen) {
+                page_two_seen = true;
+                page_two_with_click = scripted_speaker_on();
+            }
+        });
+        long long left_at = -1;
+        on_screen([&] {
+            verify_data_files();
+            view_pages(guide_document);
+            left_at = scripted_now_us();
+        });
+        ASSERT_TRUE(page_two_seen);
+        EXPECT_EQ(left_at, c.escape_read_at_us) << "the Escape is read when the click is over";
+        if (c.mode == 11) {
+            EXPECT_TRUE(page_two_with_click) << "the turned page shows while the click sounds";
+            const auto& events = scripted_speaker();
+            ASSERT_GE(events.size(), 2u);
+            EXPECT_EQ(events[0].at_us, space_at) << "the click starts as the key is read";
+            EXPECT_NE(events[0].frequency, 0);
+            EXPECT_EQ(events[1].frequency, 0);
+            EXPECT_EQ(events[1].at_us, std::min(space_at + 100000, c.escape_at_us));
+        } else {
+            EXPECT_TRUE(scripted_speaker().empty());
+        }
+    }
+}

@@ -11,12 +11,42 @@ int pause_factor = 5;
 
 static std::uint32_t random_state = 0;
 
+// A key click runs on while the screen answers the key: it ends at end_us, or at the next key
+// in a sound mode, and whatever comes after it (the next key read, a pause, another sound)
+// first waits out its rest.
+struct RunningClick {
+    bool running;
+    bool sounding; // in a quiet mode it only paces the program
+    long long end_us;
+};
+
+static RunningClick click = {false, false, 0};
+
 void reset_sounds_state() {
     pause_factor = 5;
     random_state = 0;
+    click = RunningClick{false, false, 0};
+}
+
+static void finish_key_click() {
+    if (!click.running) {
+        return;
+    }
+    click.running = false;
+    const long long left_us = click.end_us - clock_monotonic_us();
+    if (click.sounding) {
+        if (left_us > 0) {
+            keyboard_wait_polls(
+                static_cast<int>((left_us + keyboard_poll_us - 1) / keyboard_poll_us));
+        }
+        speaker_stop();
+    } else if (left_us > 0) {
+        clock_wait_ms(static_cast<int>((left_us + 999) / 1000));
+    }
 }
 
 int wait_polls_or_key(int count) {
+    finish_key_click();
     if (count <= 0) {
         return 0;
     }
@@ -24,10 +54,16 @@ int wait_polls_or_key(int count) {
 }
 
 void tone(int frequency, int duration) {
+    finish_key_click();
     if (sound_mode()) {
-        speaker_start(frequency);
-        wait_polls_or_key(static_cast<std::int16_t>(duration * pause_factor));
-        speaker_stop();
+        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        // On a PC a tone of no length is the speaker switched on and off at once, which
+        // makes no sound; here every tone started lasts a few milliseconds, so none starts.
+        if (polls > 0) {
+            speaker_start(frequency);
+            wait_polls_or_key(polls);
+            speaker_stop();
+        }
     } else if (pause_factor == 0) {
         wait_polls_or_key(1);
     } else {
@@ -42,11 +78,27 @@ void buzz() {
 }
 
 void key_click(int duration) {
+    finish_key_click();
     int frequency = random_below(1000);
     while (frequency < 40) {
         frequency = random_below(1000);
     }
-    tone(frequency, duration);
+    long long length_us = 0;
+    if (sound_mode()) {
+        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        if (polls <= 0) {
+            return;
+        }
+        speaker_start(frequency);
+        length_us = polls * keyboard_poll_us;
+    } else if (pause_factor == 0) {
+        wait_polls_or_key(1);
+        return;
+    } else {
+        length_us = duration * 1000LL;
+    }
+    click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
+    keyboard_set_query_hook(finish_key_click);
 }
 
 void seed_random(unsigned seed) {

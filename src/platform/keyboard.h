@@ -34,6 +34,9 @@ constexpr int extended_key(int scan) {
     return 256 + scan;
 }
 
+// The length of one poll of keyboard_wait_polls.
+constexpr long long keyboard_poll_us = 200;
+
 // Blocks until a key byte is available and returns it, without echo.
 int keyboard_read();
 // One poll: non-zero when a key is waiting (it stays waiting).
@@ -44,3 +47,7 @@ int keyboard_wait_polls(int count);
 // Empties the type-ahead.
 void keyboard_flush();
 void keyboard_set_break_handler(void (*handler)());
+// Runs first in every keyboard_read, keyboard_pending, keyboard_flush and clock_wait_ms (null:
+// nothing), so that what the program left running, a key click, ends before the keyboard is
+// looked at again or the program pauses.
+void keyboard_set_query_hook(void (*hook)());

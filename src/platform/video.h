@@ -20,5 +20,9 @@ void video_write_cells(int character, int attribute, int count);
 // Save and restore the whole screen as 4000 bytes: character then attribute, cell by cell.
 void video_save_screen(unsigned char* cells);
 void video_restore_screen(const unsigned char* cells);
+// Waits until what is drawn has reached the screen (the next screen update, at most one
+// update interval away), so that a picture that is taken away at once is still seen; returns
+// non-zero as soon as a key is waiting.
+int video_show_or_key();
 // Gives the screen back to the user (leaves the full-screen mode); drawing stops here.
 void video_give_back();

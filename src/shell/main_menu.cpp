@@ -107,7 +107,14 @@ void idle_banner() {
     const int colour = colours[pick_banner_index(3)];
     const char* text = banner_texts[pick_banner_index(6)];
     put_boxed_text(row, column, text, colour);
-    wait_polls_or_key(column * hold * pause_factor);
+    const int polls = column * hold * pause_factor;
+    if (polls > 0) {
+        wait_polls_or_key(polls);
+    } else {
+        // Held for no time, it still reaches the screen once: banners flicker by, and the
+        // program sleeps until the next screen update instead of drawing in a loop.
+        video_show_or_key();
+    }
     video_restore_screen(screen);
 }
 

@@ -235,6 +235,22 @@ TEST_F(SpeakerSamples, TwentyOneUnitKeyClicksAreAllHeard) {
     }
 }
 
+// Pause factor 0 is "no sound": tones, buzzes and key clicks of no length leave the device
+// silent, although every tone that does sound lasts a few milliseconds.
+TEST_F(SpeakerSamples, PauseFactorZeroWritesSilenceOnly) {
+    pause_factor = 0;
+    clock_wait_ms(30);
+    tone(495, 500);
+    buzz();
+    for (int i = 0; i < 20; ++i) {
+        key_click(100);
+        clock_wait_ms(20);
+    }
+    const std::vector<std::int16_t> samples = played();
+    EXPECT_GE(samples.size(), static_cast<std::size_t>(rate * 4 / 10));
+    EXPECT_EQ(sound_spans(samples).size(), 0u) << describe(sound_spans(samples));
+}
+
 TEST_F(SpeakerSamples, QuietModeWritesSilenceOnly) {
     ui_mode = 10;
     tone(495, 500);

@@ -56,8 +56,9 @@ void scripted_set_seconds(long seconds);
 // How long the program may wait with an empty script before the run counts as exhausted.
 void scripted_set_idle_limit_us(long long limit_us);
 
-// Called at the start of every wait for polls or milliseconds, to look at the screen while
-// the program pauses (an idle banner, a note over the answers). Empty: no hook.
+// Called at the start of every wait for polls, milliseconds, a screen update or a key, to look
+// at the screen while the program pauses (an idle banner, a note over the answers, a screen
+// waiting for its next key). Empty: no hook.
 void scripted_set_wait_hook(const std::function<void()>& hook);
 
 // Screen.

@@ -34,6 +34,7 @@ void scripted_reset() {
     scripted.last_pointer_key = -1;
     click_zones_clear();
     scripted.break_handler = nullptr;
+    scripted.query_hook = nullptr;
     scripted.wait_hook = nullptr;
     scripted_files_reset();
     scripted.environment.clear();

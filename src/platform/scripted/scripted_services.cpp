@@ -15,7 +15,9 @@
 
 #include <cstring>
 
-constexpr long long poll_us = 200;
+constexpr long long poll_us = keyboard_poll_us;
+// One screen update of the terminal: 60 a second.
+constexpr long long update_us = (1000000 + 59) / 60;
 constexpr int ctrl_c = 3;
 
 void platform_start() {}
@@ -69,6 +71,16 @@ void video_save_screen(unsigned char* cells) {
 }
 void video_restore_screen(const unsigned char* cells) {
     std::memcpy(scripted.cells, cells, 4000);
+}
+
+static int wait_until_key_or(long long end);
+
+// A picture shown at once waits for the next screen update.
+int video_show_or_key() {
+    if (scripted.wait_hook) {
+        scripted.wait_hook();
+    }
+    return wait_until_key_or(scripted.now_us + update_us);
 }
 
 void video_give_back() {
@@ -130,7 +142,17 @@ static void check_break() {
     }
 }
 
+static void keyboard_run_query_hook() {
+    if (scripted.query_hook != nullptr) {
+        scripted.query_hook();
+    }
+}
+
 int keyboard_read() {
+    keyboard_run_query_hook();
+    if (scripted.wait_hook) {
+        scripted.wait_hook();
+    }
     for (;;) {
         check_break();
         if (key_ready()) {
@@ -147,6 +169,7 @@ int keyboard_read() {
 }
 
 int keyboard_pending() {
+    keyboard_run_query_hook();
     scripted_advance(poll_us);
     check_break();
     return key_ready() ? 1 : 0;
@@ -159,8 +182,12 @@ int keyboard_wait_polls(int count) {
     if (scripted.wait_hook) {
         scripted.wait_hook();
     }
+    return wait_until_key_or(scripted.now_us + count * poll_us) ? 1 : count;
+}
+
+// Polls until the end time; 1 as soon as a key is waiting (at whole polls), else 0.
+static int wait_until_key_or(long long end) {
     check_break();
-    const long long end = scripted.now_us + count * poll_us;
     const bool ready = key_ready();
     if (ready || (!scripted.keys.empty() && scripted.keys.front().at_us < end)) {
         const long long at = ready ? scripted.now_us : scripted.keys.front().at_us;
@@ -175,11 +202,12 @@ int keyboard_wait_polls(int count) {
         return 1;
     }
     scripted_advance(end - scripted.now_us);
-    return count;
+    return 0;
 }
 
 // Keys typed before a prompt is drawn are dropped; keys the script types on demand are not.
 void keyboard_flush() {
+    keyboard_run_query_hook();
     while (key_ready() && !scripted.keys.front().on_demand) {
         if (scripted.keys.front().byte == ctrl_c) {
             check_break();
@@ -193,6 +221,10 @@ void keyboard_set_break_handler(void (*handler)()) {
     scripted.break_handler = handler;
 }
 
+void keyboard_set_query_hook(void (*hook)()) {
+    scripted.query_hook = hook;
+}
+
 // Clock.
 
 void clock_today(int* day, int* month, int* year) {
@@ -201,11 +233,16 @@ void clock_today(int* day, int* month, int* year) {
     *year = scripted.year;
 }
 
+long long clock_monotonic_us() {
+    return scripted.now_us;
+}
+
 long clock_seconds() {
     return scripted.seconds_base + static_cast<long>(scripted.now_us / 1000000);
 }
 
 void clock_wait_ms(int milliseconds) {
+    keyboard_run_query_hook();
     if (scripted.wait_hook) {
         scripted.wait_hook();
     }

@@ -43,6 +43,7 @@ struct ScriptedState {
     int memory_reports;
     int last_pointer_key;
     void (*break_handler)();
+    void (*query_hook)();
     std::function<void()> wait_hook;
     std::map<std::string, std::string> environment;
     std::string program_file;

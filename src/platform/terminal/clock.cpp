@@ -10,6 +10,10 @@ long long monotonic_us() {
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+long long clock_monotonic_us() {
+    return monotonic_us();
+}
+
 void clock_today(int* day, int* month, int* year) {
     const std::time_t now = std::time(nullptr);
     std::tm local;
@@ -24,12 +28,9 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
+    keyboard_run_query_hook();
     if (milliseconds <= 0) {
         return;
     }
-    const long long wait_us = milliseconds * 1000LL;
-    if (wait_us >= flush_interval_us) {
-        screen_flush();
-    }
-    terminal_wait_until(monotonic_us() + wait_us, false);
+    terminal_wait_until(monotonic_us() + milliseconds * 1000LL, false);
 }

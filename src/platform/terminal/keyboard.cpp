@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr long long poll_us = 200;
+constexpr long long poll_us = keyboard_poll_us;
 // A status for a run ended by a signal when the program has no break handler.
 constexpr int signal_status_base = 128;
 
@@ -33,6 +33,7 @@ bool quit_signalled = false;
 int quit_status = 0;
 
 void (*break_handler)() = nullptr;
+void (*query_hook)() = nullptr;
 
 void push_byte(unsigned char byte) {
     if (type_ahead_count < type_ahead_size) {
@@ -258,6 +259,7 @@ bool terminal_wait_until(long long deadline_us, bool watch_keys) {
 }
 
 int keyboard_read() {
+    keyboard_run_query_hook();
     keyboard_check_breaks();
     if (!screen_taken) {
         // Before the screen is ours there is no key to read: the ordinary input flow gives one
@@ -272,12 +274,17 @@ int keyboard_read() {
             return n == 1 ? byte : 27;
         }
     }
-    screen_flush();
     for (;;) {
         take_keys();
         keyboard_check_breaks();
         if (type_ahead_count > 0) {
             return pop_byte();
+        }
+        // What is drawn goes out while the key is awaited, no sooner than its update is due.
+        long long due = screen_flush_due_us();
+        if (due >= 0 && monotonic_us() >= due) {
+            screen_flush();
+            due = -1;
         }
         if (quit_signalled) {
             // Asked to quit: the break handler again, which now ends the program.
@@ -286,13 +293,19 @@ int keyboard_read() {
         if (terminal_lost || quit_signalled) {
             return 27; // the break handler came back: nobody is there to press a key
         }
-        if (!wait_for_input(-1, true)) {
+        long long timeout_us = -1;
+        if (due >= 0) {
+            const long long left = due - monotonic_us();
+            timeout_us = left > 0 ? left : 0;
+        }
+        if (!wait_for_input(timeout_us, true)) {
             terminal_lost = true;
         }
     }
 }
 
 int keyboard_pending() {
+    keyboard_run_query_hook();
     keyboard_check_breaks();
     if (!screen_taken) {
         return 0;
@@ -312,13 +325,11 @@ int keyboard_wait_polls(int count) {
         terminal_wait_until(monotonic_us() + wait_us, false);
         return count;
     }
-    if (wait_us >= flush_interval_us) {
-        screen_flush();
-    }
     return terminal_wait_until(monotonic_us() + wait_us, true) ? 1 : count;
 }
 
 void keyboard_flush() {
+    keyboard_run_query_hook();
     keyboard_check_breaks();
     take_keys();
     keyboard_check_breaks();
@@ -327,4 +338,14 @@ void keyboard_flush() {
 
 void keyboard_set_break_handler(void (*handler)()) {
     break_handler = handler;
+}
+
+void keyboard_set_query_hook(void (*hook)()) {
+    query_hook = hook;
+}
+
+void keyboard_run_query_hook() {
+    if (query_hook != nullptr) {
+        query_hook();
+    }
 }

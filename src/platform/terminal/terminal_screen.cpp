@@ -359,9 +359,10 @@ bool screen_take_over() {
     key_table_add_terminal_keys(&screen_keys);
     lay_out();
     dirty = true;
-    // The first update waits for the program's first pause, so that the cleared screen is not
-    // sent only to be painted over at once.
-    last_flush_us = monotonic_us();
+    // The first update goes out at the program's first pause, with no interval to wait: the
+    // cleared screen is not sent only to be painted over at once, and the first screen is not
+    // held back.
+    last_flush_us = monotonic_us() - flush_interval_us;
     return true;
 }
 

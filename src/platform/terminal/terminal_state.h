@@ -45,13 +45,15 @@ bool screen_utf8();
 void screen_suspend();
 void screen_resume();
 
-// A burst of changes goes out as one update, at most one per this interval, and a state that
-// lasts this long is always seen.
-constexpr long long flush_interval_us = 16000;
+// A burst of changes goes out as one update, at most one per this interval (60 a second, the
+// rate of a screen), and a state that lasts this long is always seen.
+constexpr long long flush_interval_us = (1000000 + 59) / 60;
 
 // Waits until the deadline on the monotonic clock, sending screen updates as they fall due and
 // acting on signals. With watch_keys, returns true as soon as a key is waiting.
 bool terminal_wait_until(long long deadline_us, bool watch_keys);
+// Runs the hook set by keyboard_set_query_hook, if any.
+void keyboard_run_query_hook();
 // Acts on signals and on a Ctrl-C that reached the type-ahead: runs the break handler.
 void keyboard_check_breaks();
 

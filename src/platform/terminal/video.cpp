@@ -2,6 +2,7 @@
 // program waits.
 #include "platform/video.h"
 
+#include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -75,6 +76,14 @@ void video_save_screen(unsigned char* cells) {
 void video_restore_screen(const unsigned char* cells) {
     std::memcpy(screen_cells, cells, screen_bytes);
     screen_mark_dirty();
+}
+
+int video_show_or_key() {
+    const long long due = screen_flush_due_us();
+    if (due < 0) {
+        return keyboard_pending();
+    }
+    return terminal_wait_until(due, screen_taken) ? 1 : 0;
 }
 
 void video_give_back() {

@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""KORVANE and less, side by side in one tmux server: start, key response, idle cost, memory.
+
+Both programs run in panes of the same tmux server, from a warm shell, in turns (one run of
+KORVANE, one of less, and so on), and every figure is the median of the runs. The program runs
+as a user starts it: no audio driver chosen for it, its own configuration file. CPU time and
+wakeups count every thread of the process (/proc/PID/task/*), peak memory is VmHWM.
+
+The screen is read through a tmux control-mode client, so a look at the screen costs a round
+trip to the server and no process start: the times below are from the moment tmux is told to
+type the keys to the first look that shows the answer.
+
+"With an audio device": a private PulseAudio server with a null sink (a clocked device that
+plays into nothing) is started for those rows, and the panes that use it get its
+XDG_RUNTIME_DIR. Without pulseaudio installed those rows say so.
+
+Environment: KORVANE_EXE (the program), KORVANE_DATA (the folder of its data files);
+BENCH_RUNS (runs per start figure, default 11), BENCH_IDLE_S (seconds per idle window,
+default 10). Prints a Markdown table.
+"""
+
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+EXE = os.environ.get("KORVANE_EXE") or sys.exit("KORVANE_EXE: the program to measure")
+DATA = os.environ.get("KORVANE_DATA") or sys.exit("KORVANE_DATA: the folder of its data files")
+RUNS = int(os.environ.get("BENCH_RUNS", "11"))
+IDLE_S = float(os.environ.get("BENCH_IDLE_S", "10"))
+SOCKET = f"korvane-bench-{os.getpid()}"
+WORK = tempfile.mkdtemp(prefix="korvane-bench-")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+ABOUT_PROMPT = "Barre d'Espacement"
+MAIN_MENU = " Guide "
+FAREWELL = "remercient"
+GUIDE_TEXT = "QU'EST-CE QU'UN PSEUDONYME"
+
+
+def tmux(*args, check=True):
+    return subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", *args], check=check,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+
+
+class Control:
+    """A control-mode client: commands and their answers, and the times of pane output."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["tmux", "-L", SOCKET, "-f", "/dev/null", "-C", "attach"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.output_times = []  # (time, pane) of each %output notification
+        self.read_answer("attach")  # the attach command's own answer comes first
+
+    def command(self, text):
+        self.proc.stdin.write(text.encode() + b"\n")
+        self.proc.stdin.flush()
+        return self.read_answer(text)
+
+    def read_answer(self, text):
+        lines = []
+        inside = False
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise RuntimeError("tmux control client ended")
+            if line.startswith(b"%output "):
+                self.output_times.append((time.perf_counter(), line.split(b" ", 2)[1].decode()))
+                continue
+            if line.startswith(b"%begin "):
+                inside = True
+                lines = []
+                continue
+            if inside and (line.startswith(b"%end ") or line.startswith(b"%error ")):
+                if line.startswith(b"%error "):
+                    raise RuntimeError(f"tmux: {text}: {b''.join(lines).decode()}")
+                return [entry.decode("utf-8", "replace").rstrip("\n") for entry in lines]
+            if inside:
+                lines.append(line)
+
+    def screen(self, pane):
+        return "\n".join(self.command(f"capture-pane -p -t {pane}"))
+
+    def keys(self, pane, *keys):
+        self.command(f"send-keys -t {pane} " + " ".join(keys))
+
+    def type_line(self, pane, text):
+        self.command(f"send-keys -t {pane} -l {quote(text)}")
+        self.keys(pane, "Enter")
+
+    def wait_for(self, pane, predicate, what, limit_s=20):
+        """Polls the pane's screen; returns the time of the first look that satisfies."""
+        end = time.perf_counter() + limit_s
+        while True:
+            text = self.screen(pane)
+            now = time.perf_counter()
+            if predicate(text):
+                return now
+            if now > end:
+                raise RuntimeError(f"timed out waiting for {what} in {pane}:\n{text}")
+
+    def wait_text(self, pane, text, limit_s=20):
+        return self.wait_for(pane, lambda screen: text in screen, repr(text), limit_s)
+
+
+def quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if int(fields[1]) == pid:
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def program_pid(control, pane, name):
+    """The pane shell's child running name."""
+    shell = int(control.command(f"display-message -p -t {pane} '#{{pane_pid}}'")[0])
+    end = time.time() + 10
+    while time.time() < end:
+        for pid in children_of(shell):
+            try:
+                with open(f"/proc/{pid}/comm") as f:
+                    if f.read().strip() == name:
+                        return pid
+            except OSError:
+                pass
+        time.sleep(0.01)
+    raise RuntimeError(f"no {name} process under {pane}")
+
+
+def process_counters(pid):
+    """CPU ns and context switches summed over every thread of the process."""
+    cpu_ns = 0
+    switches = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                cpu_ns += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        switches += int(line.split()[1])
+        except OSError:
+            pass
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = int(fields[11]) + int(fields[12])  # utime + stime of the whole process
+    return cpu_ns, switches, ticks
+
+
+def idle_cost(pid, seconds):
+    """Percent of a core and wakeups per second over the window, all threads."""
+    cpu0, sw0, ticks0 = process_counters(pid)
+    t0 = time.perf_counter()
+    time.sleep(seconds)
+    cpu1, sw1, ticks1 = process_counters(pid)
+    elapsed = time.perf_counter() - t0
+    threads = len(os.listdir(f"/proc/{pid}/task"))
+    return {
+        "cpu": (cpu1 - cpu0) / 1e9 / elapsed * 100,
+        "cpu_ticks": (ticks1 - ticks0) / TICKS / elapsed * 100,
+        "wakeups": (sw1 - sw0) / elapsed,
+        "threads": threads,
+    }
+
+
+def peak_rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start_pulse():
+    """A private PulseAudio with a null sink; returns (process, runtime dir) or None."""
+    if shutil.which("pulseaudio") is None or shutil.which("pactl") is None:
+        return None
+    runtime = os.path.join(WORK, "pulse-runtime")
+    home = os.path.join(WORK, "pulse-home")
+    os.makedirs(runtime, mode=0o700)
+    os.makedirs(home)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home)
+    proc = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+         "-L", "module-native-protocol-unix",
+         "-L", "module-null-sink sink_name=nul rate=48000"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.time() + 10
+    while time.time() < end:
+        if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+            return proc, runtime
+        time.sleep(0.05)
+    proc.kill()
+    return None
+
+
+def timed_run(argv, tty):
+    """Wall time of a whole process whose terminal is the pane's."""
+    fd = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+    try:
+        t0 = time.perf_counter()
+        subprocess.run(argv, stdin=fd, stdout=fd, stderr=fd, cwd=WORK)
+        return (time.perf_counter() - t0) * 1000
+    finally:
+        os.close(fd)
+
+
+def main():
+    for name in ("KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"):
+        shutil.copy(os.path.join(DATA, name), WORK)
+    os.symlink(os.path.abspath(EXE), os.path.join(WORK, "korvane"))
+    # less reads the Guide in the terminal's own encoding.
+    with open(os.path.join(DATA, "KORVANE.GDE"), "rb") as f:
+        guide = f.read().replace(b"\r", b"").split(b"\x1a")[0].decode("cp437")
+    with open(os.path.join(WORK, "guide.txt"), "w", encoding="utf-8") as f:
+        f.write(guide)
+    less_exe = shutil.which("less") or sys.exit("less is not installed")
+
+    shell = "env -i PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 HOME=" + WORK
+    tmux("start-server", ";", "set", "-sg", "escape-time", "10", ";",
+         "set", "-g", "default-terminal", "tmux-256color", ";",
+         "new-session", "-d", "-s", "bench", "-x", "80", "-y", "25", "-c", WORK,
+         f"{shell} bash --norc --noprofile")
+    tmux("new-window", "-d", "-t", "bench:1", "-c", WORK, f"{shell} bash --norc --noprofile")
+    control = Control()
+    for pane in ("bench:0", "bench:1"):
+        size = control.command(f"display-message -p -t {pane} '#{{pane_width}}x#{{pane_height}}'")
+        if size != ["80x25"]:
+            raise RuntimeError(f"pane {pane} is {size}, not 80x25")
+        control.type_line(pane, "PS1='$ '; clear")
+    korvane_pane, less_pane = "bench:0", "bench:1"
+    time.sleep(0.3)
+
+    def clear(pane):
+        control.type_line(pane, "clear")
+        control.wait_for(pane, lambda s: s.strip() == "$", "a clear screen")
+
+    def start_korvane(pane, extra=""):
+        clear(pane)
+        t0 = time.perf_counter()
+        control.type_line(pane, f"{extra}./korvane")
+        return control.wait_text(pane, ABOUT_PROMPT) - t0
+
+    def quit_korvane(pane):
+        control.keys(pane, "C-c")
+        control.wait_text(pane, FAREWELL)
+
+    def start_less(pane, extra=""):
+        clear(pane)
+        t0 = time.perf_counter()
+        control.type_line(pane, f"{extra}less guide.txt")
+        return control.wait_text(pane, GUIDE_TEXT) - t0
+
+    def quit_less(pane):
+        control.keys(pane, "q")
+        control.wait_for(pane, lambda s: GUIDE_TEXT not in s, "less to end")
+
+    rows = []
+
+    def row(figure, ours, theirs, unit, goal, met):
+        ratio = "—" if theirs in (None, 0) or ours is None else f"{ours / theirs:.1f}×"
+        fmt = (lambda v: "—" if v is None else (f"{v:.2f}" if isinstance(v, float) else str(v)))
+        rows.append(f"| {figure} | {fmt(ours)} {unit} | {fmt(theirs)} {unit} | {ratio} | {goal} | "
+                    f"{'yes' if met else 'NO'} |")
+
+    # 1. Start to the first screen, warm shell, no audio server.
+    korvane_starts, less_starts = [], []
+    for _ in range(RUNS):
+        korvane_starts.append(start_korvane(korvane_pane) * 1000)
+        quit_korvane(korvane_pane)
+        less_starts.append(start_less(less_pane) * 1000)
+        quit_less(less_pane)
+    k, l = median(korvane_starts), median(less_starts)
+    row("Start to the first screen (About box; less: the Guide)", k, l, "ms", "≤ 1.5× less",
+        k <= 1.5 * l)
+
+    # 2. Whole processes that print and end, on the pane's terminal.
+    tty = control.command(f"display-message -p -t {korvane_pane} '#{{pane_tty}}'")[0]
+    usage, memory, version = [], [], []
+    for _ in range(RUNS * 2):
+        usage.append(timed_run([os.path.join(WORK, "korvane"), "xyz"], tty))
+        version.append(timed_run([less_exe, "--version"], tty))
+        memory.append(timed_run([os.path.join(WORK, "korvane"), "m"], tty))
+        version.append(timed_run([less_exe, "--version"], tty))
+    u, m, v = median(usage), median(memory), median(version)
+    row("`korvane xyz` (usage), whole process; less: `less --version`", u, v, "ms", "≤ 5×",
+        u <= 5 * v)
+    row("`korvane m` (memory report, with its `free`), whole process; less: `less --version`", m,
+        v, "ms", "≤ 5×", m <= 5 * v)
+    clear(korvane_pane)
+
+    # 3. Key to changed screen: Guide page turns with Space (less: Space and b in turn).
+    start_korvane(korvane_pane)
+    control.keys(korvane_pane, "Space")
+    control.wait_text(korvane_pane, MAIN_MENU)
+    control.keys(korvane_pane, "F6")
+    control.wait_text(korvane_pane, "Page:  1 sur")
+    start_less(less_pane)
+    korvane_keys, less_keys = [], []
+
+    def key_to_screen(pane, key):
+        before = control.screen(pane)
+        t0 = time.perf_counter()
+        control.keys(pane, key)
+        took = control.wait_for(pane, lambda s: s != before, "the screen to change") - t0
+        time.sleep(0.15)  # a typist's pace: the next key comes after the click
+        return took * 1000
+
+    for i in range(RUNS * 2):
+        korvane_keys.append(key_to_screen(korvane_pane, "Space"))
+        less_keys.append(key_to_screen(less_pane, "Space" if i % 2 == 0 else "b"))
+    k, l = median(korvane_keys), median(less_keys)
+    row("Key to changed screen through tmux, Guide page turn", k, l, "ms", "≤ 2× less",
+        k <= 2 * l)
+
+    # 6. Peak memory over a whole session (Guide, a test's shuffle, the Score, quit).
+    control.keys(korvane_pane, "Escape")
+    control.wait_text(korvane_pane, MAIN_MENU)
+    pid = program_pid(control, korvane_pane, "korvane")
+    # 7. Screen updates during a default shuffle, from the pane's output times.
+    control.keys(korvane_pane, "F9")
+    control.wait_text(korvane_pane, "Test portant sur")
+    control.keys(korvane_pane, "1")
+    control.wait_text(korvane_pane, "Longueur du Test")
+    time.sleep(0.2)
+    control.output_times.clear()
+    control.keys(korvane_pane, "1")
+    shuffle_began = time.perf_counter()
+    control.wait_text(korvane_pane, " Le 2ème ", limit_s=60)
+    shuffle_ended = time.perf_counter()
+    outputs = [t for t, pane in control.output_times if t >= shuffle_began]
+    # One update reaches tmux in one or a few reads within a millisecond or two; updates
+    # are at least 1/60 s apart.
+    updates = []
+    for t in outputs:
+        if not updates or t - updates[-1] >= 0.004:
+            updates.append(t)
+    busiest = 0
+    j = 0
+    for i, t in enumerate(updates):
+        while t - updates[j] >= 1.0:
+            j += 1
+        busiest = max(busiest, i - j + 1)
+    korvane_rss = peak_rss_kb(pid)
+    quit_korvane(korvane_pane)
+    less_pid = program_pid(control, less_pane, "less")
+    less_rss = peak_rss_kb(less_pid)
+    quit_less(less_pane)
+
+    # With an audio device: the same panes' shells get the null sink's runtime folder.
+    pulse = start_pulse()
+    audio_rows = []
+    if pulse is None:
+        audio_rows.append("| With an audio device | pulseaudio is not installed | | | | |")
+    else:
+        pulse_proc, runtime = pulse
+        with_device = f"XDG_RUNTIME_DIR={runtime} "
+        korvane_starts, less_starts = [], []
+        for _ in range(RUNS):
+            korvane_starts.append(start_korvane(korvane_pane, with_device) * 1000)
+            quit_korvane(korvane_pane)
+            less_starts.append(start_less(less_pane, with_device) * 1000)
+            quit_less(less_pane)
+        k, l = median(korvane_starts), median(less_starts)
+        rows_before = len(rows)
+        row("Start to the first screen with an audio device", k, l, "ms", "≤ 1.5× less",
+            k <= 1.5 * l)
+
+        start_korvane(korvane_pane, with_device)
+        pid = program_pid(control, korvane_pane, "korvane")
+        control.keys(korvane_pane, "Space")
+        control.wait_text(korvane_pane, MAIN_MENU)
+        start_less(less_pane, with_device)
+        less_pid = program_pid(control, less_pane, "less")
+        time.sleep(2)  # the About box's key click dies away
+        ours, theirs = idle_cost(pid, IDLE_S), idle_cost(less_pid, IDLE_S)
+        rows.append(
+            f"| Idle on the main menu with an audio device (sound mode), {IDLE_S:.0f} s, all "
+            f"threads | {ours['cpu']:.3f}% of a core ({ours['cpu_ticks']:.2f}% in ticks), "
+            f"{ours['wakeups']:.1f} wakeups/s, {ours['threads']} thread(s) | "
+            f"{theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} wakeups/s | "
+            f"+{ours['cpu'] - theirs['cpu']:.3f} points | ≤ 0.05 points above less, ≤ 25 "
+            f"wakeups/s | {'yes' if ours['cpu'] - theirs['cpu'] <= 0.05 and ours['wakeups'] <= 25 else 'NO'} |")
+        control.keys(korvane_pane, "0")
+        time.sleep(1)
+        seen = set()
+        end = time.perf_counter() + 1.0
+        while time.perf_counter() < end:
+            screen = control.screen(korvane_pane).split("\n")
+            seen.add("\n".join(screen[10:17]))
+        ours, theirs = idle_cost(pid, IDLE_S), idle_cost(less_pid, IDLE_S)
+        rows.append(
+            f"| Idle on the main menu after \"0\" (pause factor 0), {IDLE_S:.0f} s, all threads | "
+            f"{ours['cpu']:.2f}% of a core, {ours['wakeups']:.0f} wakeups/s; {len(seen)} "
+            f"different middle rows seen in 1 s of looking | {theirs['cpu']:.3f}% | — | ≤ 5% "
+            f"(banners still flicker) | {'yes' if ours['cpu'] <= 5 and len(seen) > 2 else 'NO'} |")
+        # A session with sound: a page turn, a wrong key's buzz, then quit.
+        control.keys(korvane_pane, "+")
+        control.keys(korvane_pane, "F6")
+        control.wait_text(korvane_pane, "Page:  1 sur")
+        control.keys(korvane_pane, "Space")
+        control.wait_text(korvane_pane, "Page:  2 sur")
+        control.keys(korvane_pane, "Escape")
+        control.wait_text(korvane_pane, MAIN_MENU)
+        korvane_audio_rss = peak_rss_kb(pid)
+        quit_korvane(korvane_pane)
+        quit_less(less_pane)
+        audio_rows = rows[rows_before:]
+        del rows[rows_before:]
+        pulse_proc.terminate()
+        pulse_proc.wait()
+
+    shuffle_s = shuffle_ended - shuffle_began
+    print("| Figure | KORVANE | less | Ratio | Goal | Met |")
+    print("|---|---|---|---|---|---|")
+    for line in rows:
+        print(line)
+    for line in audio_rows:
+        print(line)
+    print(f"| Peak memory (VmHWM) over a whole session: Guide, shuffle, quit; less: the Guide "
+          f"| {korvane_rss / 1024:.1f} MB | {less_rss / 1024:.1f} MB | "
+          f"{korvane_rss / less_rss:.1f}× | ≤ 3× less | {'yes' if korvane_rss <= 3 * less_rss else 'NO'} |")
+    if pulse is not None:
+        print(f"| Peak memory with an audio device: main menu, tones, Guide, quit | "
+              f"{korvane_audio_rss / 1024:.1f} MB | {less_rss / 1024:.1f} MB | "
+              f"{korvane_audio_rss / less_rss:.1f}× | ≤ 3× less | "
+              f"{'yes' if korvane_audio_rss <= 3 * less_rss else 'NO'} |")
+    print(f"| Screen updates during a default shuffle (busiest second; {len(updates)} updates "
+          f"in {shuffle_s:.1f} s) | {busiest} per second | — | — | ≤ 60 per second | "
+          f"{'yes' if busiest <= 60 else 'NO'} |")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", "kill-server"],
+                       capture_output=True)
+        shutil.rmtree(WORK, ignore_errors=True)
