@@ -40,7 +40,12 @@ TEST_F(Keys, TheClickSoundsAfterTheFirstByte) {
         scripted_reset();
         type_keys({c.key});
         Key key = {};
-        on_screen([&] { key = read_key(KeyClick::after_first_byte); });
+        // The click sounds on after the key is read, until the next look at the keyboard (a
+        // flush here); an extended key's second byte, waiting already, cuts it short.
+        on_screen([&] {
+            key = read_key(KeyClick::after_first_byte);
+            keyboard_flush();
+        });
         EXPECT_EQ(key.number(), c.key);
         ASSERT_EQ(scripted_speaker().size(), 2u) << c.key;
         EXPECT_GT(scripted_speaker()[0].frequency, 0);

@@ -4,6 +4,7 @@
 #include "platform/click_zones.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/video.h"
 #include "platform/web/web_state.h"
 
 #include <ctime>
@@ -31,6 +32,13 @@ bool break_typed = false;
 double last_yield_ms = 0;
 
 void (*break_handler)() = nullptr;
+void (*query_hook)() = nullptr;
+
+void run_query_hook() {
+    if (query_hook != nullptr) {
+        query_hook();
+    }
+}
 
 EM_JS(int, js_take_event, (), { return KorvanePage.takeEvent(); });
 
@@ -126,6 +134,7 @@ bool web_wait(double milliseconds, bool wake_on_key) {
 }
 
 int keyboard_read() {
+    run_query_hook();
     for (;;) {
         if (key_waiting()) {
             return pop_byte();
@@ -135,6 +144,7 @@ int keyboard_read() {
 }
 
 int keyboard_pending() {
+    run_query_hook();
     if (emscripten_get_now() - last_yield_ms >= yield_interval_ms) {
         web_wait(0, false);
     }
@@ -159,6 +169,7 @@ int keyboard_wait_polls(int count) {
 }
 
 void keyboard_flush() {
+    run_query_hook();
     take_events();
     web_check_breaks();
     type_ahead_count = 0;
@@ -166,6 +177,19 @@ void keyboard_flush() {
 
 void keyboard_set_break_handler(void (*handler)()) {
     break_handler = handler;
+}
+
+void keyboard_set_query_hook(void (*hook)()) {
+    query_hook = hook;
+}
+
+int video_show_or_key() {
+    if (key_waiting()) {
+        return 1;
+    }
+    // One frame of the page: what is drawn is painted before the program goes on.
+    web_wait(1000.0 / 60, true);
+    return key_waiting() ? 1 : 0;
 }
 
 void clock_today(int* day, int* month, int* year) {
@@ -177,11 +201,16 @@ void clock_today(int* day, int* month, int* year) {
     *year = local.tm_year + 1900;
 }
 
+long long clock_monotonic_us() {
+    return static_cast<long long>(emscripten_get_now() * 1000);
+}
+
 long clock_seconds() {
     return static_cast<long>(std::time(nullptr));
 }
 
 void clock_wait_ms(int milliseconds) {
+    run_query_hook();
     if (milliseconds <= 0) {
         return;
     }
