@@ -6,11 +6,76 @@
 #include "platform/cp437.h"
 #include "platform/terminal/printer_cups.h"
 
-#include <cups/cups.h>
+#include <cups/cups.h> // types and constants only: the functions come from dlopen
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
+
+// The CUPS functions used, from the shared library, loaded by the first printer call. Without
+// the library there is no printer: its status says so.
+struct CupsLibrary {
+    bool tried;
+    void* handle;
+    decltype(&cupsGetNamedDest) get_named_dest;
+    decltype(&cupsGetOption) get_option;
+    decltype(&cupsFreeDests) free_dests;
+    decltype(&cupsFreeDestInfo) free_dest_info;
+    decltype(&cupsCopyDestInfo) copy_dest_info;
+    decltype(&cupsCancelDestJob) cancel_dest_job;
+    decltype(&cupsCreateDestJob) create_dest_job;
+    decltype(&cupsStartDestDocument) start_dest_document;
+    decltype(&cupsFinishDestDocument) finish_dest_document;
+    decltype(&cupsWriteRequestData) write_request_data;
+    decltype(&cupsServer) server;
+    decltype(&cupsEncryption) encryption;
+    decltype(&ippPort) ipp_port;
+    decltype(&httpConnect2) http_connect2;
+    decltype(&httpClose) http_close;
+};
+
+CupsLibrary cups;
+
+template <typename Function>
+bool find_symbol(void* handle, const char* name, Function* function) {
+    *function = reinterpret_cast<Function>(dlsym(handle, name));
+    return *function != nullptr;
+}
+
+bool load_cups() {
+    if (cups.tried) {
+        return cups.handle != nullptr;
+    }
+    cups.tried = true;
+    void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return false;
+    }
+    CupsLibrary found{};
+    found.tried = true;
+    found.handle = handle;
+    if (!find_symbol(handle, "cupsGetNamedDest", &found.get_named_dest) ||
+        !find_symbol(handle, "cupsGetOption", &found.get_option) ||
+        !find_symbol(handle, "cupsFreeDests", &found.free_dests) ||
+        !find_symbol(handle, "cupsFreeDestInfo", &found.free_dest_info) ||
+        !find_symbol(handle, "cupsCopyDestInfo", &found.copy_dest_info) ||
+        !find_symbol(handle, "cupsCancelDestJob", &found.cancel_dest_job) ||
+        !find_symbol(handle, "cupsCreateDestJob", &found.create_dest_job) ||
+        !find_symbol(handle, "cupsStartDestDocument", &found.start_dest_document) ||
+        !find_symbol(handle, "cupsFinishDestDocument", &found.finish_dest_document) ||
+        !find_symbol(handle, "cupsWriteRequestData", &found.write_request_data) ||
+        !find_symbol(handle, "cupsServer", &found.server) ||
+        !find_symbol(handle, "cupsEncryption", &found.encryption) ||
+        !find_symbol(handle, "ippPort", &found.ipp_port) ||
+        !find_symbol(handle, "httpConnect2", &found.http_connect2) ||
+        !find_symbol(handle, "httpClose", &found.http_close)) {
+        dlclose(handle);
+        return false;
+    }
+    cups = found;
+    return true;
+}
 
 constexpr int connect_timeout_ms = 5000;
 constexpr const char* job_title = "KORVANE";
@@ -58,25 +123,25 @@ bool reasons_stop_printing(const char* reasons) {
 }
 
 const char* dest_option(const cups_dest_t* dest, const char* name) {
-    return cupsGetOption(name, dest->num_options, dest->options);
+    return cups.get_option(name, dest->num_options, dest->options);
 }
 
 void close_printout() {
     if (printout.http != nullptr) {
-        httpClose(printout.http);
+        cups.http_close(printout.http);
     }
     if (printout.info != nullptr) {
-        cupsFreeDestInfo(printout.info);
+        cups.free_dest_info(printout.info);
     }
     if (printout.dest != nullptr) {
-        cupsFreeDests(1, printout.dest);
+        cups.free_dests(1, printout.dest);
     }
     printout = Printout{};
 }
 
 void cancel_job() {
     if (printout.job_id > 0) {
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, printout.dest, printout.job_id);
+        cups.cancel_dest_job(CUPS_HTTP_DEFAULT, printout.dest, printout.job_id);
         printout.job_id = 0;
     }
 }
@@ -85,25 +150,29 @@ void open_printout() {
     printout = Printout{};
     printout.open = true;
     printout.failed = true;
-    printout.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!load_cups()) {
+        return;
+    }
+    printout.dest = cups.get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (printout.dest == nullptr) {
         return;
     }
     // The job goes to the server that named the destination, which also serves a private
     // server on a local socket (CUPS_SERVER).
-    printout.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 connect_timeout_ms, nullptr);
+    printout.http = cups.http_connect2(cups.server(), cups.ipp_port(), nullptr, AF_UNSPEC,
+                                       cups.encryption(), 1, connect_timeout_ms, nullptr);
     if (printout.http == nullptr) {
         return;
     }
-    printout.info = cupsCopyDestInfo(printout.http, printout.dest);
-    if (cupsCreateDestJob(printout.http, printout.dest, printout.info, &printout.job_id, job_title,
-                          0, nullptr) != IPP_STATUS_OK) {
+    printout.info = cups.copy_dest_info(printout.http, printout.dest);
+    if (cups.create_dest_job(printout.http, printout.dest, printout.info, &printout.job_id,
+                             job_title, 0, nullptr) != IPP_STATUS_OK) {
         printout.job_id = 0;
         return;
     }
-    if (cupsStartDestDocument(printout.http, printout.dest, printout.info, printout.job_id,
-                              job_title, CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cups.start_dest_document(printout.http, printout.dest, printout.info, printout.job_id,
+                                 job_title, CUPS_FORMAT_TEXT, 0, nullptr,
+                                 1) != HTTP_STATUS_CONTINUE) {
         cancel_job();
         return;
     }
@@ -116,7 +185,7 @@ void flush_printout() {
     if (printout.failed || printout.used == 0) {
         return;
     }
-    if (cupsWriteRequestData(printout.http, printout.buffer, printout.used) !=
+    if (cups.write_request_data(printout.http, printout.buffer, printout.used) !=
         HTTP_STATUS_CONTINUE) {
         printout.failed = true;
         cancel_job();
@@ -158,14 +227,17 @@ int printed_utf8(int byte, char* out) {
 }
 
 int printer_status() {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!load_cups()) {
+        return printer_absent;
+    }
+    cups_dest_t* dest = cups.get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (dest == nullptr) {
         return printer_absent;
     }
     const int status = status_from_attributes(dest_option(dest, "printer-is-accepting-jobs"),
                                               dest_option(dest, "printer-state"),
                                               dest_option(dest, "printer-state-reasons"));
-    cupsFreeDests(1, dest);
+    cups.free_dests(1, dest);
     return status;
 }
 
@@ -188,7 +260,7 @@ void printer_finish() {
     }
     flush_printout();
     // A document the server would not take leaves a job with nothing to print: drop it.
-    if (!printout.failed && cupsFinishDestDocument(printout.http, printout.dest, printout.info) >
+    if (!printout.failed && cups.finish_dest_document(printout.http, printout.dest, printout.info) >
                                 IPP_STATUS_OK_CONFLICTING) {
         cancel_job();
     }

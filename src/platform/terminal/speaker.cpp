@@ -1,17 +1,23 @@
 // The PC speaker through SDL2 audio: a square wave at the tone's frequency, written by SDL's
 // audio thread from a phase accumulator. The program's thread only changes one atomic word,
 // so a tone never waits for the audio and the pacing stays the keyboard polls'.
+//
+// The audio library is loaded, and the device opened, by a thread of our own on the first
+// tone: nothing about sound is on the way to the first screen, and a quiet run never loads it.
+// After a few seconds of silence the device is closed, so that a program waiting for a key
+// is not woken by its audio thread; the next tone opens it again. A tone asked for while the
+// device opens sounds from the moment it is open, for what is left of it.
 #include "platform/speaker.h"
 #include "platform/terminal/speaker_device.h"
 
-#include <SDL.h>
+#include <SDL.h> // types and constants only: the functions come from dlopen
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
-#include <cstdio>
+#include <ctime>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
 
 namespace {
 
@@ -44,8 +50,37 @@ struct Voice {
 Voice voice;
 int sample_rate = wanted_rate;
 int minimum_samples = wanted_rate * minimum_tone_ms / 1000;
-SDL_AudioDeviceID device = 0;
 std::atomic<long long> samples_played{0};
+
+// The few SDL functions used, from the shared library.
+struct SdlLibrary {
+    void* handle;
+    decltype(&SDL_SetHint) set_hint;
+    decltype(&SDL_InitSubSystem) init_subsystem;
+    decltype(&SDL_QuitSubSystem) quit_subsystem;
+    decltype(&SDL_Quit) quit;
+    decltype(&SDL_OpenAudioDevice) open_audio_device;
+    decltype(&SDL_PauseAudioDevice) pause_audio_device;
+    decltype(&SDL_CloseAudioDevice) close_audio_device;
+    decltype(&SDL_LogSetOutputFunction) log_set_output_function;
+};
+
+SdlLibrary sdl;
+
+// After this long without a tone the device is closed.
+constexpr long long idle_close_ns = 3000000000LL;
+
+// The device's life, shared between the program's thread and the audio keeper's thread.
+enum DeviceState { device_closed, device_opening, device_open, device_unavailable };
+pthread_mutex_t keeper_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t keeper_wake = PTHREAD_COND_INITIALIZER;
+pthread_t keeper;
+bool keeper_running = false;
+bool keeper_stop = false;
+bool tone_wanted = false; // a tone was asked for since the keeper last looked
+DeviceState device_state = device_closed;
+SDL_AudioDeviceID device = 0;
+std::atomic<bool> audible{false};
 
 void start_voice(std::uint32_t sequence, std::uint64_t divisor) {
     const double frequency = static_cast<double>(timer_hz) / static_cast<double>(divisor);
@@ -100,11 +135,55 @@ void silence_alsa() {
     }
 }
 
-void open_device() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "KORVANE");
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-        return;
+template <typename Function>
+bool find_symbol(void* handle, const char* name, Function* function) {
+    *function = reinterpret_cast<Function>(dlsym(handle, name));
+    return *function != nullptr;
+}
+
+// Without the library the program runs silently.
+bool load_sdl() {
+    if (sdl.handle != nullptr) {
+        return true;
+    }
+    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return false;
+    }
+    SdlLibrary found{};
+    found.handle = handle;
+    if (!find_symbol(handle, "SDL_SetHint", &found.set_hint) ||
+        !find_symbol(handle, "SDL_InitSubSystem", &found.init_subsystem) ||
+        !find_symbol(handle, "SDL_QuitSubSystem", &found.quit_subsystem) ||
+        !find_symbol(handle, "SDL_Quit", &found.quit) ||
+        !find_symbol(handle, "SDL_OpenAudioDevice", &found.open_audio_device) ||
+        !find_symbol(handle, "SDL_PauseAudioDevice", &found.pause_audio_device) ||
+        !find_symbol(handle, "SDL_CloseAudioDevice", &found.close_audio_device) ||
+        !find_symbol(handle, "SDL_LogSetOutputFunction", &found.log_set_output_function)) {
+        dlclose(handle);
+        return false;
+    }
+    sdl = found;
+    return true;
+}
+
+bool audio_initialised = false;
+
+// Opens the system's default output; the audio libraries' messages go nowhere (they would
+// land on the screen). Runs without keeper_lock held: it may take a while.
+SDL_AudioDeviceID open_device() {
+    if (!audio_initialised) {
+        if (!load_sdl()) {
+            return 0;
+        }
+        sdl.log_set_output_function(drop_log_line, nullptr);
+        silence_alsa();
+        sdl.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl.set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "KORVANE");
+        if (sdl.init_subsystem(SDL_INIT_AUDIO) != 0) {
+            return 0;
+        }
+        audio_initialised = true;
     }
     SDL_AudioSpec want{};
     want.freq = wanted_rate;
@@ -114,68 +193,151 @@ void open_device() {
     want.callback = fill_samples;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to the device's own format if it must.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_Quit();
-        return;
+    const SDL_AudioDeviceID opened = sdl.open_audio_device(nullptr, 0, &want, &have, 0);
+    if (opened == 0) {
+        return 0;
     }
     sample_rate = have.freq;
     minimum_samples = have.freq * minimum_tone_ms / 1000;
     voice = Voice{};
     samples_played.store(0);
+    // What sounds already plays on from here; what has ended is not played late.
     voice.sequence = static_cast<std::uint32_t>(speaker_request.load() >> 32);
-    SDL_PauseAudioDevice(device, 0);
+    const std::uint64_t divisor = speaker_request.load() & divisor_mask;
+    if (divisor != 0) {
+        start_voice(voice.sequence, divisor);
+        voice.minimum_left = 0;
+    }
+    sdl.pause_audio_device(opened, 0);
+    return opened;
 }
 
-// Runs open_device with standard output and standard error pointed at /dev/null: the audio
-// libraries print their start-up complaints there, and the screen must stay clean.
-void open_device_quietly() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int saved_out = dup(STDOUT_FILENO);
-    const int saved_err = dup(STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool redirected = saved_out >= 0 && saved_err >= 0 && null_fd >= 0;
-    if (redirected) {
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
+// Called with keeper_lock held; leaves it held.
+void set_device(SDL_AudioDeviceID opened) {
+    device = opened;
+    device_state = opened != 0 ? device_open : device_unavailable;
+    audible.store(opened != 0);
+}
+
+void close_device_locked() {
+    if (device != 0) {
+        sdl.close_audio_device(device);
+        device = 0;
     }
-    open_device();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (redirected) {
-        dup2(saved_out, STDOUT_FILENO);
-        dup2(saved_err, STDERR_FILENO);
-    }
-    for (int fd : {saved_out, saved_err, null_fd}) {
-        if (fd >= 0) {
-            close(fd);
+    audible.store(false);
+}
+
+bool speaker_on() {
+    return (speaker_request.load(std::memory_order_acquire) & speaker_on_bit) != 0;
+}
+
+timespec deadline_after(long long ns) {
+    timespec at;
+    clock_gettime(CLOCK_REALTIME, &at);
+    const long long total = at.tv_nsec + ns;
+    at.tv_sec += static_cast<time_t>(total / 1000000000LL);
+    at.tv_nsec = static_cast<long>(total % 1000000000LL);
+    return at;
+}
+
+// The audio keeper: opens the device when a tone is wanted, closes it after a silence.
+void* keep_device(void*) {
+    pthread_mutex_lock(&keeper_lock);
+    while (!keeper_stop) {
+        if (device_state == device_closed && tone_wanted) {
+            device_state = device_opening;
+            tone_wanted = false;
+            pthread_mutex_unlock(&keeper_lock);
+            const SDL_AudioDeviceID opened = open_device();
+            pthread_mutex_lock(&keeper_lock);
+            set_device(opened);
+            continue;
+        }
+        if (device_state != device_open) {
+            pthread_cond_wait(&keeper_wake, &keeper_lock);
+            continue;
+        }
+        tone_wanted = false;
+        const timespec until = deadline_after(idle_close_ns);
+        int waited = 0;
+        while (!keeper_stop && !tone_wanted && waited == 0) {
+            waited = pthread_cond_timedwait(&keeper_wake, &keeper_lock, &until);
+        }
+        if (!keeper_stop && !tone_wanted && !speaker_on()) {
+            close_device_locked();
+            device_state = device_closed;
         }
     }
+    pthread_mutex_unlock(&keeper_lock);
+    return nullptr;
+}
+
+// Called with keeper_lock held. The keeper takes no signal: they are the program's thread's.
+void start_keeper() {
+    if (keeper_running) {
+        return;
+    }
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    keeper_running = pthread_create(&keeper, nullptr, keep_device, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void want_tone() {
+    pthread_mutex_lock(&keeper_lock);
+    if (device_state != device_unavailable) {
+        tone_wanted = true;
+        start_keeper();
+        pthread_cond_signal(&keeper_wake);
+    }
+    pthread_mutex_unlock(&keeper_lock);
 }
 
 } // namespace
 
 void speaker_open() {
-    if (device != 0) {
+    pthread_mutex_lock(&keeper_lock);
+    if (device_state != device_closed) {
+        pthread_mutex_unlock(&keeper_lock);
         return;
     }
-    SDL_LogSetOutputFunction(drop_log_line, nullptr);
-    silence_alsa();
-    open_device_quietly();
+    device_state = device_opening;
+    pthread_mutex_unlock(&keeper_lock);
+    const SDL_AudioDeviceID opened = open_device();
+    pthread_mutex_lock(&keeper_lock);
+    set_device(opened);
+    if (opened != 0) {
+        start_keeper(); // for the close after a silence
+    }
+    pthread_mutex_unlock(&keeper_lock);
 }
 
 void speaker_close() {
-    if (device == 0) {
-        return;
+    pthread_mutex_lock(&keeper_lock);
+    keeper_stop = true;
+    pthread_cond_signal(&keeper_wake);
+    const bool joining = keeper_running;
+    pthread_mutex_unlock(&keeper_lock);
+    if (joining) {
+        pthread_join(keeper, nullptr);
     }
-    SDL_CloseAudioDevice(device);
-    device = 0;
-    SDL_Quit();
+    pthread_mutex_lock(&keeper_lock);
+    close_device_locked();
+    if (audio_initialised) {
+        sdl.quit();
+        audio_initialised = false;
+    }
+    keeper_running = false;
+    keeper_stop = false;
+    tone_wanted = false;
+    device_state = device_closed;
+    pthread_mutex_unlock(&keeper_lock);
 }
 
 bool speaker_audible() {
-    return device != 0;
+    return audible.load();
 }
 
 long long speaker_samples_played() {
@@ -195,6 +357,7 @@ void speaker_start(int frequency) {
     ++last_sequence;
     speaker_request.store((std::uint64_t{last_sequence} << 32) | speaker_on_bit | divisor,
                           std::memory_order_release);
+    want_tone();
 }
 
 void speaker_stop() {
