@@ -195,6 +195,9 @@ SDL_AudioDeviceID open_device() {
     // No changes allowed: SDL converts to the device's own format if it must.
     const SDL_AudioDeviceID opened = sdl.open_audio_device(nullptr, 0, &want, &have, 0);
     if (opened == 0) {
+        // No device: nothing of the audio library stays running (its device watch wakes).
+        sdl.quit_subsystem(SDL_INIT_AUDIO);
+        audio_initialised = false;
         return 0;
     }
     sample_rate = have.freq;
