@@ -13,6 +13,10 @@ run_installed() {
     rm -rf "$empty" "$home" "$WORK/status" "$WORK/pid"
     mkdir -p "$empty" "$home"
     tm kill-server >/dev/null 2>&1 || true
+    # A server of its own for each run: one just killed may still hold its socket a moment,
+    # and a new server started on it exits at once.
+    INSTALL_RUNS=$((${INSTALL_RUNS:-0} + 1))
+    SOCKET="korvane-install-$$-$INSTALL_RUNS"
     PANE_DIR="$empty" PANE_ENV="XDG_CONFIG_HOME=$config_home HOME=$home SDL_AUDIODRIVER=dummy" \
         start_pane "$program"
     wait_for_text "Barre d'Espacement"
