@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in `make fuzz` (the four run at once).
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build build-test fuzz build-fuzz data deb clean format web web-run
+.PHONY: run test build build-test fuzz build-fuzz data deb clean format web web-run web-bench
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -59,6 +59,15 @@ web:
 # Serves build/web on 127.0.0.1 at a free port and prints the address to open.
 web-run: web
 	python3 scripts/serve-web.py build/web
+
+# The web page's figures in headless Chromium (bench/web/measure.cjs), with the browser driver
+# from the tests' lock file.
+web-bench: web
+	scripts/install-deps.sh test-web
+	mkdir -p build/web-node
+	cp tests/web/package.json tests/web/package-lock.json build/web-node/
+	cd build/web-node && npm ci --no-audit --no-fund --loglevel=error
+	NODE_PATH=$(CURDIR)/build/web-node/node_modules node bench/web/measure.cjs build/web
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -87,7 +87,9 @@ async function waitText(page, text, { row, timeout = 20000 } = {}) {
     }, { polling: 5, timeout }, pattern ? '' : text, pattern, row === undefined ? null : row);
   } catch (e) {
     throw new Error('the screen never showed ' + (pattern ? String(text) : JSON.stringify(text)) +
-      (row === undefined ? '' : ' on row ' + row) + ':\n' + await screenText(page));
+      (row === undefined ? '' : ' on row ' + row) + ':\n' + await screenText(page) +
+      '\nprogram status: ' + await page.evaluate(() => window.korvaneStatus()) +
+      ', console: ' + await page.$eval('#korvane-console', e => JSON.stringify(e.textContent)));
   }
 }
 

@@ -13,8 +13,11 @@
 namespace {
 
 constexpr double poll_ms = 0.2;
-// A busy loop of key polls lets the page run this often, so that it paints and takes events.
-constexpr double yield_interval_ms = 16;
+// A busy loop of key polls lets the page run this often, so that it takes events (a key
+// then waits for the loop no longer than this) and paints; at once when the screen answers a
+// key. A yield costs about 0.1 ms.
+constexpr double yield_interval_ms = 4;
+constexpr double paint_interval_ms = 16;
 constexpr int ctrl_c = 3;
 
 // What the page queues, beside a key byte (1-255) or 256 + scan code: a press of the pointer
@@ -30,6 +33,10 @@ int type_ahead_head = 0;
 int type_ahead_count = 0;
 bool break_typed = false;
 double last_yield_ms = 0;
+double last_paint_ms = 0;
+// For a frame's time after a key, click or tap, every change is painted at the first chance:
+// the screen's answer to it shows at once.
+double last_event_ms = -1000;
 
 void (*break_handler)() = nullptr;
 void (*query_hook)() = nullptr;
@@ -91,6 +98,7 @@ void take_events() {
         if (event < 0) {
             return;
         }
+        last_event_ms = emscripten_get_now();
         if (event == ctrl_c) {
             // As on a PC, Ctrl-Break empties the type-ahead.
             break_typed = true;
@@ -128,8 +136,16 @@ void web_check_breaks() {
 }
 
 bool web_wait(double milliseconds, bool wake_on_key) {
-    web_present();
-    last_yield_ms = emscripten_get_now();
+    // As in the terminal, the many short waits of a shuffle or a key click paint at most once
+    // per frame; a longer wait, or one for a key, paints at once.
+    const double now = emscripten_get_now();
+    if (milliseconds < 0 || milliseconds >= paint_interval_ms ||
+        now - last_event_ms < paint_interval_ms || now - last_paint_ms >= paint_interval_ms) {
+        if (web_present()) {
+            last_paint_ms = now;
+        }
+    }
+    last_yield_ms = now;
     return js_wait(milliseconds, wake_on_key ? 1 : 0) != 0;
 }
 
@@ -145,7 +161,9 @@ int keyboard_read() {
 
 int keyboard_pending() {
     run_query_hook();
-    if (emscripten_get_now() - last_yield_ms >= yield_interval_ms) {
+    const double now = emscripten_get_now();
+    if ((web_screen_dirty && now - last_event_ms < paint_interval_ms) ||
+        now - last_yield_ms >= yield_interval_ms) {
         web_wait(0, false);
     }
     return key_waiting() ? 1 : 0;

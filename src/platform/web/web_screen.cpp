@@ -18,11 +18,13 @@ EM_JS(void, js_present, (const unsigned char* cells, int row, int column, int sh
 
 EM_JS(void, js_give_back, (), { KorvanePage.giveBack(); });
 
-void web_present() {
-    if (web_screen_taken && web_screen_dirty) {
-        web_screen_dirty = false;
-        js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
+bool web_present() {
+    if (!web_screen_taken || !web_screen_dirty) {
+        return false;
     }
+    web_screen_dirty = false;
+    js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
+    return true;
 }
 
 void video_set_mode() {

@@ -12,8 +12,8 @@ extern int web_cursor_shape;
 extern bool web_screen_taken;
 extern bool web_screen_dirty;
 
-// Hands the changed screen to the page, which paints it at once.
-void web_present();
+// Hands the changed screen to the page, which paints it at once; false when nothing changed.
+bool web_present();
 // Lets the page run (events, timers, painting) for about milliseconds (-1: until a key when
 // wake_on_key, which must then be set). Returns true when it ended because a key came.
 bool web_wait(double milliseconds, bool wake_on_key);

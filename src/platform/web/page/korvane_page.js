@@ -483,6 +483,8 @@ var KorvanePage = (function () {
       paint(false);
       cursor = { row, column, shape };
       placeCursor();
+      // Measurements hook here (bench/): told the time of each screen painted.
+      if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },
     // For the page and its tests.
     mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText,
@@ -491,11 +493,10 @@ var KorvanePage = (function () {
       paint(true);
     }),
     lastPaint: 0, lastKeyTime: 0,
+    rowText: r => toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))),
     screenText() {
       const lines = [];
-      for (let r = 0; r < ROWS; r++) {
-        lines.push(toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))));
-      }
+      for (let r = 0; r < ROWS; r++) lines.push(page.rowText(r));
       return lines.join('\n');
     },
     screenAttr: (row, column) => shown[2 * (row * COLUMNS + column) + 1],

@@ -1,0 +1,149 @@
+// The web page's figures, measured in headless Chromium (not run by ctest): navigation to the
+// first screen with a configuration present, key event to painted screen, the size of what
+// the page transfers, and the length of a default shuffle. Prints a Markdown table.
+//   node bench/web/measure.cjs [PAGE_DIR]    (NODE_PATH must reach puppeteer-core)
+'use strict';
+const zlib = require('node:zlib');
+const fs = require('node:fs');
+const path = require('node:path');
+const { serve, launch, waitText, PAGE_DIR } = require('../../tests/web/page_support.cjs');
+
+const dir = process.argv[2] || PAGE_DIR;
+const sorted = a => [...a].sort((x, y) => x - y);
+const quantile = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
+const median = a => quantile(a, 0.5);
+
+// Each painted screen is timed by the page's paint hook; these run before the page's script.
+function paintWatch() {
+  window.korvanePaints = [];
+  // Kept cheap: a shuffle paints some 800 times.
+  window.korvaneOnPaint = t => {
+    const bottom = KorvanePage.rowText(24);
+    let bars = '';
+    for (let c = 0; c < 80; c++) bars += KorvanePage.screenAttr(0, c) + KorvanePage.screenAttr(24, c);
+    window.korvanePaints.push({ t, about: bottom.includes("Appuyer sur la Barre d'Espacement"),
+      question: bottom.includes(' Le 2ème '), bars });
+    if (window.korvanePaints.length > 400) window.korvanePaints.splice(0, 200);
+  };
+  window.korvaneKeys = [];
+  window.addEventListener('keydown', e => window.korvaneKeys.push(e.timeStamp), true);
+}
+
+// The selection shows only in the bars' colours.
+function barColours() {
+  let bars = '';
+  for (let c = 0; c < 80; c++) bars += KorvanePage.screenAttr(0, c) + KorvanePage.screenAttr(24, c);
+  return bars;
+}
+
+async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(paintWatch);
+  return page;
+}
+
+async function main() {
+  const server = await serve(dir);
+  const browser = await launch();
+  const url = server.url + 'index.html?noblink=1';
+  const rows = [];
+
+  // A first run writes KORVANE.CFG (the end of the program writes it).
+  let page = await newPage(browser);
+  await page.goto(url);
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await waitText(page, 'F6  Guide', { row: 24 });
+  await page.keyboard.down('Control'); await page.keyboard.press('End'); await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.korvaneStatus() !== null, { polling: 5 });
+
+  // Navigation to the first screen: from the navigation's start (the page's time origin) to
+  // the paint that shows the About box; ten loads.
+  const firsts = [];
+  for (let i = 0; i < 10; i++) {
+    await page.goto(url);
+    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+    firsts.push(await page.evaluate(() => window.korvanePaints.find(p => p.about).t));
+  }
+  rows.push(['Navigation to the first screen (About box painted), KORVANE.CFG present, 10 loads',
+    `median ${median(firsts).toFixed(0)} ms, worst ${Math.max(...firsts).toFixed(0)} ms`, '≤ 150 ms']);
+
+  // What the page transfers: every response of a load, as sent and as gzip -6 would send it.
+  const bodies = new Map();
+  const onResponse = async r => {
+    try { bodies.set(r.url(), await r.buffer()); } catch (e) { /* no body */ }
+  };
+  page.on('response', onResponse);
+  await page.goto(url);
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.waitForFunction(() => document.readyState === 'complete');
+  page.off('response', onResponse);
+  let raw = 0, gz = 0;
+  const names = [];
+  for (const [u, b] of bodies) {
+    raw += b.length;
+    gz += zlib.gzipSync(b, { level: 6 }).length;
+    names.push(path.basename(new URL(u).pathname));
+  }
+  rows.push([`Transferred by a load (${names.sort().join(', ')})`,
+    `${(raw / 1024).toFixed(1)} KiB as served, ${(gz / 1024).toFixed(1)} KiB gzip`, '≤ 150 KB gzip']);
+
+  // Key event to painted screen: 100 moves of the main menu's selection. At the default
+  // pause factor each key first sounds its 100 ms click and the screen changes after it; at
+  // pause factor 0 the click is one poll, and what is left is the page's own delay.
+  await page.keyboard.press('Space');
+  await waitText(page, 'F6  Guide', { row: 24 });
+  async function keyToPaint(count) {
+    const delays = [];
+    for (let i = 0; i < count; i++) {
+      const before = await page.evaluate(barColours);
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction((f, b) => eval('(' + f + ')')() !== b, { polling: 2 },
+        barColours.toString(), before);
+      delays.push(await page.evaluate(before => {
+        const key = window.korvaneKeys[window.korvaneKeys.length - 1];
+        return window.korvanePaints.find(p => p.t > key && p.bars !== before).t - key;
+      }, before));
+    }
+    return delays;
+  }
+  const clicked = await keyToPaint(20);
+  rows.push(['Key event to painted screen, default pause factor (20 keys)',
+    `median ${median(clicked).toFixed(1)} ms, 95th percentile ${quantile(clicked, 0.95).toFixed(1)} ms`,
+    'the 100 ms key click comes first, as in the terminal']);
+  await page.keyboard.press('0');
+  await page.waitForFunction(() => true);
+  const direct = await keyToPaint(100);
+  rows.push(['Key event to painted screen, pause factor 0 (100 keys)',
+    `median ${median(direct).toFixed(2)} ms, 95th percentile ${quantile(direct, 0.95).toFixed(2)} ms, worst ${Math.max(...direct).toFixed(2)} ms`,
+    '≤ 16.7 ms at the 95th percentile']);
+
+  // A default shuffle: a new run (pause factor 5), from the key that chooses the length to
+  // the paint of the first question.
+  const shuffles = [];
+  for (let i = 0; i < 3; i++) {
+    await page.goto(url);
+    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+    await page.keyboard.press('Space');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await page.keyboard.press('F9');
+    await waitText(page, 'Test portant sur:');
+    await page.keyboard.press('1');
+    await waitText(page, 'Longueur du Test:');
+    await page.keyboard.press('1');
+    await waitText(page, ' Le 2ème ', { row: 24, timeout: 60000 });
+    shuffles.push(await page.evaluate(() => {
+      const key = window.korvaneKeys[window.korvaneKeys.length - 1];
+      return (window.korvanePaints.find(p => p.question && p.t > key).t - key) / 1000;
+    }));
+  }
+  rows.push(['A default shuffle (5001 swaps, pause factor 5), 3 runs',
+    shuffles.map(s => s.toFixed(2) + ' s').join(', '), 'within 5 % of the terminal\'s']);
+
+  await browser.close();
+  server.close();
+  console.log('| Figure | Measured | Goal |\n|---|---|---|');
+  for (const r of rows) console.log('| ' + r.join(' | ') + ' |');
+}
+
+main().catch(e => { console.error(e); process.exit(1); });
