@@ -199,15 +199,21 @@ var KorvanePage = (function () {
   let onPortMessage = null;
   channel.port1.onmessage = () => { if (onPortMessage) onPortMessage(); };
 
+  // How late the timed waits have ended in all: the program's own clock is the page's less
+  // this, so that a tone keeps its length when the browser wakes the program late.
+  let lateness = 0;
+
   function wait(ms, wakeOnKey, wakeUp) {
     syncFiles();
     let timer = 0, done = false;
+    const deadline = performance.now() + ms;
     const finish = value => {
       if (done) return;
       done = true;
       if (timer) clearTimeout(timer);
       onPortMessage = null;
       wakeOnEvent = null;
+      if (ms >= 0 && !value) lateness += Math.max(0, performance.now() - deadline);
       try {
         wakeUp(value);
       } catch (e) {
@@ -217,16 +223,16 @@ var KorvanePage = (function () {
     };
     if (wakeOnKey) wakeOnEvent = () => finish(1);
     if (ms < 0) return;
-    const deadline = performance.now() + ms;
-    if (ms >= 8) {
-      timer = setTimeout(() => finish(0), ms);
-    } else {
+    // The last few milliseconds go through the port, whose turns come back in 0.1 ms.
+    const spin = () => {
       onPortMessage = () => {
         if (performance.now() >= deadline) finish(0);
         else channel.port2.postMessage(0);
       };
       channel.port2.postMessage(0);
-    }
+    };
+    if (ms >= 8) timer = setTimeout(() => { timer = 0; spin(); }, ms - 4);
+    else spin();
   }
 
   // ---- Sound --------------------------------------------------------------------------------
@@ -260,7 +266,7 @@ var KorvanePage = (function () {
   // the one before, a little ahead of the audio clock, so that 1 ms clicks are heard.
   function speaker(frequency) {
     if (!audio) return; // before the first key or tap: the browser would not play it
-    const wall = performance.now();
+    const wall = performance.now() - lateness;
     const now = audio.currentTime;
     let at = lastAudioTime + (wall - lastWallTime) / 1000;
     if (!(at >= now + 0.015 && at <= now + 0.06)) at = now + 0.03;
