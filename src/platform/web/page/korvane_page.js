@@ -269,7 +269,9 @@ var KorvanePage = (function () {
     const wall = performance.now() - lateness;
     const now = audio.currentTime;
     let at = lastAudioTime + (wall - lastWallTime) / 1000;
-    if (!(at >= now + 0.015 && at <= now + 0.06)) at = now + 0.03;
+    // Too late (the program was held up longer than the lead) or too far ahead: a start
+    // leaves room for the next change, a stop comes as soon as it can.
+    if (!(at >= now + 0.015 && at <= now + 0.06)) at = now + (frequency > 0 ? 0.03 : 0.015);
     if (frequency > 0) {
       oscillator.frequency.setValueAtTime(frequency, at);
       gain.gain.setValueAtTime(GAIN, at);
