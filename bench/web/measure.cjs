@@ -88,9 +88,10 @@ async function main() {
   rows.push([`Transferred by a load (${names.sort().join(', ')})`,
     `${(raw / 1024).toFixed(1)} KiB as served, ${(gz / 1024).toFixed(1)} KiB gzip`, '≤ 150 KB gzip']);
 
-  // Key event to painted screen: 100 moves of the main menu's selection. At the default
-  // pause factor each key first sounds its 100 ms click and the screen changes after it; at
-  // pause factor 0 the click is one poll, and what is left is the page's own delay.
+  // Key event to painted screen: moves of the main menu's selection, from the key event's time
+  // to the paint whose bars show the new selection; at the default pause factor (the key click
+  // sounds on while the screen answers) and at pause factor 0 (the menu polls the keyboard in
+  // a busy loop).
   await page.keyboard.press('Space');
   await waitText(page, 'F6  Guide', { row: 24 });
   async function keyToPaint(count) {
@@ -110,7 +111,7 @@ async function main() {
   const clicked = await keyToPaint(20);
   rows.push(['Key event to painted screen, default pause factor (20 keys)',
     `median ${median(clicked).toFixed(1)} ms, 95th percentile ${quantile(clicked, 0.95).toFixed(1)} ms`,
-    'the 100 ms key click comes first, as in the terminal']);
+    '≤ 16.7 ms at the 95th percentile']);
   await page.keyboard.press('0');
   await page.waitForFunction(() => true);
   const direct = await keyToPaint(100);

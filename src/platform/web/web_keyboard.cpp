@@ -161,6 +161,11 @@ int keyboard_read() {
 
 int keyboard_pending() {
     run_query_hook();
+    // A key already waiting is read next: no yield, which would paint (and let the browser
+    // render) a screen that is about to answer it.
+    if (key_waiting()) {
+        return 1;
+    }
     const double now = emscripten_get_now();
     if ((web_screen_dirty && now - last_event_ms < paint_interval_ms) ||
         now - last_yield_ms >= yield_interval_ms) {
