@@ -131,3 +131,38 @@ test('Ctrl+End and Ctrl-C end the program in the orderly way', async () => {
     await page.close();
   }
 });
+
+// Runs in the page: a hash of the canvas pixels of ten cells from (row, column).
+function cellPixels(row, column) {
+  const data = document.getElementById('korvane-screen').getContext('2d')
+    .getImageData(column * 9, row * 16, 9 * 10, 16).data;
+  let sum = 0;
+  for (let i = 0; i < data.length; i += 4) sum = (sum * 31 + data[i] + data[i + 1] * 7) >>> 0;
+  return sum;
+}
+
+test('the key row under the screen types its keys; blinking text blinks', async () => {
+  const { page, errors } = await openPage(browser, server.url, { query: 'noprint=1' });
+  const key = name => page.click(`#korvane-keys button[data-key="${name}"]`);
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await key(32); // Espace
+  await mainMenu(page);
+  await key(27); // Échap
+  await waitText(page, 'Retourner au Système ?', { row: 12 });
+  const blinking = await attr(page, 12, 31);
+  assert.ok(blinking & 0x80, 'the question is drawn blinking');
+  assert.ok(!(await attr(page, 24, 4) & 0x80), 'the bar is not');
+  // The question's letters come and go on the canvas; the bar's stay.
+  const [question, bar] = [await page.evaluate(cellPixels, 12, 31), await page.evaluate(cellPixels, 24, 4)];
+  await page.waitForFunction((f, q) => eval('(' + f + ')')(12, 31) !== q, { polling: 20, timeout: 3000 },
+    cellPixels.toString(), question);
+  assert.strictEqual(await page.evaluate(cellPixels, 24, 4), bar);
+  await page.keyboard.press('n');
+  await mainMenu(page);
+  await key(338); // Inser: not a main-menu key, it opens the menu's help
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await key(32);
+  await mainMenu(page);
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
