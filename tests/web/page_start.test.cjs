@@ -70,6 +70,13 @@ test('About box, then the main menu with the date, its function keys and its end
     await waitText(page, /Page: +1 sur 10/);
     await page.keyboard.press('F6');
     await waitText(page, /Page: +2 sur 10/);
+    // The wheel over the page turns it, as in a terminal.
+    const box = await (await page.$('#korvane-screen')).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel({ deltaY: 100 });
+    await waitText(page, /Page: +3 sur 10/);
+    await page.mouse.wheel({ deltaY: -100 });
+    await waitText(page, /Page: +2 sur 10/);
     await page.keyboard.press('Escape');
     await mainMenu(page);
     await page.keyboard.press('F7');
