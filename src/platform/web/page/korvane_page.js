@@ -106,11 +106,15 @@ var KorvanePage = (function () {
     if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
   }
 
-  // The largest whole scale that fits the window, or a fraction of one on a small screen.
+  // The largest scale that fits the window and makes each pixel of the screen a whole number
+  // of the display's pixels (on a display at 125 % too), unless that loses more than 30 %
+  // of the size: then all the room, its pixels still sharp (pixelated), a few a pixel wider.
   function fit() {
     if (!canvas) return;
-    const room = Math.min((window.innerWidth - 16) / 720, (window.innerHeight - 150) / 400);
-    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.3);
+    const dpr = window.devicePixelRatio || 1;
+    const room = Math.max(0.3, Math.min((window.innerWidth - 16) / 720, (window.innerHeight - 150) / 400));
+    const whole = Math.floor(room * dpr) / dpr;
+    const scale = whole >= 0.7 * room ? whole : room;
     canvas.style.width = (720 * scale) + 'px';
     canvas.style.height = (400 * scale) + 'px';
     placeCursor();
@@ -469,6 +473,10 @@ var KorvanePage = (function () {
     cursorBox = $('korvane-cursor');
     fit();
     window.addEventListener('resize', fit);
+    // A change of zoom or of display changes the device pixel ratio without a resize.
+    const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+    watchRatio();
     window.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('pointerdown', onPointerDown);
     canvas.addEventListener('wheel', onWheel, { passive: false });
