@@ -1,8 +1,8 @@
 // A pupil at the page from start to finish: the Lesson read off the screen, a name with accents
 // typed on the record card through key events, a whole test of 75 questions answered from what
 // was read (two of them by a tap), the score and its rating, the score sheet saved, downloaded
-// and compared byte for byte with what the program writes on the scripted backend, and the
-// configuration and the sheet still there after a reload.
+// and compared byte for byte with what the program writes on the scripted backend, then
+// printed, and the configuration and the sheet still there after a reload.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -170,6 +170,13 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
   await waitText(page, 'Sauvegarde de la Fiche', { row: 12 });
   await page.waitForFunction(n => document.getElementById('korvane-download').textContent.includes(n),
     { polling: 10 }, SHEET_NAME);
+  await waitText(page, 'F6  Nom', { row: 24 });
+  // The sheet printed too: it becomes the page's print page, as the printer gets it.
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => KorvanePage.printouts.length === 1, { polling: 10 });
+  const printed = await page.evaluate(() => KorvanePage.printouts[0]);
+  assert.match(printed, /\tNom: Dupré +\n\tPrénom: Léa +\n/);
+  assert.match(printed, /\tScore: 75 points sur: 75\n\n\t\tTrès Bien !/);
   await waitText(page, 'F6  Nom', { row: 24 });
   await page.click('#korvane-download');
   const downloaded = path.join(downloads, SHEET_NAME);
