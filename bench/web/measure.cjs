@@ -1,6 +1,7 @@
 // The web page's figures, measured in headless Chromium (not run by ctest): navigation to the
-// first screen with a configuration present, key event to painted screen, the size of what
-// the page transfers, and the length of a default shuffle. Prints a Markdown table.
+// first screen with a configuration present, key event to painted screen (and to the frame
+// the browser renders after that paint), the size of what the page transfers, and the length
+// of a default shuffle. Prints a Markdown table.
 //   node bench/web/measure.cjs [PAGE_DIR]    (NODE_PATH must reach puppeteer-core)
 'use strict';
 const zlib = require('node:zlib');
@@ -21,8 +22,11 @@ function paintWatch() {
     const bottom = KorvanePage.rowText(24);
     let bars = '';
     for (let c = 0; c < 80; c++) bars += KorvanePage.screenAttr(0, c) + KorvanePage.screenAttr(24, c);
-    window.korvanePaints.push({ t, about: bottom.includes("Appuyer sur la Barre d'Espacement"),
-      question: bottom.includes(' Le 2ème '), bars });
+    const paint = { t, about: bottom.includes("Appuyer sur la Barre d'Espacement"),
+      question: bottom.includes(' Le 2ème '), bars };
+    window.korvanePaints.push(paint);
+    // The canvas shows on the next frame the browser renders: its callback time.
+    requestAnimationFrame(() => { paint.frame = performance.now(); });
     if (window.korvanePaints.length > 400) window.korvanePaints.splice(0, 200);
   };
   window.korvaneKeys = [];
@@ -59,14 +63,21 @@ async function main() {
 
   // Navigation to the first screen: from the navigation's start (the page's time origin) to
   // the paint that shows the About box; ten loads.
-  const firsts = [];
+  const firsts = [], firstFrames = [];
   for (let i = 0; i < 10; i++) {
     await page.goto(url);
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    firsts.push(await page.evaluate(() => window.korvanePaints.find(p => p.about).t));
+    const [paint, frame] = await page.waitForFunction(() => {
+      const p = window.korvanePaints.find(p => p.about);
+      return p && p.frame !== undefined && [p.t, p.frame];
+    }, { polling: 2 }).then(h => h.jsonValue());
+    firsts.push(paint);
+    firstFrames.push(frame);
   }
   rows.push(['Navigation to the first screen (About box painted), KORVANE.CFG present, 10 loads',
-    `median ${median(firsts).toFixed(0)} ms, worst ${Math.max(...firsts).toFixed(0)} ms`, '≤ 150 ms']);
+    `median ${median(firsts).toFixed(0)} ms, worst ${Math.max(...firsts).toFixed(0)} ms; ` +
+    `its frame: median ${median(firstFrames).toFixed(0)} ms, worst ${Math.max(...firstFrames).toFixed(0)} ms`,
+    '≤ 150 ms']);
 
   // What the page transfers: every response of a load, as sent and as gzip -6 would send it.
   const bodies = new Map();
@@ -95,29 +106,36 @@ async function main() {
   await page.keyboard.press('Space');
   await waitText(page, 'F6  Guide', { row: 24 });
   async function keyToPaint(count) {
-    const delays = [];
+    const delays = [], frames = [];
     for (let i = 0; i < count; i++) {
       const before = await page.evaluate(barColours);
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction((f, b) => eval('(' + f + ')')() !== b, { polling: 2 },
         barColours.toString(), before);
-      delays.push(await page.evaluate(before => {
+      const [paint, frame] = await page.waitForFunction(before => {
         const key = window.korvaneKeys[window.korvaneKeys.length - 1];
-        return window.korvanePaints.find(p => p.t > key && p.bars !== before).t - key;
-      }, before));
+        const p = window.korvanePaints.find(p => p.t > key && p.bars !== before);
+        return p && p.frame !== undefined && [p.t - key, p.frame - key];
+      }, { polling: 2 }, before).then(h => h.jsonValue());
+      delays.push(paint);
+      frames.push(frame);
     }
-    return delays;
+    return [delays, frames];
   }
-  const clicked = await keyToPaint(20);
-  rows.push(['Key event to painted screen, default pause factor (20 keys)',
-    `median ${median(clicked).toFixed(1)} ms, 95th percentile ${quantile(clicked, 0.95).toFixed(1)} ms`,
+  const stats = a => `median ${median(a).toFixed(1)} ms, 95th percentile ` +
+    `${quantile(a, 0.95).toFixed(1)} ms, worst ${Math.max(...a).toFixed(1)} ms`;
+  const [clicked, clickedFrames] = await keyToPaint(100);
+  rows.push(['Key event to canvas painted, default pause factor (100 keys)', stats(clicked),
     '≤ 16.7 ms at the 95th percentile']);
+  rows.push(['Key event to the frame that shows it, default pause factor (100 keys)',
+    stats(clickedFrames), '≤ 16.7 ms at the 95th percentile']);
   await page.keyboard.press('0');
   await page.waitForFunction(() => true);
-  const direct = await keyToPaint(100);
-  rows.push(['Key event to painted screen, pause factor 0 (100 keys)',
-    `median ${median(direct).toFixed(2)} ms, 95th percentile ${quantile(direct, 0.95).toFixed(2)} ms, worst ${Math.max(...direct).toFixed(2)} ms`,
+  const [direct, directFrames] = await keyToPaint(100);
+  rows.push(['Key event to canvas painted, pause factor 0 (100 keys)', stats(direct),
     '≤ 16.7 ms at the 95th percentile']);
+  rows.push(['Key event to the frame that shows it, pause factor 0 (100 keys)',
+    stats(directFrames), '≤ 16.7 ms at the 95th percentile']);
 
   // A default shuffle: a new run (pause factor 5), from the key that chooses the length to
   // the paint of the first question.

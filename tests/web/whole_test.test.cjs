@@ -1,8 +1,9 @@
 // A pupil at the page from start to finish: the Lesson read off the screen, a name with accents
-// typed on the record card through key events, a whole test of 75 questions answered from what
-// was read (two of them by a tap), the score and its rating, the score sheet saved, downloaded
-// and compared byte for byte with what the program writes on the scripted backend, then
-// printed, and the configuration and the sheet still there after a reload.
+// typed on the record card through key events, the line editor's cursor on the canvas, a whole
+// test of 75 questions answered from what was read (two of them by a tap, three on the key row
+// under the screen), the score and its rating, the score sheet saved, downloaded and compared
+// byte for byte with what the program writes on the scripted backend, then printed, and the
+// configuration and the sheet still there after a reload.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -40,6 +41,21 @@ async function cellPoint(page, row, column) {
 async function tapCell(page, row, column) {
   const p = await cellPoint(page, row, column);
   await page.touchscreen.tap(p.x, p.y);
+}
+
+// A key of the row under the screen, as a tablet's user presses it.
+const keyRow = (page, code) => page.click(`#korvane-keys button[data-key="${code}"]`);
+
+// Where the cursor overlay stands, in cells of the screen: its column, the row its top is on
+// (with the fraction of a cell), and its height in cells.
+async function cursorPlace(page) {
+  const box = await (await page.$('#korvane-screen')).boundingBox();
+  const r = await page.$eval('#korvane-cursor', e => e.getBoundingClientRect().toJSON());
+  const w = box.width / 80, h = box.height / 25;
+  // To the screen's own pixels: ninths of a cell across, sixteenths down.
+  const across = x => Math.round(x * 9) / 9, down = y => Math.round(y * 16) / 16;
+  return { column: across((r.left - box.x) / w), top: down((r.top - box.y) / h),
+    height: down(r.height / h), width: across(r.width / w) };
 }
 
 async function typeText(page, text) {
@@ -96,11 +112,16 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
   let cursor = await page.evaluate(() => KorvanePage.cursor());
   assert.deepStrictEqual(cursor, { row: 18, column: 19, shape: 1, visible: true });
   assert.strictEqual(await page.$eval('#korvane-cursor', e => e.dataset.shape), 'underline');
+  // The bottom two of the cell's 16 pixel rows, eight pixels of its nine wide.
+  assert.deepStrictEqual(await cursorPlace(page),
+    { column: 19, top: 18 + 14 / 16, height: 2 / 16, width: 8 / 9 });
   await page.keyboard.press('Insert');
   await page.waitForFunction(() => KorvanePage.cursor().shape === 2, { polling: 5 });
   assert.strictEqual(await page.$eval('#korvane-cursor', e => e.dataset.shape), 'block');
-  await page.keyboard.press('Insert');
-  await page.keyboard.press('Enter');
+  assert.deepStrictEqual(await cursorPlace(page), { column: 19, top: 18, height: 1, width: 8 / 9 });
+  await keyRow(page, 338); // Inser, from the key row
+  await page.waitForFunction(() => KorvanePage.cursor().shape === 1, { polling: 5 });
+  await keyRow(page, 13); // Entrée
   await waitText(page, 'Écriture', { row: 24 });
   cursor = await page.evaluate(() => KorvanePage.cursor());
   assert.strictEqual(cursor.visible, false, 'hidden once the editor returns');
@@ -111,7 +132,7 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
   await waitText(page, 'Écriture', { row: 24 });
   await page.keyboard.press('F8');
   await waitText(page, 'Saisir le Fichier  F1 Aide', { row: 24 });
-  for (let i = 0; i < 11; i++) await page.keyboard.press('Delete');
+  for (let i = 0; i < 11; i++) await keyRow(page, 339); // Suppr
   await typeText(page, SHEET_NAME);
   await page.keyboard.press('Enter');
   await waitText(page, 'Fichier: ' + SHEET_NAME, { row: 12 });
@@ -152,8 +173,10 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
     asked.add(found.real);
     if (q === 1) await page.screenshot({ path: path.join(os.tmpdir(), 'korvane-web-question.png') });
     previous = found.line;
-    // Two answers by a tap on their row, the others by their digit.
+    // Two answers by a tap on their row, three by the key row's digits, the others by the
+    // keyboard's.
     if (q <= 2) await tapCell(page, 10 + found.digit, 35);
+    else if (q <= 5) await keyRow(page, 48 + found.digit);
     else await page.keyboard.press(String(found.digit));
   }
   await waitText(page, 'Ce Test est Terminé !', { row: 12 });
