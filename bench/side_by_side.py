@@ -4,7 +4,8 @@
 Both programs run in panes of the same tmux server, from a warm shell, in turns (one run of
 KORVANE, one of less, and so on), and every figure is the median of the runs. The program runs
 as a user starts it: no audio driver chosen for it, its own configuration file. CPU time and
-wakeups count every thread of the process (/proc/PID/task/*), peak memory is VmHWM.
+wakeups count every thread of the process (/proc/PID/task/*, looked at every 10 ms, so that a
+thread that ends inside a window counts too), peak memory is VmHWM.
 
 The screen is read through a tmux control-mode client, so a look at the screen costs a round
 trip to the server and no process start: the times below are from the moment tmux is told to
@@ -20,12 +21,14 @@ default 10). Prints a Markdown table.
 """
 
 import os
+import queue
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 EXE = os.environ.get("KORVANE_EXE") or sys.exit("KORVANE_EXE: the program to measure")
@@ -35,6 +38,7 @@ IDLE_S = float(os.environ.get("BENCH_IDLE_S", "10"))
 SOCKET = f"korvane-bench-{os.getpid()}"
 WORK = tempfile.mkdtemp(prefix="korvane-bench-")
 TICKS = os.sysconf("SC_CLK_TCK")
+CLEANUP = []  # run at the end, whatever happens: the control client, the tmux server
 
 ABOUT_PROMPT = "Barre d'Espacement"
 MAIN_MENU = " Guide "
@@ -49,13 +53,35 @@ def tmux(*args, check=True):
 
 
 class Control:
-    """A control-mode client: commands and their answers, and the times of pane output."""
+    """A control-mode client: commands and their answers, and the times of pane output.
+
+    A thread of its own reads the client's output as it comes, so that the times of %output
+    notifications are those of their arrival, and so that tmux never holds back output for
+    a client that is not reading (it would pile up in the server while the bench sleeps)."""
 
     def __init__(self):
         self.proc = subprocess.Popen(["tmux", "-L", SOCKET, "-f", "/dev/null", "-C", "attach"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.output_times = []  # (time, pane) of each %output notification
+        self.lines = queue.Queue()
+        threading.Thread(target=self.read_lines, daemon=True).start()
         self.read_answer("attach")  # the attach command's own answer comes first
+
+    def read_lines(self):
+        for line in self.proc.stdout:
+            if line.startswith(b"%output "):
+                self.output_times.append((time.perf_counter(), line.split(b" ", 2)[1].decode()))
+            else:
+                self.lines.put(line)
+        self.lines.put(None)
+
+    def close(self):
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        self.proc.terminate()
+        self.proc.wait()
 
     def command(self, text):
         self.proc.stdin.write(text.encode() + b"\n")
@@ -66,12 +92,9 @@ class Control:
         lines = []
         inside = False
         while True:
-            line = self.proc.stdout.readline()
-            if not line:
+            line = self.lines.get()
+            if line is None:
                 raise RuntimeError("tmux control client ended")
-            if line.startswith(b"%output "):
-                self.output_times.append((time.perf_counter(), line.split(b" ", 2)[1].decode()))
-                continue
             if line.startswith(b"%begin "):
                 inside = True
                 lines = []
@@ -146,40 +169,66 @@ def program_pid(control, pane, name):
     raise RuntimeError(f"no {name} process under {pane}")
 
 
-def process_counters(pid):
-    """CPU ns and context switches summed over every thread of the process."""
-    cpu_ns = 0
-    switches = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
+def thread_counters(pid):
+    """{thread id: (CPU ns, context switches)} of every thread the process has now."""
+    found = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                cpu_ns += int(f.read().split()[0])
+                cpu_ns = int(f.read().split()[0])
+            switches = 0
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         switches += int(line.split()[1])
+            found[task] = (cpu_ns, switches)
         except OSError:
             pass
+    return found
+
+
+def process_ticks(pid):
+    """utime + stime of the whole process, threads that have ended included."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])  # utime + stime of the whole process
-    return cpu_ns, switches, ticks
+    return int(fields[11]) + int(fields[12])
 
 
-def idle_cost(pid, seconds):
-    """Percent of a core and wakeups per second over the window, all threads."""
-    cpu0, sw0, ticks0 = process_counters(pid)
+def idle_costs(pids, seconds):
+    """Percent of a core and wakeups per second of each process over one window, all threads.
+
+    The threads are looked at every 10 ms, so that one which ends inside the window (an audio
+    device's, closed after a silence) still counts for all but its last few milliseconds, and
+    one that starts counts from its beginning. The tick figure is the kernel's own sum over
+    every thread, ended ones included, to a tenth of a percent in 10 s."""
+    first = {pid: thread_counters(pid) for pid in pids}
+    last = {pid: dict(first[pid]) for pid in pids}
+    ticks0 = {pid: process_ticks(pid) for pid in pids}
+    threads = {pid: set(first[pid]) for pid in pids}
     t0 = time.perf_counter()
-    time.sleep(seconds)
-    cpu1, sw1, ticks1 = process_counters(pid)
+    while time.perf_counter() - t0 < seconds:
+        time.sleep(0.01)
+        for pid in pids:
+            now = thread_counters(pid)
+            last[pid].update(now)
+            threads[pid].update(now)
     elapsed = time.perf_counter() - t0
-    threads = len(os.listdir(f"/proc/{pid}/task"))
-    return {
-        "cpu": (cpu1 - cpu0) / 1e9 / elapsed * 100,
-        "cpu_ticks": (ticks1 - ticks0) / TICKS / elapsed * 100,
-        "wakeups": (sw1 - sw0) / elapsed,
-        "threads": threads,
-    }
+    costs = {}
+    for pid in pids:
+        cpu_ns = sum(last[pid][t][0] - first[pid].get(t, (0, 0))[0] for t in last[pid])
+        switches = sum(last[pid][t][1] - first[pid].get(t, (0, 0))[1] for t in last[pid])
+        costs[pid] = {
+            "cpu": cpu_ns / 1e9 / elapsed * 100,
+            "cpu_ticks": (process_ticks(pid) - ticks0[pid]) / TICKS / elapsed * 100,
+            "wakeups": switches / elapsed,
+            "threads": len(os.listdir(f"/proc/{pid}/task")),
+            "threads_seen": len(threads[pid]),
+        }
+    return costs
 
 
 def peak_rss_kb(pid):
@@ -204,6 +253,7 @@ def start_pulse():
          "-L", "module-native-protocol-unix",
          "-L", "module-null-sink sink_name=nul rate=48000"],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    CLEANUP.append(proc.kill)
     end = time.time() + 10
     while time.time() < end:
         if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
@@ -242,6 +292,9 @@ def main():
          f"{shell} bash --norc --noprofile")
     tmux("new-window", "-d", "-t", "bench:1", "-c", WORK, f"{shell} bash --norc --noprofile")
     control = Control()
+    CLEANUP.append(control.close)
+    server_pid = int(control.command("display-message -p '#{pid}'")[0])
+    CLEANUP.append(lambda: end_process(server_pid))
     for pane in ("bench:0", "bench:1"):
         size = control.command(f"display-message -p -t {pane} '#{{pane_width}}x#{{pane_height}}'")
         if size != ["80x25"]:
@@ -276,12 +329,16 @@ def main():
 
     rows = []
 
+    def progress(what):
+        print(f"bench: {what}", file=sys.stderr, flush=True)
+
     def row(figure, ours, theirs, unit, goal, met):
         ratio = "—" if theirs in (None, 0) or ours is None else f"{ours / theirs:.1f}×"
         fmt = (lambda v: "—" if v is None else (f"{v:.2f}" if isinstance(v, float) else str(v)))
         rows.append(f"| {figure} | {fmt(ours)} {unit} | {fmt(theirs)} {unit} | {ratio} | {goal} | "
                     f"{'yes' if met else 'NO'} |")
 
+    progress("start")
     # 1. Start to the first screen, warm shell, no audio server.
     korvane_starts, less_starts = [], []
     for _ in range(RUNS):
@@ -293,6 +350,7 @@ def main():
     row("Start to the first screen (About box; less: the Guide)", k, l, "ms", "≤ 1.5× less",
         k <= 1.5 * l)
 
+    progress("usage and m")
     # 2. Whole processes that print and end, on the pane's terminal.
     tty = control.command(f"display-message -p -t {korvane_pane} '#{{pane_tty}}'")[0]
     usage, memory, version = [], [], []
@@ -308,6 +366,7 @@ def main():
         v, "ms", "≤ 5×", m <= 5 * v)
     clear(korvane_pane)
 
+    progress("key to screen")
     # 3. Key to changed screen: Guide page turns with Space (less: Space and b in turn).
     start_korvane(korvane_pane)
     control.keys(korvane_pane, "Space")
@@ -332,6 +391,7 @@ def main():
     row("Key to changed screen through tmux, Guide page turn", k, l, "ms", "≤ 2× less",
         k <= 2 * l)
 
+    progress("memory and shuffle")
     # 6. Peak memory over a whole session (Guide, a test's shuffle, the Score, quit).
     control.keys(korvane_pane, "Escape")
     control.wait_text(korvane_pane, MAIN_MENU)
@@ -366,6 +426,7 @@ def main():
     less_rss = peak_rss_kb(less_pid)
     quit_less(less_pane)
 
+    progress("with an audio device")
     # With an audio device: the same panes' shells get the null sink's runtime folder.
     pulse = start_pulse()
     audio_rows = []
@@ -385,21 +446,33 @@ def main():
         row("Start to the first screen with an audio device", k, l, "ms", "≤ 1.5× less",
             k <= 1.5 * l)
 
-        start_korvane(korvane_pane, with_device)
-        pid = program_pid(control, korvane_pane, "korvane")
-        control.keys(korvane_pane, "Space")
-        control.wait_text(korvane_pane, MAIN_MENU)
         start_less(less_pane, with_device)
         less_pid = program_pid(control, less_pane, "less")
-        time.sleep(2)  # the About box's key click dies away
-        ours, theirs = idle_cost(pid, IDLE_S), idle_cost(less_pid, IDLE_S)
+        start_korvane(korvane_pane, with_device)
+        pid = program_pid(control, korvane_pane, "korvane")
+        # Space leaves the About box with a key click, which opens the device; it is closed
+        # after 3 s of silence. The first window is those seconds, the second the idle after.
+        control.keys(korvane_pane, "Space")
+        control.wait_text(korvane_pane, MAIN_MENU)
+        costs = idle_costs([pid, less_pid], 4)
+        ours, theirs = costs[pid], costs[less_pid]
         rows.append(
-            f"| Idle on the main menu with an audio device (sound mode), {IDLE_S:.0f} s, all "
-            f"threads | {ours['cpu']:.3f}% of a core ({ours['cpu_ticks']:.2f}% in ticks), "
-            f"{ours['wakeups']:.1f} wakeups/s, {ours['threads']} thread(s) | "
-            f"{theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} wakeups/s | "
-            f"+{ours['cpu'] - theirs['cpu']:.3f} points | ≤ 0.05 points above less, ≤ 25 "
-            f"wakeups/s | {'yes' if ours['cpu'] - theirs['cpu'] <= 0.05 and ours['wakeups'] <= 25 else 'NO'} |")
+            f"| The 4 s after a key's click on the main menu, with an audio device (open until "
+            f"3 s of silence), all threads | {ours['cpu']:.3f}% of a core "
+            f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.0f} wakeups/s, "
+            f"{ours['threads_seen']} thread(s) seen | {theirs['cpu']:.3f}%, "
+            f"{theirs['wakeups']:.1f} wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | "
+            f"— (the device at work) | — |")
+        costs = idle_costs([pid, less_pid], IDLE_S)
+        ours, theirs = costs[pid], costs[less_pid]
+        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
+        rows.append(
+            f"| Idle on the main menu with an audio device (sound mode), the {IDLE_S:.0f} s "
+            f"after those, all threads | {ours['cpu']:.3f}% of a core "
+            f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
+            f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
+            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | ≤ 0.05 points above "
+            f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
         control.keys(korvane_pane, "0")
         time.sleep(1)
         seen = set()
@@ -407,7 +480,8 @@ def main():
         while time.perf_counter() < end:
             screen = control.screen(korvane_pane).split("\n")
             seen.add("\n".join(screen[10:17]))
-        ours, theirs = idle_cost(pid, IDLE_S), idle_cost(less_pid, IDLE_S)
+        costs = idle_costs([pid, less_pid], IDLE_S)
+        ours, theirs = costs[pid], costs[less_pid]
         rows.append(
             f"| Idle on the main menu after \"0\" (pause factor 0), {IDLE_S:.0f} s, all threads | "
             f"{ours['cpu']:.2f}% of a core, {ours['wakeups']:.0f} wakeups/s; {len(seen)} "
@@ -449,10 +523,19 @@ def main():
           f"{'yes' if busiest <= 60 else 'NO'} |")
 
 
+def end_process(pid):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+
+
 if __name__ == "__main__":
     try:
         main()
     finally:
         subprocess.run(["tmux", "-L", SOCKET, "-f", "/dev/null", "kill-server"],
-                       capture_output=True)
+                       capture_output=True, timeout=10)
+        for step in CLEANUP:
+            step()
         shutil.rmtree(WORK, ignore_errors=True)

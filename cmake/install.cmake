@@ -63,9 +63,9 @@ sound through SDL and printing through CUPS.")
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Sound and printing: the program runs silently and without a printer when their libraries
-  # are missing, so they are recommended (dpkg-shlibdeps makes them dependencies too for as long
-  # as the program is linked with them).
+  # Sound and printing: their libraries are loaded when first needed, and the program runs
+  # silently and without a printer when they are missing, so they are recommended only (the
+  # program is not linked with them, so dpkg-shlibdeps does not make them dependencies).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libcups2")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_STRIP_FILES ON)

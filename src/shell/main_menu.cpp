@@ -5,6 +5,7 @@
 #include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/keyboard.h"
 #include "platform/video.h"
 #include "quiz/score.h"
 #include "quiz/test_selection.h"
@@ -63,7 +64,48 @@ void run_menu_action(int entry) {
     }
 }
 
-const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banner};
+// One banner drawn over the screen, held, and left there.
+void show_banner() {
+    const int colours[3] = {attr_text, attr_key, attr_frame};
+    int column = 0;
+    int row = 0;
+    int hold = 0;
+    do {
+        column = random_below(50);
+        row = random_below(15);
+        hold = random_below(30);
+    } while (column < 5 || row < 10);
+    const int colour = colours[pick_banner_index(3)];
+    const char* text = banner_texts[pick_banner_index(6)];
+    put_boxed_text(row, column, text, colour);
+    const int polls = column * hold * pause_factor;
+    if (polls > 0) {
+        wait_polls_or_key(polls);
+    } else {
+        // Held for no time, it still reaches the screen once: banners flicker by, and the
+        // program sleeps until the next screen update instead of drawing in a loop.
+        video_show_or_key();
+    }
+}
+
+// The menu's wait for a key: banner after banner while no key is pending. Each is taken away
+// and the next drawn before the screen is next updated, so that one update replaces the one
+// by the other: banners follow one another with no pause in between, and an idle menu sends
+// (and wakes for) one update a banner, not two.
+void idle_banners() {
+    unsigned char screen[screen_bytes];
+    video_save_screen(screen);
+    for (;;) {
+        show_banner();
+        if (keyboard_pending()) {
+            break;
+        }
+        video_restore_screen(screen);
+    }
+    video_restore_screen(screen);
+}
+
+const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banners};
 
 } // namespace
 
@@ -93,28 +135,9 @@ int pick_banner_index(int range) {
 }
 
 void idle_banner() {
-    const int colours[3] = {attr_text, attr_key, attr_frame};
     unsigned char screen[screen_bytes];
     video_save_screen(screen);
-    int column = 0;
-    int row = 0;
-    int hold = 0;
-    do {
-        column = random_below(50);
-        row = random_below(15);
-        hold = random_below(30);
-    } while (column < 5 || row < 10);
-    const int colour = colours[pick_banner_index(3)];
-    const char* text = banner_texts[pick_banner_index(6)];
-    put_boxed_text(row, column, text, colour);
-    const int polls = column * hold * pause_factor;
-    if (polls > 0) {
-        wait_polls_or_key(polls);
-    } else {
-        // Held for no time, it still reaches the screen once: banners flicker by, and the
-        // program sleeps until the next screen update instead of drawing in a loop.
-        video_show_or_key();
-    }
+    show_banner();
     video_restore_screen(screen);
 }
 

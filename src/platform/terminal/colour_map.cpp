@@ -79,7 +79,7 @@ int colour_pair_count(ColourDepth depth) {
     case depth_8:
         return 63;
     default:
-        return 128;
+        return max_colour_pairs;
     }
 }
 

@@ -28,8 +28,9 @@ int colour_component_1000(int component);
 int colour_number(int dos_colour, ColourDepth depth);
 // The pair that draws a DOS attribute (0 for the default pair).
 int colour_pair(int attribute, ColourDepth depth);
-// Pair numbers 1 to this are set up at take-over.
+// Pair numbers run from 1 to this; each is set up when a cell first needs it.
 int colour_pair_count(ColourDepth depth);
+constexpr int max_colour_pairs = 128;
 // The foreground and background DOS colours of a pair (the inverse of colour_pair).
 void colour_pair_colours(int pair, ColourDepth depth, int* foreground, int* background);
 

@@ -15,9 +15,15 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,10 +147,135 @@ bool find_symbol(void* handle, const char* name, Function* function) {
     return *function != nullptr;
 }
 
+bool make_path(char* path, int size, const char* folder, const char* name) {
+    if (folder == nullptr || folder[0] == 0) {
+        return false;
+    }
+    const int length = std::snprintf(path, static_cast<std::size_t>(size), "%s/%s", folder, name);
+    return length > 0 && length < size;
+}
+
+bool path_exists(const char* folder, const char* name) {
+    char path[512];
+    return make_path(path, sizeof path, folder, name) && access(path, F_OK) == 0;
+}
+
+// Whether a sound server's client configuration names a server ("default-server = ...").
+bool names_a_server(const char* folder, const char* name) {
+    char path[512];
+    if (!make_path(path, sizeof path, folder, name)) {
+        return false;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[8192];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) {
+        return false;
+    }
+    text[got] = 0;
+    constexpr char key[] = "default-server";
+    for (const char* line = text; line != nullptr && *line != 0;) {
+        while (*line == ' ' || *line == '\t') {
+            ++line;
+        }
+        if (std::strncmp(line, key, sizeof key - 1) == 0) {
+            const char* rest = line + sizeof key - 1;
+            while (*rest == ' ' || *rest == '\t') {
+                ++rest;
+            }
+            if (*rest == '=') {
+                ++rest;
+                while (*rest == ' ' || *rest == '\t') {
+                    ++rest;
+                }
+                if (*rest != 0 && *rest != '\n' && *rest != '\r') {
+                    return true;
+                }
+            }
+        }
+        line = std::strchr(line, '\n');
+        if (line != nullptr) {
+            ++line;
+        }
+    }
+    return false;
+}
+
+// Whether a folder holds an entry whose name starts with prefix (and, if suffix is given,
+// ends with it), and, for configuration files, one that names a server.
+bool folder_has(const char* folder, const char* prefix, const char* suffix, bool server) {
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (!found) {
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::size_t length = std::strlen(entry->d_name);
+        const std::size_t prefix_length = std::strlen(prefix);
+        const std::size_t suffix_length = suffix != nullptr ? std::strlen(suffix) : 0;
+        if (length < prefix_length + suffix_length ||
+            std::strncmp(entry->d_name, prefix, prefix_length) != 0 ||
+            (suffix != nullptr &&
+             std::strcmp(entry->d_name + length - suffix_length, suffix) != 0)) {
+            continue;
+        }
+        found = !server || names_a_server(folder, entry->d_name);
+    }
+    closedir(dir);
+    return found;
+}
+
+// Whether any sound output can be there: a sound card, a sound server's socket or a server
+// named in its client configuration, an ALSA configuration of the user's or the system's, or
+// a driver, device or server chosen in the environment (and an X display, which may announce
+// a sound server). Without any of them, the audio library and the dozens of libraries it
+// brings along (megabytes of memory) would be loaded only to find nothing.
+bool audio_output_possible() {
+    const char* const variables[] = {
+        "SDL_AUDIODRIVER",      "AUDIODEV",
+        "PULSE_SERVER",         "PIPEWIRE_REMOTE",
+        "PIPEWIRE_RUNTIME_DIR", "JACK_DEFAULT_SERVER",
+        "AUDIODEVICE",          "DISPLAY",
+    };
+    for (const char* variable : variables) {
+        if (std::getenv(variable) != nullptr) {
+            return true;
+        }
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    char home_config[512];
+    if ((config == nullptr || config[0] == 0) &&
+        make_path(home_config, sizeof home_config, home, ".config")) {
+        config = home_config;
+    }
+    return path_exists("/dev", "snd") || path_exists("/dev", "dsp") ||
+           path_exists(runtime, "pulse/native") || path_exists(runtime, "pipewire-0") ||
+           path_exists("/run", "pulse/native") || path_exists("/var/run", "pulse/native") ||
+           path_exists("/tmp", "sndio") || folder_has("/dev/shm", "jack", nullptr, false) ||
+           path_exists("/etc", "asound.conf") || path_exists(home, ".asoundrc") ||
+           names_a_server("/etc/pulse", "client.conf") ||
+           folder_has("/etc/pulse/client.conf.d", "", ".conf", true) ||
+           names_a_server(config, "pulse/client.conf") ||
+           names_a_server(home, ".pulse/client.conf");
+}
+
 // Without the library the program runs silently.
 bool load_sdl() {
     if (sdl.handle != nullptr) {
         return true;
+    }
+    if (!audio_output_possible()) {
+        return false;
     }
     void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

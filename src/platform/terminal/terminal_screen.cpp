@@ -36,6 +36,9 @@ unsigned char shown_cells[screen_bytes];
 bool shown_valid = false;
 bool dirty = false;
 long long last_flush_us = 0;
+// Until the program first waits, a look at the keyboard sends nothing: the cleared screen is
+// not sent only to be painted over at once.
+bool first_update_waits = false;
 
 ColourDepth depth = depth_mono;
 bool blink_available = false;
@@ -50,6 +53,23 @@ int origin_column = 0;
 int applied_shape = -1;
 bool shape_changed = false;
 bool linux_console = false;
+
+// Colour pairs are made when a cell first needs one: a screen uses a few of the 128, and
+// making all of them at take-over was a twentieth of the work done before the first screen.
+bool pair_ready[max_colour_pairs + 1];
+
+int ready_pair(int attribute) {
+    const int pair = colour_pair(attribute, depth);
+    if (pair > 0 && !pair_ready[pair]) {
+        int foreground = 0;
+        int background = 0;
+        colour_pair_colours(pair, depth, &foreground, &background);
+        init_extended_pair(pair, colour_number(foreground, depth),
+                           colour_number(background, depth));
+        pair_ready[pair] = true;
+    }
+    return pair;
+}
 
 void draw_cell(int cell) {
     const unsigned char byte = screen_cells[cell * 2];
@@ -67,7 +87,7 @@ void draw_cell(int cell) {
         attrs |= A_BLINK;
     }
     cchar_t glyph;
-    setcchar(&glyph, text, attrs, static_cast<short>(colour_pair(attribute, depth)), nullptr);
+    setcchar(&glyph, text, attrs, static_cast<short>(ready_pair(attribute)), nullptr);
     // The bottom-right cell of the terminal reports an error although it is drawn.
     mvwadd_wch(stdscr, origin_row + cell / screen_columns, origin_column + cell % screen_columns,
                &glyph);
@@ -119,6 +139,13 @@ void set_up_colours() {
         const bool direct = tigetflag("RGB") > 0;
         const bool can_redefine = can_change_color() && capability("oc") != nullptr;
         depth = colour_depth_for(true, COLORS, COLOR_PAIRS, direct, can_redefine);
+        // With sixteen colours or more no cell is drawn with pair 0, which can then be the
+        // terminal's own colours: a terminal without background colour erase is cleared with
+        // one command, not by writing blanks in grey on black over every cell first. (With
+        // eight, pair 0 is the cells' grey on black.)
+        if (depth >= depth_16) {
+            use_default_colors();
+        }
     }
     if (depth == depth_palette) {
         for (int colour = 0; colour < 16; ++colour) {
@@ -129,13 +156,7 @@ void set_up_colours() {
         }
         palette_changed = true;
     }
-    for (int pair = 1; pair <= colour_pair_count(depth); ++pair) {
-        int foreground = 0;
-        int background = 0;
-        colour_pair_colours(pair, depth, &foreground, &background);
-        init_extended_pair(pair, colour_number(foreground, depth),
-                           colour_number(background, depth));
-    }
+    std::memset(pair_ready, 0, sizeof pair_ready);
     blink_available = (termattrs() & A_BLINK) != 0;
 }
 
@@ -345,6 +366,8 @@ bool screen_take_over() {
     key_window = newpad(1, 1);
     keypad(key_window, TRUE);
     nodelay(key_window, TRUE);
+    // An update is sent whole: no look for typed keys, and no write, after every line.
+    typeahead(-1);
     leaveok(stdscr, TRUE);
     set_escdelay(escape_delay_ms(std::getenv("ESCDELAY")));
     curs_set(0);
@@ -359,9 +382,9 @@ bool screen_take_over() {
     key_table_add_terminal_keys(&screen_keys);
     lay_out();
     dirty = true;
-    // The first update goes out at the program's first pause, with no interval to wait: the
-    // cleared screen is not sent only to be painted over at once, and the first screen is not
-    // held back.
+    // The first update goes out at the program's first pause, with no interval to wait, so
+    // that the first screen is not held back.
+    first_update_waits = true;
     last_flush_us = monotonic_us() - flush_interval_us;
     return true;
 }
@@ -405,12 +428,13 @@ void screen_flush() {
     }
     wrefresh(stdscr);
     dirty = false;
+    first_update_waits = false;
     last_flush_us = monotonic_us();
 }
 
 void screen_flush_if_due() {
     const long long due = screen_flush_due_us();
-    if (due >= 0 && monotonic_us() >= due) {
+    if (due >= 0 && !first_update_waits && monotonic_us() >= due) {
         screen_flush();
     }
 }
