@@ -31,6 +31,68 @@ TEST_F(Files, ReadingDropsCarriageReturnsAndStopsAtCtrlZ) {
     EXPECT_EQ(read_back("IN.TXT"), "a\nbc");
 }
 
+// Blocks of any size give the bytes that byte reads give: carriage returns dropped also where
+// they end a read of the disk, the end at Ctrl-Z, and a read error after the bytes before it.
+TEST_F(Files, BlockReadsGiveWhatByteReadsGive) {
+    std::string text;
+    for (int i = 0; text.size() < 40000; ++i) {
+        text += "line " + std::to_string(i) + "\r\n";
+    }
+    text[16383] = '\r';
+    text[16384] = '\r';
+    text += "\x1A"
+            "after";
+    write_file("IN.TXT", text);
+    std::string expected;
+    for (char byte : text.substr(0, text.find('\x1A'))) {
+        if (byte != '\r') {
+            expected += byte;
+        }
+    }
+    struct Case {
+        int capacity;
+        long long fail_after; // bytes read from the disk before reads fail; -1: never
+    };
+    const Case cases[] = {{1, -1}, {7, -1}, {4096, -1}, {50000, -1}, {4096, 20000}, {7, 16384}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        SCOPED_TRACE(c.fail_after);
+        std::string by_bytes;
+        int last_byte = 0;
+        scripted_fail_file_reads(c.fail_after, EIO);
+        int handle = file_open("IN.TXT", "r");
+        ASSERT_GE(handle, 0);
+        for (last_byte = file_read_byte(handle); last_byte >= 0;
+             last_byte = file_read_byte(handle)) {
+            by_bytes += static_cast<char>(last_byte);
+        }
+        file_close(handle);
+
+        std::string by_blocks;
+        scripted_fail_file_reads(c.fail_after, EIO);
+        handle = file_open("IN.TXT", "r");
+        ASSERT_GE(handle, 0);
+        std::string block(static_cast<std::size_t>(c.capacity), 0);
+        auto* into = reinterpret_cast<unsigned char*>(block.data());
+        int got = 0;
+        for (got = file_read_bytes(handle, into, c.capacity); got > 0;
+             got = file_read_bytes(handle, into, c.capacity)) {
+            ASSERT_LE(got, c.capacity);
+            by_blocks.append(block, 0, static_cast<std::size_t>(got));
+        }
+        EXPECT_EQ(got, last_byte == file_read_error ? file_read_error : 0);
+        EXPECT_EQ(file_read_bytes(handle, into, c.capacity), got) << "and from then on";
+        file_close(handle);
+        EXPECT_EQ(by_blocks, by_bytes);
+        if (c.fail_after < 0) {
+            EXPECT_EQ(by_bytes, expected);
+        } else {
+            EXPECT_EQ(last_byte, file_read_error);
+            EXPECT_LT(by_bytes.size(), expected.size());
+        }
+    }
+}
+
 TEST_F(Files, WritingTurnsLineFeedsIntoPairs) {
     const int handle = file_open("OUT.TXT", "w");
     ASSERT_GE(handle, 0);

@@ -414,6 +414,59 @@ int file_read_byte(int handle) {
     }
 }
 
+int file_read_bytes(int handle, unsigned char* bytes, int capacity) {
+    OpenFile* file = lookup(handle);
+    if (file == nullptr || file->use != reading) {
+        return 0;
+    }
+    int count = 0;
+    while (count < capacity && !file->ended) {
+        if (file->next == file->used) {
+            if (count > 0) {
+                break; // what is there goes back first; the next call reads on
+            }
+            const ssize_t got = read_bytes(file->fd, file->buffer, buffer_size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                file->failed = got < 0;
+                file->ended = true;
+                break;
+            }
+            file->used = static_cast<int>(got);
+            file->next = 0;
+        }
+        // Each byte of the buffer gives at most one.
+        const int left = capacity - count;
+        const int stop = file->used - file->next < left ? file->used : file->next + left;
+        // Locals only in the loop: the bytes written may alias anything.
+        const unsigned char* buffer = file->buffer;
+        int at = file->next;
+        int taken = count;
+        bool ended = false;
+        for (; at < stop; ++at) {
+            const unsigned char byte = buffer[at];
+            if (byte == '\r') {
+                continue;
+            }
+            if (byte == ctrl_z) {
+                ended = true;
+                ++at;
+                break;
+            }
+            bytes[taken++] = byte;
+        }
+        count = taken;
+        file->next = at;
+        file->ended = ended;
+    }
+    if (count == 0 && file->failed) {
+        return file_read_error;
+    }
+    return count;
+}
+
 int file_write_byte(int handle, int byte) {
     OpenFile* file = lookup(handle);
     if (file == nullptr || file->use == reading) {

@@ -28,6 +28,9 @@ constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
 // the file could not be read to its end (and from then on).
 int file_read_byte(int handle);
+// The next bytes that file_read_byte would give, at most capacity of them, into bytes: returns
+// how many (0 at the end of the file or at a Ctrl-Z byte), or file_read_error as above.
+int file_read_bytes(int handle, unsigned char* bytes, int capacity);
 // Returns 0, or -1 when the byte could not be written.
 int file_write_byte(int handle, int byte);
 // Writes count bytes with the text-mode rule; returns 0, or -1 on failure.

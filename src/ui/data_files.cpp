@@ -76,27 +76,33 @@ int load_lines(int handle, int kind) {
     const LineStore store = store_of(kind);
     int line = 0;
     int column = 0;
-    int byte = file_read_byte(handle);
-    for (; byte >= 0; byte = file_read_byte(handle)) {
-        if (line == store.limit) {
-            return load_damaged;
-        }
-        char* slot = line < store.kept ? store.lines[line] : nullptr;
-        if (byte < 32 || column == 69) {
-            if (slot != nullptr) {
-                slot[column] = 0;
+    char* slot = store.kept > 0 ? store.lines[0] : nullptr;
+    // Read in blocks: byte by byte, reading was a sixth of the work before the first screen.
+    unsigned char bytes[4096];
+    int count = file_read_bytes(handle, bytes, sizeof bytes);
+    for (; count > 0; count = file_read_bytes(handle, bytes, sizeof bytes)) {
+        for (int i = 0; i < count; ++i) {
+            if (line == store.limit) {
+                return load_damaged;
             }
-            ++line;
-            column = 0;
-        } else {
-            if (slot != nullptr) {
-                slot[column] = static_cast<char>(byte);
+            const unsigned char byte = bytes[i];
+            if (byte < 32 || column == 69) {
+                if (slot != nullptr) {
+                    slot[column] = 0;
+                }
+                ++line;
+                column = 0;
+                slot = line < store.kept ? store.lines[line] : nullptr;
+            } else {
+                if (slot != nullptr) {
+                    slot[column] = static_cast<char>(byte);
+                }
+                ++column;
             }
-            ++column;
         }
     }
     // A file that could not be read to its end is damaged, not short.
-    return byte == file_read_error ? load_damaged : load_done;
+    return count == file_read_error ? load_damaged : load_done;
 }
 
 int load_config_letters(int handle) {

@@ -71,7 +71,7 @@ int ready_pair(int attribute) {
     return pair;
 }
 
-void draw_cell(int cell) {
+void make_glyph(int cell, cchar_t* glyph) {
     const unsigned char byte = screen_cells[cell * 2];
     const int attribute = screen_cells[cell * 2 + 1];
     wchar_t text[2] = {screen_glyph(byte, utf8), 0};
@@ -86,11 +86,36 @@ void draw_cell(int cell) {
     if (style & style_blink) {
         attrs |= A_BLINK;
     }
-    cchar_t glyph;
-    setcchar(&glyph, text, attrs, static_cast<short>(ready_pair(attribute)), nullptr);
-    // The bottom-right cell of the terminal reports an error although it is drawn.
-    mvwadd_wch(stdscr, origin_row + cell / screen_columns, origin_column + cell % screen_columns,
-               &glyph);
+    setcchar(glyph, text, attrs, static_cast<short>(ready_pair(attribute)), nullptr);
+}
+
+bool cell_changed(int cell) {
+    return !shown_valid || shown_cells[cell * 2] != screen_cells[cell * 2] ||
+           shown_cells[cell * 2 + 1] != screen_cells[cell * 2 + 1];
+}
+
+// Copies each row's changed stretch into ncurses in one call: cell by cell, ncurses' own
+// handling of every character was as much work as the update itself.
+void draw_changed_cells() {
+    cchar_t glyphs[screen_columns];
+    for (int row = 0; row < screen_rows; ++row) {
+        const int first_cell = row * screen_columns;
+        int first = 0;
+        while (first < screen_columns && !cell_changed(first_cell + first)) {
+            ++first;
+        }
+        if (first == screen_columns) {
+            continue;
+        }
+        int end = screen_columns;
+        while (!cell_changed(first_cell + end - 1)) {
+            --end;
+        }
+        for (int column = first; column < end; ++column) {
+            make_glyph(first_cell + column, &glyphs[column - first]);
+        }
+        mvwadd_wchnstr(stdscr, origin_row + row, origin_column + first, glyphs, end - first);
+    }
 }
 
 const char* capability(const char* name) {
@@ -403,12 +428,7 @@ void screen_flush() {
         return;
     }
     if (fits) {
-        for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
-            if (!shown_valid || shown_cells[cell * 2] != screen_cells[cell * 2] ||
-                shown_cells[cell * 2 + 1] != screen_cells[cell * 2 + 1]) {
-                draw_cell(cell);
-            }
-        }
+        draw_changed_cells();
         std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
         shown_valid = true;
         const int shape = screen_cursor_shape;
