@@ -21,14 +21,13 @@ default 10). Prints a Markdown table.
 """
 
 import os
-import queue
+import select
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 EXE = os.environ.get("KORVANE_EXE") or sys.exit("KORVANE_EXE: the program to measure")
@@ -55,25 +54,18 @@ def tmux(*args, check=True):
 class Control:
     """A control-mode client: commands and their answers, and the times of pane output.
 
-    A thread of its own reads the client's output as it comes, so that the times of %output
-    notifications are those of their arrival, and so that tmux never holds back output for
-    a client that is not reading (it would pile up in the server while the bench sleeps)."""
+    Its output is read in this thread, with no hand-over between threads on the way to an
+    answer. While the bench waits (pause), the output is read all the same, so that the times
+    of %output notifications are those of their arrival and tmux never holds back output for a
+    client that is not reading (it would pile up in the server)."""
 
     def __init__(self):
         self.proc = subprocess.Popen(["tmux", "-L", SOCKET, "-f", "/dev/null", "-C", "attach"],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+        self.fd = self.proc.stdout.fileno()
+        self.pending = b""
         self.output_times = []  # (time, pane) of each %output notification
-        self.lines = queue.Queue()
-        threading.Thread(target=self.read_lines, daemon=True).start()
         self.read_answer("attach")  # the attach command's own answer comes first
-
-    def read_lines(self):
-        for line in self.proc.stdout:
-            if line.startswith(b"%output "):
-                self.output_times.append((time.perf_counter(), line.split(b" ", 2)[1].decode()))
-            else:
-                self.lines.put(line)
-        self.lines.put(None)
 
     def close(self):
         try:
@@ -83,18 +75,45 @@ class Control:
         self.proc.terminate()
         self.proc.wait()
 
+    def next_line(self, timeout=None):
+        """The next line that is not pane output, or None when timeout passes first."""
+        end = None if timeout is None else time.perf_counter() + timeout
+        while True:
+            while b"\n" in self.pending:
+                line, self.pending = self.pending.split(b"\n", 1)
+                if line.startswith(b"%output "):
+                    self.output_times.append((self.read_at, line.split(b" ", 2)[1].decode()))
+                    continue
+                return line
+            left = None if end is None else end - time.perf_counter()
+            if left is not None and left <= 0:
+                return None
+            if not select.select([self.fd], [], [], left)[0]:
+                return None
+            chunk = os.read(self.fd, 1 << 16)
+            if not chunk:
+                raise RuntimeError("tmux control client ended")
+            self.read_at = time.perf_counter()
+            self.pending += chunk
+
+    def pause(self, seconds):
+        """Waits, reading tmux's output meanwhile."""
+        end = time.perf_counter() + seconds
+        while True:
+            left = end - time.perf_counter()
+            if left <= 0:
+                return
+            self.next_line(left)
+
     def command(self, text):
         self.proc.stdin.write(text.encode() + b"\n")
-        self.proc.stdin.flush()
         return self.read_answer(text)
 
     def read_answer(self, text):
         lines = []
         inside = False
         while True:
-            line = self.lines.get()
-            if line is None:
-                raise RuntimeError("tmux control client ended")
+            line = self.next_line()
             if line.startswith(b"%begin "):
                 inside = True
                 lines = []
@@ -102,7 +121,7 @@ class Control:
             if inside and (line.startswith(b"%end ") or line.startswith(b"%error ")):
                 if line.startswith(b"%error "):
                     raise RuntimeError(f"tmux: {text}: {b''.join(lines).decode()}")
-                return [entry.decode("utf-8", "replace").rstrip("\n") for entry in lines]
+                return [entry.decode("utf-8", "replace") for entry in lines]
             if inside:
                 lines.append(line)
 
@@ -198,7 +217,7 @@ def process_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def idle_costs(pids, seconds):
+def idle_costs(pids, seconds, pause):
     """Percent of a core and wakeups per second of each process over one window, all threads.
 
     The threads are looked at every 10 ms, so that one which ends inside the window (an audio
@@ -211,7 +230,7 @@ def idle_costs(pids, seconds):
     threads = {pid: set(first[pid]) for pid in pids}
     t0 = time.perf_counter()
     while time.perf_counter() - t0 < seconds:
-        time.sleep(0.01)
+        pause(0.01)
         for pid in pids:
             now = thread_counters(pid)
             last[pid].update(now)
@@ -301,7 +320,7 @@ def main():
             raise RuntimeError(f"pane {pane} is {size}, not 80x25")
         control.type_line(pane, "PS1='$ '; clear")
     korvane_pane, less_pane = "bench:0", "bench:1"
-    time.sleep(0.3)
+    control.pause(0.3)
 
     def clear(pane):
         control.type_line(pane, "clear")
@@ -381,7 +400,7 @@ def main():
         t0 = time.perf_counter()
         control.keys(pane, key)
         took = control.wait_for(pane, lambda s: s != before, "the screen to change") - t0
-        time.sleep(0.15)  # a typist's pace: the next key comes after the click
+        control.pause(0.15)  # a typist's pace: the next key comes after the click
         return took * 1000
 
     for i in range(RUNS * 2):
@@ -401,7 +420,7 @@ def main():
     control.wait_text(korvane_pane, "Test portant sur")
     control.keys(korvane_pane, "1")
     control.wait_text(korvane_pane, "Longueur du Test")
-    time.sleep(0.2)
+    control.pause(0.2)
     control.output_times.clear()
     control.keys(korvane_pane, "1")
     shuffle_began = time.perf_counter()
@@ -454,7 +473,7 @@ def main():
         # after 3 s of silence. The first window is those seconds, the second the idle after.
         control.keys(korvane_pane, "Space")
         control.wait_text(korvane_pane, MAIN_MENU)
-        costs = idle_costs([pid, less_pid], 4)
+        costs = idle_costs([pid, less_pid], 4, control.pause)
         ours, theirs = costs[pid], costs[less_pid]
         rows.append(
             f"| The 4 s after a key's click on the main menu, with an audio device (open until "
@@ -463,7 +482,7 @@ def main():
             f"{ours['threads_seen']} thread(s) seen | {theirs['cpu']:.3f}%, "
             f"{theirs['wakeups']:.1f} wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | "
             f"— (the device at work) | — |")
-        costs = idle_costs([pid, less_pid], IDLE_S)
+        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
         ours, theirs = costs[pid], costs[less_pid]
         met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
         rows.append(
@@ -474,13 +493,13 @@ def main():
             f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | ≤ 0.05 points above "
             f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
         control.keys(korvane_pane, "0")
-        time.sleep(1)
+        control.pause(1)
         seen = set()
         end = time.perf_counter() + 1.0
         while time.perf_counter() < end:
             screen = control.screen(korvane_pane).split("\n")
             seen.add("\n".join(screen[10:17]))
-        costs = idle_costs([pid, less_pid], IDLE_S)
+        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
         ours, theirs = costs[pid], costs[less_pid]
         rows.append(
             f"| Idle on the main menu after \"0\" (pause factor 0), {IDLE_S:.0f} s, all threads | "
