@@ -352,7 +352,7 @@ def main():
         print(f"bench: {what}", file=sys.stderr, flush=True)
 
     def row(figure, ours, theirs, unit, goal, met):
-        ratio = "—" if theirs in (None, 0) or ours is None else f"{ours / theirs:.1f}×"
+        ratio = "—" if theirs in (None, 0) or ours is None else f"{ours / theirs:.2f}×"
         fmt = (lambda v: "—" if v is None else (f"{v:.2f}" if isinstance(v, float) else str(v)))
         rows.append(f"| {figure} | {fmt(ours)} {unit} | {fmt(theirs)} {unit} | {ratio} | {goal} | "
                     f"{'yes' if met else 'NO'} |")
@@ -490,7 +490,7 @@ def main():
             f"after those, all threads | {ours['cpu']:.3f}% of a core "
             f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
             f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
-            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | ≤ 0.05 points above "
+            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above "
             f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
         control.keys(korvane_pane, "0")
         control.pause(1)
@@ -531,11 +531,11 @@ def main():
         print(line)
     print(f"| Peak memory (VmHWM) over a whole session: Guide, shuffle, quit; less: the Guide "
           f"| {korvane_rss / 1024:.1f} MB | {less_rss / 1024:.1f} MB | "
-          f"{korvane_rss / less_rss:.1f}× | ≤ 3× less | {'yes' if korvane_rss <= 3 * less_rss else 'NO'} |")
+          f"{korvane_rss / less_rss:.2f}× | ≤ 3× less | {'yes' if korvane_rss <= 3 * less_rss else 'NO'} |")
     if pulse is not None:
         print(f"| Peak memory with an audio device: main menu, tones, Guide, quit | "
               f"{korvane_audio_rss / 1024:.1f} MB | {less_rss / 1024:.1f} MB | "
-              f"{korvane_audio_rss / less_rss:.1f}× | ≤ 3× less | "
+              f"{korvane_audio_rss / less_rss:.2f}× | ≤ 3× less | "
               f"{'yes' if korvane_audio_rss <= 3 * less_rss else 'NO'} |")
     print(f"| Screen updates during a default shuffle (busiest second; {len(updates)} updates "
           f"in {shuffle_s:.1f} s) | {busiest} per second | — | — | ≤ 60 per second | "
