@@ -382,6 +382,12 @@ bool screen_take_over() {
     if (user_modes_saved) {
         arm_fatal_restore();
     }
+    // Until it has once come back from a suspension, ncurses sends what it holds after every
+    // cursor movement: an update would reach the terminal in a write per row (25 for the first
+    // screen), each waking the terminal. Leaving and coming back at once, before anything is
+    // set up or drawn, lets every update go out in as few writes as its buffer allows.
+    endwin();
+    wrefresh(stdscr);
     linux_console = std::strncmp(name, "linux", 5) == 0;
     shape_changed = false;
     shape_kind = find_shape_kind(name);
