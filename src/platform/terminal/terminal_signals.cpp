@@ -61,6 +61,11 @@ void restore_and_die(int signal_number) {
     raise(signal_number);
 }
 
+bool ignored_before(int signal_number) {
+    return previous_actions[signal_number].sa_handler == SIG_IGN &&
+           !(previous_actions[signal_number].sa_flags & SA_SIGINFO);
+}
+
 // Sets the handler, keeping the first action it replaces. A signal the user's environment
 // ignores (nohup, a shell's trap '') stays ignored.
 void install(int signal_number, void (*handler)(int), int flags) {
@@ -72,17 +77,21 @@ void install(int signal_number, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    if (!previous_saved[signal_number]) {
-        if (sigaction(signal_number, nullptr, &previous_actions[signal_number]) != 0) {
-            return;
+    if (previous_saved[signal_number]) {
+        if (!ignored_before(signal_number)) {
+            sigaction(signal_number, &action, nullptr);
         }
-        previous_saved[signal_number] = true;
-    }
-    if (previous_actions[signal_number].sa_handler == SIG_IGN &&
-        !(previous_actions[signal_number].sa_flags & SA_SIGINFO)) {
         return;
     }
-    sigaction(signal_number, &action, nullptr);
+    // Set and read back in one call (some fifty signals at every start); an ignored one is
+    // put back at once.
+    if (sigaction(signal_number, &action, &previous_actions[signal_number]) != 0) {
+        return;
+    }
+    previous_saved[signal_number] = true;
+    if (ignored_before(signal_number)) {
+        sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    }
 }
 
 void put_back(int signal_number) {
