@@ -8,8 +8,10 @@ wakeups count every thread of the process (/proc/PID/task/*, looked at every 10 
 thread that ends inside a window counts too), peak memory is VmHWM.
 
 The screen is read through a tmux control-mode client, so a look at the screen costs a round
-trip to the server and no process start: the times below are from the moment tmux is told to
-type the keys to the first look that shows the answer.
+trip to the server and no process start. The times below run from the moment tmux is told to
+type the keys to the arrival of the pane output that completed the answer on the screen; the
+screen is looked at again only when the pane has sent more, so that tmux is not kept busy
+answering looks while the program's output waits.
 
 "With an audio device": a private PulseAudio server with a null sink (a clocked device that
 plays into nothing) is started for those rows, and the panes that use it get its
@@ -65,6 +67,8 @@ class Control:
         self.fd = self.proc.stdout.fileno()
         self.pending = b""
         self.output_times = []  # (time, pane) of each %output notification
+        self.outputs_before_answer = 0
+        self.pane_ids = {}
         self.read_answer("attach")  # the attach command's own answer comes first
 
     def close(self):
@@ -75,14 +79,18 @@ class Control:
         self.proc.terminate()
         self.proc.wait()
 
-    def next_line(self, timeout=None):
-        """The next line that is not pane output, or None when timeout passes first."""
+    def next_line(self, timeout=None, output_of=None):
+        """The next line that is not pane output, or None when timeout passes first (or when
+        output of the pane output_of comes)."""
         end = None if timeout is None else time.perf_counter() + timeout
         while True:
             while b"\n" in self.pending:
                 line, self.pending = self.pending.split(b"\n", 1)
                 if line.startswith(b"%output "):
-                    self.output_times.append((self.read_at, line.split(b" ", 2)[1].decode()))
+                    pane = line.split(b" ", 2)[1].decode()
+                    self.output_times.append((self.read_at, pane))
+                    if pane == output_of:
+                        return None
                     continue
                 return line
             left = None if end is None else end - time.perf_counter()
@@ -117,6 +125,8 @@ class Control:
             if line.startswith(b"%begin "):
                 inside = True
                 lines = []
+                # What the pane had sent before this command was answered.
+                self.outputs_before_answer = len(self.output_times)
                 continue
             if inside and (line.startswith(b"%end ") or line.startswith(b"%error ")):
                 if line.startswith(b"%error "):
@@ -124,6 +134,12 @@ class Control:
                 return [entry.decode("utf-8", "replace") for entry in lines]
             if inside:
                 lines.append(line)
+
+    def pane_id(self, pane):
+        """The pane's id, as %output names it (%0, %1...)."""
+        if pane not in self.pane_ids:
+            self.pane_ids[pane] = self.command(f"display-message -p -t {pane} '#{{pane_id}}'")[0]
+        return self.pane_ids[pane]
 
     def screen(self, pane):
         return "\n".join(self.command(f"capture-pane -p -t {pane}"))
@@ -136,15 +152,34 @@ class Control:
         self.keys(pane, "Enter")
 
     def wait_for(self, pane, predicate, what, limit_s=20):
-        """Polls the pane's screen; returns the time of the first look that satisfies."""
+        """Returns when tmux had the pane's output that makes its screen satisfy predicate.
+
+        The screen is looked at once, and again each time the pane sends output, not in a loop
+        that would keep tmux busy answering while the program's output waits to be read. The
+        time returned is that of the last output that came between the last look that failed
+        and the one that succeeded: the output that completed the screen (or the time of the
+        look, when the first look succeeds with no new output)."""
+        pane_id = self.pane_id(pane)
         end = time.perf_counter() + limit_s
+        after = len(self.output_times)
         while True:
             text = self.screen(pane)
             now = time.perf_counter()
             if predicate(text):
-                return now
+                times = [t for t, p in self.output_times[after:self.outputs_before_answer]
+                         if p == pane_id]
+                return times[-1] if times else now
             if now > end:
                 raise RuntimeError(f"timed out waiting for {what} in {pane}:\n{text}")
+            after = self.outputs_before_answer
+            self.wait_output(pane, after, min(0.02, max(0.0, end - now)))
+
+    def wait_output(self, pane, after, timeout):
+        """Reads tmux's output until the pane sends something new, or timeout passes."""
+        pane = self.pane_id(pane)
+        if any(p == pane for _, p in self.output_times[after:]):
+            return
+        self.next_line(timeout, output_of=pane)
 
     def wait_text(self, pane, text, limit_s=20):
         return self.wait_for(pane, lambda screen: text in screen, repr(text), limit_s)
