@@ -1,5 +1,6 @@
 // Tones, buzz and key clicks as the audio device receives them. SDL's disk driver at 48000 Hz
-// and 480-sample periods keeps exact time, so lengths can be checked to one period.
+// and 480-sample periods keeps exact time, so lengths can be checked to one period. And where
+// the audio library is loaded at all.
 #include "console/display_mode.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
@@ -11,10 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -289,6 +294,98 @@ TEST(SpeakerWithoutDevice, RunsSilentlyWithTheSamePacing) {
         EXPECT_LT(lasted_ms, 1000);
         speaker_close();
         unsetenv("AUDIODEV");
+    }
+}
+
+bool audio_library_loaded() {
+    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) {
+        dlclose(handle);
+    }
+    return handle != nullptr;
+}
+
+struct OutputHint {
+    const char* what;
+    const char* variable; // set to value, or nullptr
+    const char* value;
+    const char* file; // made under the case's own folder, or nullptr
+    const char* contents;
+};
+
+// The audio library is loaded only where sound output can be there, and wherever anything
+// points to one: a chosen driver or server, a sound server's socket, an ALSA configuration or
+// a sound server's client configuration of the user's. Each case runs in a process of its own,
+// which starts with the variables that could point to sound output taken away and with home,
+// runtime and configuration folders of its own.
+TEST(SpeakerLibrary, LoadedOnlyWhereSoundOutputCanBe) {
+    if (audio_library_loaded()) {
+        GTEST_SKIP() << "the audio library is already loaded in this process";
+    }
+    const OutputHint hints[] = {
+        {"a driver chosen", "SDL_AUDIODRIVER", "dummy", nullptr, nullptr},
+        {"a server named", "PULSE_SERVER", "unix:/nonexistent/native", nullptr, nullptr},
+        {"an X display", "DISPLAY", ":99", nullptr, nullptr},
+        {"a sound server's socket", nullptr, nullptr, "runtime/pulse/native", ""},
+        {"a PipeWire socket", nullptr, nullptr, "runtime/pipewire-0", ""},
+        {"an ALSA configuration", nullptr, nullptr, "home/.asoundrc", "pcm.!default null\n"},
+        {"a server in the client configuration", nullptr, nullptr, "config/pulse/client.conf",
+         "; a comment\n  default-server = tcp:localhost\n"},
+        {"nothing", nullptr, nullptr, nullptr, nullptr},
+    };
+    const char* const taken_away[] = {"SDL_AUDIODRIVER",      "AUDIODEV",
+                                      "PULSE_SERVER",         "PIPEWIRE_REMOTE",
+                                      "PIPEWIRE_RUNTIME_DIR", "JACK_DEFAULT_SERVER",
+                                      "AUDIODEVICE",          "DISPLAY"};
+    for (const OutputHint& hint : hints) {
+        SCOPED_TRACE(hint.what);
+        const std::string root = temp_path("speaker_library");
+        for (const char* folder :
+             {"", "/home", "/runtime", "/runtime/pulse", "/config", "/config/pulse"}) {
+            mkdir((root + folder).c_str(), 0700);
+        }
+        if (hint.file != nullptr) {
+            std::ofstream(root + "/" + hint.file) << hint.contents;
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (const char* variable : taken_away) {
+                unsetenv(variable);
+            }
+            setenv("HOME", (root + "/home").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+            if (hint.variable != nullptr) {
+                setenv(hint.variable, hint.value, 1);
+            }
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 2);
+            speaker_open();
+            const bool loaded = audio_library_loaded();
+            speaker_close();
+            _exit(loaded ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool loaded = WEXITSTATUS(status) == 1;
+        std::filesystem::remove_all(root);
+        if (hint.file == nullptr && hint.variable == nullptr) {
+            // Only a machine with no sound output of its own shows that nothing loads it.
+            bool machine_has_output = false;
+            for (const char* path : {"/dev/snd", "/dev/dsp", "/run/pulse/native",
+                                     "/var/run/pulse/native", "/etc/asound.conf", "/tmp/sndio"}) {
+                struct stat info;
+                machine_has_output = machine_has_output || stat(path, &info) == 0;
+            }
+            if (machine_has_output) {
+                continue;
+            }
+            EXPECT_FALSE(loaded) << "nothing points to sound output";
+        } else {
+            EXPECT_TRUE(loaded);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // so a tone never waits for the audio and the pacing stays the keyboard polls'.
 //
 // The audio library is loaded, and the device opened, by a thread of our own on the first
-// tone: nothing about sound is on the way to the first screen, and a quiet run never loads it.
+// tone: nothing about sound is on the way to the first screen, and neither a quiet run nor a
+// machine where no sound output can be ever loads it.
 // After a few seconds of silence the device is closed, so that a program waiting for a key
 // is not woken by its audio thread; the next tone opens it again. A tone asked for while the
 // device opens sounds from the moment it is open, for what is left of it.
