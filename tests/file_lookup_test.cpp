@@ -195,22 +195,9 @@ TEST_F(FileLookup, ScoreSheetStaysInTheCurrentFolder) {
     EXPECT_FALSE(file_exists(std::string(installed) + "KORVANE.SCR"));
 }
 
-std::string usage_text(const std::string& guide) {
-    std::string expected;
-    size_t start = 0;
-    for (int line = 1; line <= 24; ++line) {
-        const size_t end = guide.find('\n', start);
-        if (line >= 14) {
-            expected += guide.substr(start, end - start) + "\r\n";
-        }
-        start = end + 1;
-    }
-    return expected;
-}
-
 TEST_F(FileLookup, HelpAndVersion) {
     EXPECT_EQ(run_program({"--help"}), 0);
-    EXPECT_EQ(scripted_console(), usage_text(read_file("KORVANE.GDE")));
+    EXPECT_EQ(scripted_console(), usage_text());
     EXPECT_FALSE(scripted_screen_taken());
     EXPECT_FALSE(file_exists("KORVANE.CFG"));
 
@@ -222,7 +209,7 @@ TEST_F(FileLookup, HelpAndVersion) {
         TearDown();
         SetUp();
         EXPECT_EQ(run_program(c.arguments), c.status) << c.arguments[0];
-        EXPECT_EQ(scripted_console(), usage_text(read_file("KORVANE.GDE"))) << c.arguments[0];
+        EXPECT_EQ(scripted_console(), usage_text()) << c.arguments[0];
     }
 
     // The version needs no data file.

@@ -96,17 +96,7 @@ TEST_F(StartUp, EveryArgumentReachesTheProgram) {
 
 TEST_F(StartUp, UsageTextIsGuideLines14To24) {
     EXPECT_EQ(run_program({"x"}), 2);
-    std::string guide = read_file("KORVANE.GDE");
-    std::string expected;
-    size_t start = 0;
-    for (int line = 1; line <= 24; ++line) {
-        const size_t end = guide.find('\n', start);
-        if (line >= 14) {
-            expected += guide.substr(start, end - start) + "\r\n";
-        }
-        start = end + 1;
-    }
-    EXPECT_EQ(scripted_console(), expected);
+    EXPECT_EQ(scripted_console(), usage_text());
 }
 
 TEST_F(StartUp, MemoryReportEndsWithStatus6) {

@@ -132,3 +132,15 @@ wheel_down() { mouse_report 97 "$1" "$2"; }
 main_menu="F6  Guide +F7  Leçon"
 menu_shown() { shows "$main_menu" && lacks "Barre d.Espacement"; }
 wait_for_main_menu() { wait_until "the main menu" menu_shown; }
+
+# From the About box of a program just started, through the menu and the record card, to the
+# Nom field being edited.
+edit_name_field() {
+    wait_for_text "Barre d'Espacement"
+    tm send-keys Space
+    wait_for_main_menu
+    tm send-keys F8
+    wait_for_text "Fichier: KORVANE.SCR"
+    tm send-keys F6
+    wait_for_text "Saisir le Nom  F1 Aide"
+}

@@ -24,13 +24,7 @@ edit_name() {
     PANE_HOLD=1 start_pane ./korvane
     record_output
     release_pane
-    wait_for_text "Barre d'Espacement"
-    tm send-keys Space
-    wait_for_main_menu
-    tm send-keys F8
-    wait_for_text "Fichier: KORVANE.SCR"
-    tm send-keys F6
-    wait_for_text "Saisir le Nom  F1 Aide"
+    edit_name_field
     wait_until "the cursor shown in the field" cursor_shown
 }
 

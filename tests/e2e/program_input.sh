@@ -5,13 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 open_name_field() {
     start_pane ./korvane
-    wait_for_text "Barre d'Espacement"
-    tm send-keys Space
-    wait_for_main_menu
-    tm send-keys F8
-    wait_for_text "Fichier: KORVANE.SCR"
-    tm send-keys F6
-    wait_for_text "Saisir le Nom  F1 Aide"
+    edit_name_field
 }
 restart() {
     tm kill-server

@@ -2,6 +2,7 @@
 // picks the kind (configuration, Guide, help, Lesson) and maybe a read error, the rest is the
 // file.
 #include "platform/scripted/scripted.h"
+#include "scratch_file.h"
 #include "ui/data_files.h"
 
 #include <cerrno>
@@ -9,45 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string folder;
-std::string path;
-
-void remove_folder() {
-    unlink(path.c_str());
-    rmdir(folder.c_str());
-}
-
-// A folder of its own on a memory file system where there is one: the loader reads through the
-// real files service.
-void prepare_folder() {
-    if (!folder.empty()) {
-        return;
-    }
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/korvane-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    folder = pattern;
-    path = folder + "/KORVANE.DAT";
-    std::atexit(remove_folder);
-}
-
-void write_file(const std::uint8_t* data, std::size_t size) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) ||
-        close(fd) != 0) {
-        std::perror(path.c_str());
-        std::abort();
-    }
-}
 
 void require(bool good, const char* what) {
     if (!good) {
@@ -143,17 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0 || ((data[0] & 4) != 0 && size < 3)) {
         return 0;
     }
-    prepare_folder();
     const int kind = data[0] & 3;
     const bool failing = (data[0] & 4) != 0;
     const long long fail_at = failing ? data[1] | data[2] << 8 : -1;
     const std::uint8_t* file = data + (failing ? 3 : 1);
     const std::size_t file_size = size - (failing ? 3 : 1);
-    write_file(file, file_size);
+    const char* path = write_scratch_file(file, file_size);
     reset_data_files_state();
     scripted_fail_file_reads(fail_at, EIO);
 
-    const int result = load_text_file(path.c_str(), kind);
+    const int result = load_text_file(path, kind);
     scripted_fail_file_reads(-1, 0);
     require(result == 0 || result == 2, "a readable file gives neither 0 nor 2");
     // The read fails when the loader asks for the byte at fail_at: before a Ctrl-Z ends the

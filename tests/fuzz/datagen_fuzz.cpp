@@ -2,42 +2,21 @@
 // rest is its UTF-8 source. Whatever it accepts must be a file that the program loads whole, of
 // the shape its screens expect; whatever it refuses, it says where and why.
 #include "datagen.h"
+#include "scratch_file.h"
 #include "ui/data_files.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string folder;
-std::string path;
-
-void remove_folder() {
-    unlink(path.c_str());
-    rmdir(folder.c_str());
-}
 
 void require(bool good, const char* what) {
     if (!good) {
         std::fprintf(stderr, "datagen: %s\n", what);
         std::abort();
     }
-}
-
-void prepare_folder() {
-    if (!folder.empty()) {
-        return;
-    }
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/korvane-datagen-fuzz-XXXXXX";
-    require(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-    folder = pattern;
-    path = folder + "/KORVANE.DAT";
-    std::atexit(remove_folder);
 }
 
 // Strict UTF-8, as a terminal shows a refusal.
@@ -98,14 +77,10 @@ void check_accepted(int kind, const std::string& bytes) {
     require(column == 0, "the last line is not ended");
     require(lines == expected_lines[kind], "an accepted file has the wrong number of lines");
 
-    prepare_folder();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    require(fd >= 0, "cannot write the temporary file");
-    require(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-            "cannot write the temporary file");
-    require(close(fd) == 0, "cannot write the temporary file");
+    const char* path =
+        write_scratch_file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     reset_data_files_state();
-    require(load_text_file(path.c_str(), kind + 1) == 0, "an accepted file does not load");
+    require(load_text_file(path, kind + 1) == 0, "an accepted file does not load");
 }
 
 } // namespace

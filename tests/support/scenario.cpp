@@ -96,6 +96,20 @@ void type_keys(const std::vector<int>& keys) {
     }
 }
 
+std::string Scenario::usage_text() const {
+    const std::string guide = read_file("KORVANE.GDE");
+    std::string expected;
+    size_t start = 0;
+    for (int line = 1; line <= 24; ++line) {
+        const size_t end = guide.find('\n', start);
+        if (line >= 14) {
+            expected += guide.substr(start, end - start) + "\r\n";
+        }
+        start = end + 1;
+    }
+    return expected;
+}
+
 std::string cp437(const char* utf8) {
     std::string out;
     const int length = static_cast<int>(std::string(utf8).size());

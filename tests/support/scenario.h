@@ -21,6 +21,8 @@ class Scenario : public ::testing::Test {
     std::string read_file(const std::string& name) const;
     void write_file(const std::string& name, const std::string& bytes) const;
     bool file_exists(const std::string& name) const;
+    // What the usage text prints: lines 14 to 24 of the Guide, each ended by CR LF.
+    std::string usage_text() const;
 
     // The screen: text of a row span, and the screen as 25 lines (for failure messages).
     static std::string row(int r, int column = 0, int count = 80) {

@@ -3,17 +3,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { serve, launch, openPage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, screenText, waitText } = require('./page_support.cjs');
 
-let server, browser;
-test.before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-test.after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = usePage(test);
 
 // 5 March 2026, 10:00 in the browser's zone (UTC here and in CI).
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
@@ -24,7 +16,7 @@ const attr = (page, r, c) => page.evaluate((r, c) => window.korvaneScreenAttr(r,
 
 test('About box, then the main menu with the date, its function keys and its ends',
   async () => {
-    const { page, errors } = await openPage(browser, server.url, { date: MARCH_5 });
+    const { page, errors } = await site.open({ date: MARCH_5 });
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
     await waitText(page, 'V. 1.00');
     assert.strictEqual(await page.title(), 'KORVANE — le français pas à pas');
@@ -121,7 +113,7 @@ test('About box, then the main menu with the date, its function keys and its end
 
 test('Ctrl+End and Ctrl-C end the program in the orderly way', async () => {
   for (const keys of [['Control', 'End'], ['Control', 'c']]) {
-    const { page, errors } = await openPage(browser, server.url);
+    const { page, errors } = await site.open();
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
     await page.keyboard.press('Space');
     await mainMenu(page);
@@ -149,7 +141,7 @@ function cellPixels(row, column) {
 }
 
 test('the key row under the screen types its keys; blinking text blinks', async () => {
-  const { page, errors } = await openPage(browser, server.url, { query: 'noprint=1' });
+  const { page, errors } = await site.open({ query: 'noprint=1' });
   const key = name => page.click(`#korvane-keys button[data-key="${name}"]`);
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   await key(32); // Espace

@@ -110,5 +110,20 @@ function pdfText(pdfFile) {
   return execFileSync('pdftotext', ['-layout', pdfFile, '-'], { encoding: 'utf8' });
 }
 
-module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, openPage, screenText, waitText, waitGone,
+// Serves the page and starts the browser before a file's tests, stops both after them, and
+// opens pages on them: what every test file of the page needs.
+function usePage(test, launchArgs = []) {
+  let server, browser;
+  test.before(async () => {
+    server = await serve();
+    browser = await launch(launchArgs);
+  });
+  test.after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+  return { open: options => openPage(browser, server.url, options) };
+}
+
+module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, openPage, usePage, screenText, waitText, waitGone,
   typeChar, pdfText };

@@ -8,22 +8,14 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve, launch, openPage, waitText, pdfText } = require('./page_support.cjs');
+const { usePage, waitText, pdfText } = require('./page_support.cjs');
 
-let server, browser;
-test.before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-test.after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = usePage(test);
 
 const printouts = page => page.evaluate(() => KorvanePage.printouts.length);
 
 test('the Guide to an A4 page of text; Escape cancels the Lesson', async () => {
-  const { page, errors } = await openPage(browser, server.url);
+  const { page, errors } = await site.open();
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   await page.keyboard.press('Space');
   await waitText(page, 'F6  Guide', { row: 24 });

@@ -4,17 +4,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { serve, launch, openPage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, screenText, waitText } = require('./page_support.cjs');
 
-let server, browser;
-test.before(async () => {
-  server = await serve();
-  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
-});
-test.after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = usePage(test, ['--autoplay-policy=no-user-gesture-required']);
 
 // Runs in the page: the speaker's (start, stop) pairs from its log, from entry `from` on, and
 // what the tap heard over each once the audio clock has passed it: the share of its samples
@@ -64,7 +56,7 @@ async function untilHeard(page, done, from, timeout = 30000) {
 }
 
 test('a right answer sounds 495 Hz for 500 ms and every 1 ms click is heard', async () => {
-  const { page, errors } = await openPage(browser, server.url, { query: 'noblink=1&audiotap=1' });
+  const { page, errors } = await site.open({ query: 'noblink=1&audiotap=1' });
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   await page.keyboard.press('Space'); // the first key starts the sound
   await waitText(page, 'F6  Guide', { row: 24 });

@@ -11,21 +11,18 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { SOURCE_DIR, serve, launch, openPage, screenText, waitText, typeChar } =
+const { SOURCE_DIR, usePage, screenText, waitText, typeChar } =
   require('./page_support.cjs');
 
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
 const SHEET_NAME = 'Élève.scr';
 
-let server, browser, downloads;
-test.before(async () => {
-  server = await serve();
-  browser = await launch();
+const site = usePage(test);
+let downloads;
+test.before(() => {
   downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-downloads-'));
 });
-test.after(async () => {
-  await browser?.close();
-  server?.close();
+test.after(() => {
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -87,7 +84,7 @@ async function readLesson(page) {
 }
 
 test('the Lesson, the record card, a whole test, the score sheet and a reload', async () => {
-  const { page, errors } = await openPage(browser, server.url, { date: MARCH_5 });
+  const { page, errors } = await site.open({ date: MARCH_5 });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
