@@ -11,7 +11,9 @@ const site = usePage(test, ['--autoplay-policy=no-user-gesture-required']);
 // Runs in the page: the speaker's (start, stop) pairs from its log, from entry `from` on, and
 // what the tap heard over each once the audio clock has passed it: the share of its samples
 // that sound, and the longest run of rising zero crossings one period of the asked frequency
-// apart (searched from 50 ms before to 50 ms after), as a length and a frequency.
+// apart (searched from 50 ms before to 50 ms after, but not into the changes before and after:
+// a key click of a near frequency just before would run on into it), as a length and a
+// frequency.
 function heardSpans(from) {
   const log = KorvanePage.soundLog, ctx = KorvanePage.audio();
   const rate = ctx.sampleRate;
@@ -30,7 +32,9 @@ function heardSpans(from) {
     }
     const period = rate / log[i][1];
     let run = [], best = [], before = 0;
-    for (let f = Math.floor((start - 0.05) * rate); f <= Math.ceil((stop + 0.05) * rate); f++) {
+    const after = Math.max(start - 0.05, i > 0 ? log[i - 1][0] : 0);
+    const to = Math.min(stop + 0.05, i + 2 < log.length ? log[i + 2][0] : Infinity);
+    for (let f = Math.floor(after * rate); f <= Math.ceil(to * rate); f++) {
       const x = sample(f);
       if (before < 0 && x >= 0) {
         if (run.length && Math.abs(f - run[run.length - 1] - period) > 2) run = [];
@@ -46,12 +50,17 @@ function heardSpans(from) {
   return spans;
 }
 
-// Polls the page until what it heard from log entry `from` on satisfies done.
+// Polls the page until what it heard from log entry `from` on satisfies done. The analysis runs
+// on the page's main thread, which the program needs too: it runs again only once the audio
+// clock has moved on by a tenth of a second.
 async function untilHeard(page, done, from, timeout = 30000) {
   for (const deadline = Date.now() + timeout; ;) {
     const spans = await page.evaluate(`(${heardSpans})(${from})`);
     if (done(spans)) return spans;
     assert.ok(Date.now() < deadline, 'the speaker was never heard as expected');
+    const now = await page.evaluate(() => KorvanePage.audio().currentTime);
+    await page.waitForFunction(t => KorvanePage.audio().currentTime > t + 0.1, { polling: 20 },
+      now);
   }
 }
 
@@ -103,8 +112,10 @@ test('a right answer sounds 495 Hz for 500 ms and every 1 ms click is heard', as
   assert.ok(question > 0);
   const logged = await page.evaluate(() => KorvanePage.soundLog.length);
   await page.keyboard.press(String(question));
-  const tone = (await untilHeard(page, spans => spans.some(s => Math.abs(s.asked - 495) < 1),
-    logged)).find(s => Math.abs(s.asked - 495) < 1);
+  // The key's own click (100 ms) may happen to be at 495 Hz too.
+  const isAnswerTone = s => Math.abs(s.asked - 495) < 1 && s.wanted > 0.2;
+  const tone = (await untilHeard(page, spans => spans.some(isAnswerTone), logged))
+    .find(isAnswerTone);
   assert.ok(Math.abs(tone.frequency - 495) < 1, `the tone is ${tone.frequency} Hz`);
   // The program's 500 ms as the speaker was given them (longer only when a loaded machine
   // wakes the program late), and the sound lasts as long as it was given.
