@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,42 @@ TEST_F(DataFiles, EveryControlCharacterEndsALine) {
     EXPECT_STREQ(guide_lines[5], "cd");
     EXPECT_STREQ(guide_lines[6], "next");
     EXPECT_STREQ(guide_lines[7], "");
+}
+
+// A line of 69 characters is whole: the byte after it ends it, and a line feed there ends no
+// second line. The loader reads 4096 bytes at a time; a line goes on across the cut.
+TEST_F(DataFiles, LinesAtTheLengthLimitAndAcrossReads) {
+    struct Case {
+        int at; // where the text starts, after lines of filler
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string full(69, 'a');
+    const Case cases[] = {
+        {0, full + "\nnext\n", {full, "next"}},
+        {0, std::string(68, 'b') + "\nnext\n", {std::string(68, 'b'), "next"}},
+        {4096 - 69, full + "\nnext\n", {full, "next"}},
+        {4096 - 69, full + "Xyz\n", {full, "yz"}},
+        {4090, "straddling\n", {"straddling"}},
+        {4096 - 5, "five\n\nsix\n", {"five", "", "six"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::string text;
+        int filler_lines = 0;
+        for (; static_cast<int>(text.size()) < c.at; ++filler_lines) {
+            const int left = c.at - static_cast<int>(text.size());
+            text += std::string(static_cast<std::size_t>(left < 40 ? left - 1 : 39), 'f') + "\n";
+        }
+        ASSERT_EQ(static_cast<int>(text.size()), c.at);
+        write_file("KORVANE.LCN", text + c.text);
+        std::memset(lesson_lines, 0, sizeof lesson_lines);
+        EXPECT_EQ(load("KORVANE.LCN", 3), 0);
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(lesson_lines[filler_lines + static_cast<int>(i)], c.lines[i]) << i;
+        }
+        EXPECT_STREQ(lesson_lines[filler_lines + static_cast<int>(c.lines.size())], "");
+    }
 }
 
 struct ConfigCase {

@@ -306,6 +306,13 @@ void give_back(const OpenFile& file) {
     }
 }
 
+// Where byte first is in buffer from `from` up to `to`; `to` when it is not there.
+int find_byte(const unsigned char* buffer, int from, int to, int byte) {
+    const void* found = std::memchr(buffer + from, byte, static_cast<size_t>(to - from));
+    return found != nullptr ? static_cast<int>(static_cast<const unsigned char*>(found) - buffer)
+                            : to;
+}
+
 OpenFile* lookup(int handle) {
     if (handle < 0 || handle >= handle_count || open_files[handle].fd < 0) {
         return nullptr;
@@ -440,26 +447,17 @@ int file_read_bytes(int handle, unsigned char* bytes, int capacity) {
         // Each byte of the buffer gives at most one.
         const int left = capacity - count;
         const int stop = file->used - file->next < left ? file->used : file->next + left;
-        // Locals only in the loop: the bytes written may alias anything.
         const unsigned char* buffer = file->buffer;
-        int at = file->next;
-        int taken = count;
-        bool ended = false;
-        for (; at < stop; ++at) {
-            const unsigned char byte = buffer[at];
-            if (byte == '\r') {
-                continue;
-            }
-            if (byte == ctrl_z) {
-                ended = true;
-                ++at;
-                break;
-            }
-            bytes[taken++] = byte;
+        // A Ctrl-Z ends the file; the stretches between CR bytes go across whole.
+        const int end = find_byte(buffer, file->next, stop, ctrl_z);
+        for (int at = file->next; at < end;) {
+            const int cr = find_byte(buffer, at, end, '\r');
+            std::memcpy(bytes + count, buffer + at, static_cast<size_t>(cr - at));
+            count += cr - at;
+            at = cr + 1;
         }
-        count = taken;
-        file->next = at;
-        file->ended = ended;
+        file->ended = end < stop;
+        file->next = file->ended ? end + 1 : end;
     }
     if (count == 0 && file->failed) {
         return file_read_error;

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/program_exit.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -30,13 +31,25 @@ namespace {
 
 const char* const data_file_names[3] = {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"};
 
-bool current_folder_holds(const char* name) {
-    const int handle = file_open(name, "r");
-    if (handle < 0) {
-        return false;
+// Opens the three data files in the current folder: true when all three are there, each then
+// open in handles; otherwise none is left open. Start-up holds no other file, so three of the
+// four handles are free.
+bool open_in_current_folder(int handles[3]) {
+    for (int i = 0; i < 3; ++i) {
+        handles[i] = file_open(data_file_names[i], "r");
+        if (handles[i] < 0) {
+            for (int k = 0; k < i; ++k) {
+                file_close(handles[k]);
+            }
+            return false;
+        }
     }
-    file_close(handle);
     return true;
+}
+
+void use_folders(bool current) {
+    data_folder = current ? Folder::current : Folder::data;
+    config_folder = current ? Folder::current : Folder::config;
 }
 
 // The last part of the path of the running program's file is its name. When the system cannot
@@ -72,33 +85,58 @@ LineStore store_of(int kind) {
     }
 }
 
+// How many of the count bytes come before the first control byte: the text of a line. Eight
+// bytes at a time while none of them is one: subtracting 32 from every byte borrows into the
+// top bit of a byte whose top bit was clear only when some byte of the eight is below 32.
+int text_length(const unsigned char* bytes, int count) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    int length = 0;
+    for (; length + 8 <= count; length += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes + length, sizeof eight);
+        if (((eight - ones * 32) & ~eight & ones * 0x80) != 0) {
+            break;
+        }
+    }
+    while (length < count && bytes[length] >= 32) {
+        ++length;
+    }
+    return length;
+}
+
 int load_lines(int handle, int kind) {
     const LineStore store = store_of(kind);
+    constexpr int most_columns = text_line_size - 1;
     int line = 0;
     int column = 0;
     char* slot = store.kept > 0 ? store.lines[0] : nullptr;
-    // Read in blocks: byte by byte, reading was a sixth of the work before the first screen.
+    // A block at a time, each line's text copied whole: byte by byte, loading was most of the
+    // work before the first screen.
     unsigned char bytes[4096];
     int count = file_read_bytes(handle, bytes, sizeof bytes);
     for (; count > 0; count = file_read_bytes(handle, bytes, sizeof bytes)) {
-        for (int i = 0; i < count; ++i) {
+        for (int at = 0; at < count;) {
             if (line == store.limit) {
                 return load_damaged;
             }
-            const unsigned char byte = bytes[i];
-            if (byte < 32 || column == 69) {
-                if (slot != nullptr) {
-                    slot[column] = 0;
-                }
-                ++line;
-                column = 0;
-                slot = line < store.kept ? store.lines[line] : nullptr;
-            } else {
-                if (slot != nullptr) {
-                    slot[column] = static_cast<char>(byte);
-                }
-                ++column;
+            const int room = most_columns - column;
+            const int length = text_length(bytes + at, count - at < room ? count - at : room);
+            if (slot != nullptr) {
+                std::memcpy(slot + column, bytes + at, static_cast<size_t>(length));
             }
+            column += length;
+            at += length;
+            if (at == count) {
+                break; // the line goes on in the next block
+            }
+            // This byte ends the line: a control byte, or any byte after the 69th.
+            if (slot != nullptr) {
+                slot[column] = 0;
+            }
+            ++line;
+            column = 0;
+            slot = line < store.kept ? store.lines[line] : nullptr;
+            ++at;
         }
     }
     // A file that could not be read to its end is damaged, not short.
@@ -142,26 +180,37 @@ int load_text_file(const char* name, int kind) {
 }
 
 void choose_folders() {
-    bool all_here = true;
-    for (const char* name : data_file_names) {
-        all_here = all_here && current_folder_holds(name);
+    int handles[3];
+    const bool current = open_in_current_folder(handles);
+    if (current) {
+        for (const int handle : handles) {
+            file_close(handle);
+        }
     }
-    data_folder = all_here ? Folder::current : Folder::data;
-    config_folder = all_here ? Folder::current : Folder::config;
+    use_folders(current);
 }
 
 void verify_data_files() {
-    choose_folders();
+    // The files found in the current folder are loaded through the opens that found them.
+    int handles[3];
+    const bool current = open_in_current_folder(handles);
+    use_folders(current);
     for (int i = 0; i < 4; ++i) {
         const char* name = i < 3 ? data_file_names[i] : program_file_name;
         int result = load_done;
-        if (i < 3) {
+        if (i < 3 && current) {
+            result = load_lines(handles[i], load_guide + i);
+            file_close(handles[i]);
+        } else if (i < 3) {
             result = load_text_file(name, load_guide + i);
         } else if (!program_file_is_named(program_file_name)) {
             buzz();
             result = load_missing;
         }
         if (result != load_done) {
+            for (int k = i + 1; current && k < 3; ++k) {
+                file_close(handles[k]);
+            }
             const char* word = result == load_missing ? "Absent"_cp : "Abîmé"_cp;
             int status = result == load_missing ? exit_file_missing : exit_file_damaged;
             if (i == 3) {
