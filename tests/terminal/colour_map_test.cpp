@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <utility>
 
 namespace {
@@ -73,37 +72,7 @@ TEST(ColourNumber, BlueAndRedSwapAndBrightColoursDependOnDepth) {
     }
 }
 
-// Every foreground on every background gets a pair that is set up at take-over and that gives
-// back exactly its colours; with eight colours the bright foregrounds share their base pair.
-TEST(ColourPair, EveryAttributeHasItsOwnPairWithinTheSetUpRange) {
-    for (const ColourDepth depth : {depth_8, depth_16, depth_256, depth_palette, depth_direct}) {
-        std::set<int> pairs;
-        for (int attribute = 0; attribute < 256; ++attribute) {
-            const int foreground = depth == depth_8 ? attribute & 7 : attribute & 15;
-            const int background = (attribute >> 4) & 7;
-            const int pair = colour_pair(attribute, depth);
-            ASSERT_GE(pair, 0);
-            ASSERT_LE(pair, colour_pair_count(depth)) << attribute;
-            if (pair == 0) {
-                // Only the default pair's own colours, grey on black, may use pair 0.
-                EXPECT_EQ(depth, depth_8);
-                EXPECT_EQ(std::make_pair(foreground, background), std::make_pair(7, 0));
-                continue;
-            }
-            int pair_foreground = -1;
-            int pair_background = -1;
-            colour_pair_colours(pair, depth, &pair_foreground, &pair_background);
-            EXPECT_EQ(pair_foreground, foreground) << attribute;
-            EXPECT_EQ(pair_background, background) << attribute;
-            pairs.insert(pair);
-        }
-        EXPECT_EQ(static_cast<int>(pairs.size()), depth == depth_8 ? 63 : 128) << depth;
-    }
-    EXPECT_EQ(colour_pair(0x07, depth_8), 0);
-    EXPECT_EQ(colour_pair(0x3E, depth_mono), 0);
-}
-
-// ncurses scales 0-1000 back to 0-255 rounding down; every VGA component must survive.
+// Terminal descriptions scale 0-1000 back to 0-255 rounding down; every VGA component must survive.
 TEST(ColourComponent, ComesBackExactlyThroughTheTerminalsScale) {
     for (const int component : {0x00, 0x55, 0xAA, 0xFF}) {
         EXPECT_EQ(colour_component_1000(component) * 255 / 1000, component) << component;

@@ -56,44 +56,6 @@ int colour_number(int dos_colour, ColourDepth depth) {
     }
 }
 
-// With eight colours, (background x 8 + foreground) XOR 7 puts grey on black, the default
-// pair, at 0, so 64 pairs suffice. With more, every combination has its own pair from 1 up,
-// so that grey on black too is drawn in its exact colours.
-int colour_pair(int attribute, ColourDepth depth) {
-    const int foreground = foreground_of(attribute);
-    const int background = background_of(attribute);
-    switch (depth) {
-    case depth_mono:
-        return 0;
-    case depth_8:
-        return (background * 8 + (foreground & 7)) ^ 7;
-    default:
-        return 1 + background * 16 + foreground;
-    }
-}
-
-int colour_pair_count(ColourDepth depth) {
-    switch (depth) {
-    case depth_mono:
-        return 0;
-    case depth_8:
-        return 63;
-    default:
-        return max_colour_pairs;
-    }
-}
-
-void colour_pair_colours(int pair, ColourDepth depth, int* foreground, int* background) {
-    if (depth == depth_8) {
-        const int index = pair ^ 7;
-        *foreground = index & 7;
-        *background = index >> 3;
-        return;
-    }
-    *foreground = (pair - 1) & 15;
-    *background = (pair - 1) >> 4;
-}
-
 unsigned colour_style(int attribute, ColourDepth depth, bool blink_available) {
     unsigned style = 0;
     const int foreground = foreground_of(attribute);
@@ -111,7 +73,7 @@ unsigned colour_style(int attribute, ColourDepth depth, bool blink_available) {
     return style;
 }
 
-// ncurses sends component x 255 / 1000, rounded down: round up here so that it comes back.
+// Descriptions send component x 255 / 1000, rounded down: round up here so that it comes back.
 int colour_component_1000(int component) {
     return (component * 1000 + 254) / 255;
 }

@@ -21,20 +21,12 @@ extern const int vga_rgb[16];
 // ccc, initc and oc).
 ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct,
                              bool can_redefine);
-// A palette component (0-255) on ncurses' 0-1000 scale, so that the terminal gets it back
-// exactly.
+// A palette component (0-255) on the 0-1000 scale of terminal descriptions, so that the
+// terminal gets it back exactly.
 int colour_component_1000(int component);
-// The colour number to give init_pair for DOS colour 0-15.
+// The terminal's colour number for DOS colour 0-15.
 int colour_number(int dos_colour, ColourDepth depth);
-// The pair that draws a DOS attribute (0 for the default pair).
-int colour_pair(int attribute, ColourDepth depth);
-// Pair numbers run from 1 to this; each is set up when a cell first needs it.
-int colour_pair_count(ColourDepth depth);
-constexpr int max_colour_pairs = 128;
-// The foreground and background DOS colours of a pair (the inverse of colour_pair).
-void colour_pair_colours(int pair, ColourDepth depth, int* foreground, int* background);
-
-// Attribute flags of the ncurses cell.
+// Attribute flags of a cell on the terminal.
 constexpr unsigned style_bold = 1;
 constexpr unsigned style_reverse = 2;
 constexpr unsigned style_blink = 4;

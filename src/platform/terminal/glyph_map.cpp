@@ -66,6 +66,18 @@ wchar_t screen_glyph(unsigned char byte, bool utf8) {
     return static_cast<wchar_t>(cp437_to_unicode[byte]);
 }
 
+int glyph_encode(unsigned char byte, bool utf8, char* out) {
+    const wchar_t character = screen_glyph(byte, utf8);
+    if (utf8) {
+        return utf8_encode(static_cast<char32_t>(character), out);
+    }
+    if (character < 0x80) {
+        out[0] = static_cast<char>(character);
+        return 1;
+    }
+    return locale_encoding(byte, out);
+}
+
 int console_encode(unsigned char byte, bool utf8, char* out) {
     if (byte == '\n' || byte == '\r') {
         out[0] = static_cast<char>(byte);

@@ -7,6 +7,9 @@
 char ascii_stand_in(unsigned char byte);
 // The character a screen cell shows.
 wchar_t screen_glyph(unsigned char byte, bool utf8);
+// The bytes the terminal is sent for that character, in out (at least MB_LEN_MAX bytes).
+// Returns the number of bytes.
+int glyph_encode(unsigned char byte, bool utf8, char* out);
 // Console text: LF and CR pass through; every other byte becomes its character, encoded in
 // out (at least MB_LEN_MAX bytes). Returns the number of bytes.
 int console_encode(unsigned char byte, bool utf8, char* out);

@@ -152,6 +152,10 @@ void take_keys() {
         char_decoder_start(&input_chars, screen_utf8());
         input_chars_ready = true;
     }
+    if (continue_signal_seen != 0) {
+        continue_signal_seen = 0;
+        screen_handle_resize();
+    }
     for (;;) {
         const int value = wgetch(key_window);
         if (value == KEY_RESIZE) {

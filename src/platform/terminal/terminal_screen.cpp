@@ -1,15 +1,19 @@
-// The terminal session: taking the screen over, copying our cells into ncurses, the resize
-// notice and giving the terminal back exactly as it was.
+// The terminal session: taking the screen over, sending what changed in our cells, the resize
+// notice and giving the terminal back exactly as it was. ncurses keeps the terminal's modes and
+// reads the keys; the cells are written by our own writer.
+#include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <poll.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,9 +35,11 @@ SCREEN* session = nullptr;
 termios user_modes;
 bool user_modes_saved = false;
 
-// What ncurses was last given, so that only changed cells are copied.
+// What the terminal was last sent, so that only changed cells are sent.
 unsigned char shown_cells[screen_bytes];
 bool shown_valid = false;
+// The whole terminal is cleared before the next cells (take-over, resize, resume).
+bool clear_due = false;
 bool dirty = false;
 long long last_flush_us = 0;
 // Until the program first waits, a look at the keyboard sends nothing: the cleared screen is
@@ -54,74 +60,6 @@ int applied_shape = -1;
 bool shape_changed = false;
 bool linux_console = false;
 
-// Colour pairs are made when a cell first needs one: a screen uses a few of the 128, and
-// making all of them at take-over was a twentieth of the work done before the first screen.
-bool pair_ready[max_colour_pairs + 1];
-
-int ready_pair(int attribute) {
-    const int pair = colour_pair(attribute, depth);
-    if (pair > 0 && !pair_ready[pair]) {
-        int foreground = 0;
-        int background = 0;
-        colour_pair_colours(pair, depth, &foreground, &background);
-        init_extended_pair(pair, colour_number(foreground, depth),
-                           colour_number(background, depth));
-        pair_ready[pair] = true;
-    }
-    return pair;
-}
-
-void make_glyph(int cell, cchar_t* glyph) {
-    const unsigned char byte = screen_cells[cell * 2];
-    const int attribute = screen_cells[cell * 2 + 1];
-    wchar_t text[2] = {screen_glyph(byte, utf8), 0};
-    const unsigned style = colour_style(attribute, depth, blink_available);
-    attr_t attrs = A_NORMAL;
-    if (style & style_bold) {
-        attrs |= A_BOLD;
-    }
-    if (style & style_reverse) {
-        attrs |= A_REVERSE;
-    }
-    if (style & style_blink) {
-        attrs |= A_BLINK;
-    }
-    setcchar(glyph, text, attrs, static_cast<short>(ready_pair(attribute)), nullptr);
-}
-
-bool cell_changed(int cell) {
-    return !shown_valid || shown_cells[cell * 2] != screen_cells[cell * 2] ||
-           shown_cells[cell * 2 + 1] != screen_cells[cell * 2 + 1];
-}
-
-// Copies each row's changed stretch into ncurses in one call: cell by cell, ncurses' handling
-// of every character added a third to the work of an update.
-void draw_changed_cells() {
-    cchar_t glyphs[screen_columns];
-    for (int row = 0; row < screen_rows; ++row) {
-        const int first_cell = row * screen_columns;
-        if (shown_valid && std::memcmp(shown_cells + first_cell * 2, screen_cells + first_cell * 2,
-                                       screen_columns * 2) == 0) {
-            continue;
-        }
-        int first = 0;
-        while (first < screen_columns && !cell_changed(first_cell + first)) {
-            ++first;
-        }
-        if (first == screen_columns) {
-            continue;
-        }
-        int end = screen_columns;
-        while (!cell_changed(first_cell + end - 1)) {
-            --end;
-        }
-        for (int column = first; column < end; ++column) {
-            make_glyph(first_cell + column, &glyphs[column - first]);
-        }
-        mvwadd_wchnstr(stdscr, origin_row + row, origin_column + first, glyphs, end - first);
-    }
-}
-
 const char* capability(const char* name) {
     char* text = tigetstr(name);
     if (text == nullptr || text == reinterpret_cast<char*>(-1)) {
@@ -133,12 +71,31 @@ const char* capability(const char* name) {
 bool palette_changed = false;
 bool pointer_on = false;
 
-// Sends a terminal sequence now: putp's output would wait in a buffer until the next update
-// or even the exit.
+// Everything we send goes out through one buffer, in order, and in as few writes as it can.
+void write_to_terminal(const char* bytes, int count) {
+    while (count > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, static_cast<size_t>(count));
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<int>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd output = {STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&output, 1, 1000) <= 0) {
+                return; // a terminal that takes nothing for a second is not waited for
+            }
+        } else {
+            return; // the terminal has gone: the keyboard service learns of it
+        }
+    }
+}
+
+// Sends a terminal sequence now, after what waits in the buffer.
 void send_now(const char* sequence) {
     if (sequence != nullptr) {
-        tputs(sequence, 1, putchar);
-        std::fflush(stdout);
+        cell_writer_send(sequence);
+        cell_writer_flush();
     }
 }
 
@@ -162,31 +119,37 @@ void set_up_pointer() {
     }
 }
 
+int number_capability(const char* name) {
+    const int value = tigetnum(name);
+    return value > 0 ? value : 0;
+}
+
+// From the terminal's description alone: curses' colour pairs are never used, since our
+// writer sends the colours itself.
 void set_up_colours() {
-    depth = depth_mono;
-    if (has_colors() && start_color() == OK) {
-        const bool direct = tigetflag("RGB") > 0;
-        const bool can_redefine = can_change_color() && capability("oc") != nullptr;
-        depth = colour_depth_for(true, COLORS, COLOR_PAIRS, direct, can_redefine);
-        // With sixteen colours or more no cell is drawn with pair 0, which can then be the
-        // terminal's own colours: a terminal without background colour erase is cleared with
-        // one command, not by writing blanks in grey on black over every cell first. (With
-        // eight, pair 0 is the cells' grey on black.)
-        if (depth >= depth_16) {
-            use_default_colors();
-        }
+    const bool coloured = capability("setaf") != nullptr && capability("setab") != nullptr;
+    const bool direct = tigetflag("RGB") > 0;
+    const bool can_redefine = tigetflag("ccc") > 0 && tigetflag("hls") <= 0 &&
+                              capability("initc") != nullptr && capability("oc") != nullptr;
+    depth = colour_depth_for(coloured, number_capability("colors"), number_capability("pairs"),
+                             direct, can_redefine);
+    blink_available = capability("blink") != nullptr;
+}
+
+// Palette entries 16-31 get the VGA colours exactly, for as long as the program runs.
+void set_palette() {
+    if (depth != depth_palette) {
+        return;
     }
-    if (depth == depth_palette) {
-        for (int colour = 0; colour < 16; ++colour) {
-            const int rgb = vga_rgb[colour];
-            init_extended_color(
-                palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
-                colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF));
-        }
-        palette_changed = true;
+    const char* initc = capability("initc");
+    for (int colour = 0; colour < 16; ++colour) {
+        const int rgb = vga_rgb[colour];
+        cell_writer_send(
+            tiparm(initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
+                   colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
     }
-    std::memset(pair_ready, 0, sizeof pair_ready);
-    blink_available = (termattrs() & A_BLINK) != 0;
+    cell_writer_flush();
+    palette_changed = true;
 }
 
 // Shown where the terminal is smaller than the screen, as many words as fit on each line.
@@ -198,19 +161,14 @@ const char* const too_small_lines[] = {
 };
 
 void draw_too_small_notice() {
-    werase(stdscr);
     const int count = static_cast<int>(sizeof too_small_lines / sizeof too_small_lines[0]);
     const int top = LINES > count ? (LINES - count) / 2 : 0;
     for (int i = 0; i < count && top + i < LINES; ++i) {
         unsigned char bytes[64];
         const int length = utf8_to_cp437(too_small_lines[i], bytes, 63);
-        wchar_t line[64];
-        for (int k = 0; k < length; ++k) {
-            line[k] = screen_glyph(bytes[k], utf8);
-        }
-        line[length] = 0;
         const int column = COLS > length ? (COLS - length) / 2 : 0;
-        mvwaddnwstr(stdscr, top + i, column, line, COLS - column);
+        const int shown = length < COLS - column ? length : COLS - column;
+        cell_writer_text(top + i, column, bytes, shown);
     }
 }
 
@@ -218,12 +176,9 @@ void lay_out() {
     fits = LINES >= screen_rows && COLS >= screen_columns;
     origin_row = fits ? (LINES - screen_rows) / 2 : 0;
     origin_column = fits ? (COLS - screen_columns) / 2 : 0;
-    werase(stdscr);
     shown_valid = false;
+    clear_due = true;
     applied_shape = -1;
-    if (!fits) {
-        draw_too_small_notice();
-    }
 }
 
 // Terminals that understand DECSCUSR although their terminfo entry lacks Ss.
@@ -262,19 +217,22 @@ ShapeKind find_shape_kind(const char* name) {
     return shape_none;
 }
 
+// Into the update's bytes, in their place: shown (cnorm first, which on the Linux console also
+// resets the shape) or hidden. curses is told nothing: its idea stays "hidden" from the
+// take-over, so that it shows the cursor again whenever it gives the terminal back.
 void apply_cursor_shape(int shape) {
     if (shape == cursor_hidden) {
-        curs_set(0);
+        cell_writer_send(capability("civis"));
         return;
     }
-    curs_set(1);
+    cell_writer_send(capability("cnorm"));
     if (shape_kind == shape_none) {
         return;
     }
     if (shape_kind == shape_decscusr) {
-        send_now(tiparm(decscusr_format, shape == cursor_block ? 2 : 4));
+        cell_writer_send(tiparm(decscusr_format, shape == cursor_block ? 2 : 4));
     } else {
-        send_now(shape == cursor_block ? "\033[?6c" : "\033[?2c");
+        cell_writer_send(shape == cursor_block ? "\033[?6c" : "\033[?2c");
     }
     if (!shape_changed) {
         shape_changed = true;
@@ -337,6 +295,41 @@ void arm_fatal_restore() {
     signals_arm_restore(&user_modes, bytes, count);
 }
 
+void start_cell_writer() {
+    CellTerminal terminal;
+    terminal.depth = depth;
+    terminal.blink_available = blink_available;
+    terminal.utf8 = utf8;
+    terminal.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    terminal.move_to = capability("cup");
+    terminal.attributes_off = capability("sgr0");
+    terminal.bold = capability("bold");
+    terminal.reverse = capability("rev");
+    terminal.blink = capability("blink");
+    terminal.foreground = capability("setaf");
+    terminal.background = capability("setab");
+    terminal.default_colours = capability("op");
+    terminal.clear = capability("clear");
+    terminal.clear_to_end = capability("ed");
+    cell_writer_start(terminal, write_to_terminal);
+}
+
+// The cursor at the bottom left in the terminal's own colours, and curses told so, before
+// curses takes the terminal back: what it sends from there is then right.
+void hand_back_to_curses() {
+    cell_writer_plain();
+    cell_writer_move(LINES - 1, 0);
+    cell_writer_flush();
+    mvcur(-1, -1, LINES - 1, 0);
+}
+
+void report_unknown_terminal(const char* name) {
+    console_write_utf8("Terminal inconnu (TERM=");
+    console_write_utf8(name);
+    console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
+                       "TERM=xterm-256color.\n");
+}
+
 const char* term_name() {
     const char* name = std::getenv("TERM");
     return name != nullptr ? name : "";
@@ -351,21 +344,8 @@ bool screen_take_over() {
         return false;
     }
     const char* name = term_name();
-    int error = 0;
-    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        console_write_utf8("Terminal inconnu (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
-                           "TERM=xterm-256color.\n");
-        return false;
-    }
-    const bool addressable = capability("cup") != nullptr;
-    del_curterm(cur_term);
-    if (!addressable) {
-        console_write_utf8("Le terminal (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
-                           "plein écran, par exemple TERM=xterm-256color.\n");
+    if (name[0] == 0) {
+        report_unknown_terminal(name);
         return false;
     }
     user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
@@ -373,21 +353,27 @@ bool screen_take_over() {
     session = newterm(name, stdout, stdin);
     if (session == nullptr) {
         signals_release_interrupt();
-        console_write_utf8("Terminal inconnu (TERM=");
+        report_unknown_terminal(name);
+        return false;
+    }
+    if (capability("cup") == nullptr) {
+        endwin();
+        delscreen(session);
+        session = nullptr;
+        if (user_modes_saved) {
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
+        }
+        signals_release_interrupt();
+        console_write_utf8("Le terminal (TERM=");
         console_write_utf8(name);
-        console_write_utf8(").\n");
+        console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
+                           "plein écran, par exemple TERM=xterm-256color.\n");
         return false;
     }
     screen_taken = true;
     if (user_modes_saved) {
         arm_fatal_restore();
     }
-    // Until it has once come back from a suspension, ncurses sends what it holds after every
-    // cursor movement: an update would reach the terminal in a write per row (25 for the first
-    // screen), each waking the terminal. Leaving and coming back at once, before anything is
-    // set up or drawn, lets every update go out in as few writes as its buffer allows.
-    endwin();
-    wrefresh(stdscr);
     linux_console = std::strncmp(name, "linux", 5) == 0;
     shape_changed = false;
     shape_kind = find_shape_kind(name);
@@ -401,13 +387,14 @@ bool screen_take_over() {
     key_window = newpad(1, 1);
     keypad(key_window, TRUE);
     nodelay(key_window, TRUE);
-    // An update is sent whole: no look for typed keys, and no write, after every line.
-    typeahead(-1);
-    leaveok(stdscr, TRUE);
     set_escdelay(escape_delay_ms(std::getenv("ESCDELAY")));
+    set_up_colours();
+    // curses sends what it still holds with this, before anything of ours; from here on it
+    // sends nothing until the give-back.
     curs_set(0);
     applied_shape = cursor_hidden;
-    set_up_colours();
+    start_cell_writer();
+    set_palette();
     set_up_pointer();
     if (user_modes_saved && (palette_changed || pointer_on)) {
         arm_fatal_restore();
@@ -437,26 +424,34 @@ void screen_flush() {
     if (!screen_taken) {
         return;
     }
-    if (fits) {
-        draw_changed_cells();
-        std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
-        shown_valid = true;
-        const int shape = screen_cursor_shape;
-        if (shape != applied_shape) {
-            apply_cursor_shape(shape);
-            applied_shape = shape;
-        }
-        if (shape != cursor_hidden) {
-            leaveok(stdscr, FALSE);
-            wmove(stdscr, origin_row + screen_cursor_row, origin_column + screen_cursor_column);
-        } else {
-            leaveok(stdscr, TRUE);
-        }
-    } else if (applied_shape != cursor_hidden) {
-        curs_set(0);
+    const int shape = fits ? screen_cursor_shape : cursor_hidden;
+    // Hidden before the cells are written, shown after: the cursor is never seen running
+    // over them.
+    if (shape == cursor_hidden && applied_shape != cursor_hidden) {
+        apply_cursor_shape(cursor_hidden);
         applied_shape = cursor_hidden;
     }
-    wrefresh(stdscr);
+    if (clear_due) {
+        cell_writer_clear();
+        clear_due = false;
+        if (!fits) {
+            draw_too_small_notice();
+        }
+    }
+    if (fits) {
+        cell_writer_cells(shown_valid ? shown_cells : nullptr, screen_cells, origin_row,
+                          origin_column, LINES, COLS);
+        std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
+        shown_valid = true;
+        if (shape != cursor_hidden) {
+            if (shape != applied_shape) {
+                apply_cursor_shape(shape);
+                applied_shape = shape;
+            }
+            cell_writer_move(origin_row + screen_cursor_row, origin_column + screen_cursor_column);
+        }
+    }
+    cell_writer_flush();
     dirty = false;
     first_update_waits = false;
     last_flush_us = monotonic_us();
@@ -502,12 +497,13 @@ void screen_give_back() {
     }
     give_back_cursor_shape();
     if (palette_changed) {
-        putp(capability("oc")); // the user's palette entries back
+        cell_writer_send(capability("oc")); // the user's palette entries back
     }
     if (pointer_on) {
-        send_now(pointer_reports_off);
+        cell_writer_send(pointer_reports_off);
         pointer_on = false;
     }
+    hand_back_to_curses();
     keypad(key_window, FALSE);
     curs_set(1);
     endwin();
@@ -528,8 +524,9 @@ void screen_give_back() {
 void screen_suspend() {
     if (screen_taken) {
         if (pointer_on) {
-            send_now(pointer_reports_off);
+            cell_writer_send(pointer_reports_off);
         }
+        hand_back_to_curses();
         def_prog_mode();
         endwin();
         if (user_modes_saved) {
@@ -541,11 +538,13 @@ void screen_suspend() {
 void screen_resume() {
     if (screen_taken) {
         reset_prog_mode();
+        // curses comes back to the terminal (its start sequences, the alternate screen) at a
+        // refresh of its own, empty screen; ours is then painted whole.
+        wrefresh(stdscr);
         if (pointer_on) {
             send_now(pointer_reports_on);
         }
-        shown_valid = false;
-        applied_shape = -1;
+        lay_out();
         screen_flush();
     }
 }

@@ -7,6 +7,7 @@
 
 volatile std::sig_atomic_t interrupt_signal_seen = 0;
 volatile std::sig_atomic_t quit_signal_seen = 0;
+volatile std::sig_atomic_t continue_signal_seen = 0;
 
 namespace {
 
@@ -38,6 +39,10 @@ void note_interrupt(int) {
 
 void note_quit(int signal_number) {
     quit_signal_seen = signal_number;
+}
+
+void note_continue(int) {
+    continue_signal_seen = 1;
 }
 
 // Undoes the writes under way, gives the terminal back and lets the signal take its default course
@@ -111,6 +116,8 @@ void signals_install() {
     // No SA_RESTART: a signal must end a blocking wait so that it is acted on at once.
     install(SIGTERM, note_quit, 0);
     install(SIGHUP, note_quit, 0);
+    // Back from a stop, the terminal may show anything (curses repaints only what it knows of).
+    install(SIGCONT, note_continue, 0);
     for (const int signal_number : fatal_signals) {
         install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
     }

@@ -8,6 +8,7 @@
 // Set by the handlers, read and cleared by the keyboard service.
 extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
 extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
+extern volatile std::sig_atomic_t continue_signal_seen;  // SIGCONT: the screen is painted anew
 
 // Quit signals noted, every other signal that would end the program first gives the terminal
 // back (once armed), on a stack of its own.
