@@ -185,11 +185,22 @@ void set_look(const Look& wanted) {
     }
 }
 
-void put_glyph(unsigned char byte) {
-    if (glyph_length[byte] == 0) {
-        glyph_length[byte] = glyph_encode(byte, terminal.utf8, glyph_bytes[byte]);
+int encode_glyph(unsigned char byte) {
+    glyph_length[byte] = glyph_encode(byte, terminal.utf8, glyph_bytes[byte]);
+    return glyph_length[byte];
+}
+
+// Copied byte by byte: a call to copy one to three bytes cost more than the copy.
+inline void put_glyph(unsigned char byte) {
+    const int length = glyph_length[byte] != 0 ? glyph_length[byte] : encode_glyph(byte);
+    if (used + length > static_cast<int>(sizeof buffer)) {
+        cell_writer_flush();
     }
-    put(glyph_bytes[byte], glyph_length[byte]);
+    const char* bytes = glyph_bytes[byte];
+    for (int i = 0; i < length; ++i) {
+        buffer[used + i] = bytes[i];
+    }
+    used += length;
 }
 
 // Unchanged cells between two changed ones on a row are written again rather than moved over
@@ -206,8 +217,13 @@ void write_stretch(const unsigned char* cells, int count, int row, int column, i
         }
     }
     cell_writer_move(row, column);
+    int attribute = -1;
     for (int i = 0; i < count; ++i) {
-        set_look(look_of(cells[i * 2 + 1]));
+        // Most cells look like the one before them.
+        if (cells[i * 2 + 1] != attribute) {
+            attribute = cells[i * 2 + 1];
+            set_look(look_of(attribute));
+        }
         put_glyph(cells[i * 2]);
     }
 }
