@@ -5,6 +5,8 @@
 #include <clocale>
 
 void platform_start() {
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters (glyphs out, typed bytes in): the other categories, each a
+    // file to read where the system keeps no locale archive, would be loaded for nothing.
+    std::setlocale(LC_CTYPE, "");
     signals_install();
 }
