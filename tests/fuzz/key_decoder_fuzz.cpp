@@ -1,10 +1,11 @@
-// The key decoder two ways. First on a stream of what ncurses may return: characters (any code
-// point, valid or not) and key codes (bound, unbound, ncurses' own), with the table a terminal
-// gives plus bindings taken from the input. Then on the same bytes as a terminal sends them, read
-// as the keyboard service reads them: byte by byte from ncurses, sequences and mouse reports
-// taken apart, characters put together from their UTF-8 bytes.
+// The key decoder two ways. First on a stream of what the key reader may give: characters (any
+// code point, valid or not) and key codes (bound, unbound, curses' own), with the table a
+// terminal gives plus bindings taken from the input. Then on the same bytes as a terminal sends
+// them, read as the keyboard service reads them: through the key reader, sequences and mouse
+// reports taken apart, characters put together from their UTF-8 bytes.
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 #include "platform/terminal/pointer_report.h"
 
 #include <clocale>
@@ -12,17 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <term.h>
 #include <vector>
 
 namespace {
 
 KeyTable terminal_table;
-// The terminal's input: what is written here, ncurses reads as typed.
-int typed_fd = -1;
-int input_fd = -1;
-WINDOW* key_window = nullptr;
+// The terminal's input: the burst being read, and whether a terminal description is there.
+const std::uint8_t* burst = nullptr;
+std::size_t burst_left = 0;
+bool terminal_ready = false;
 int pointer_x10_code = 0;
 int pointer_sgr_code = 0;
 
@@ -33,38 +33,35 @@ void require(bool good, const char* what) {
     }
 }
 
-// An xterm as the terminal backend sets it up (raw, keypad, no waiting, the mouse), its input a
-// pipe, its output thrown away; the table of its keys and of the sequences known to the decoder.
-// Without a terminal description, the standard codes alone.
+// The burst comes whole: once it is read, nothing more comes, however long one waits.
+int burst_bytes(unsigned char* bytes, int capacity, int) {
+    const std::size_t count = burst_left < static_cast<std::size_t>(capacity)
+                                  ? burst_left
+                                  : static_cast<std::size_t>(capacity);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = burst[i];
+    }
+    burst += count;
+    burst_left -= count;
+    return static_cast<int>(count);
+}
+
+// An xterm's keys as the terminal backend sets them up (its description, the known sequences,
+// the mouse). Without a terminal description, the standard codes alone.
 void prepare_terminal() {
     key_table_clear(&terminal_table);
     key_table_add_standard(&terminal_table);
-    int fds[2];
-    require(pipe(fds) == 0, "no pipe");
-    input_fd = fds[0];
-    typed_fd = fds[1];
-    require(fcntl(input_fd, F_SETFL, O_NONBLOCK) == 0 && fcntl(typed_fd, F_SETFL, O_NONBLOCK) == 0,
-            "pipe cannot be non-blocking");
     std::setlocale(LC_ALL, "C.UTF-8");
-    std::FILE* out = std::fopen("/dev/null", "w");
-    std::FILE* in = fdopen(input_fd, "r");
-    SCREEN* screen = out != nullptr && in != nullptr ? newterm("xterm-256color", out, in) : nullptr;
-    if (screen == nullptr) {
+    int error = 0;
+    if (setupterm("xterm-256color", -1, &error) != OK) {
         std::fprintf(stderr, "key decoder: no xterm terminal description, keys from codes only\n");
         return;
     }
-    raw();
-    noecho();
-    nonl();
-    key_window = newpad(1, 1);
-    keypad(key_window, TRUE);
-    nodelay(key_window, TRUE);
-    // A pipe has no terminal modes to tell: eight bits a byte, as a terminal in raw mode gives.
-    meta(key_window, TRUE);
-    // Every burst is whole in the pipe before it is read: no need to wait for the rest of one.
-    set_escdelay(0);
-    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
+    // Every burst is whole before it is read: no need to wait for the rest of one.
+    key_reader_start(burst_bytes, 0);
     key_table_add_terminal_keys(&terminal_table);
+    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
+    terminal_ready = true;
 }
 
 class Input {
@@ -83,7 +80,7 @@ bool is_key(int key) {
     return (key >= 1 && key <= 0xFF) || (key >= 0x100 && key <= 0x1FF);
 }
 
-// Decodes one result of ncurses into key[2] and checks it; returns what decode_key returns.
+// Decodes one result of the key reader into key[2] and checks it; returns what decode_key returns.
 int check_decoded(const KeyTable& table, int status, unsigned value, unsigned char* key) {
     unsigned char out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
     const int count = decode_key(&table, status, value, out);
@@ -196,8 +193,8 @@ void check_pointer_report(PointerEncoding encoding) {
     int length = 0;
     while (!pointer_report_complete(encoding, body, length)) {
         require(length < pointer_report_capacity, "a mouse report longer than its room");
-        const int value = wgetch(key_window);
-        if (value == ERR || value >= KEY_MIN) {
+        const int value = key_reader_next();
+        if (value == reader_none || value >= KEY_MIN) {
             return;
         }
         body[length++] = static_cast<unsigned char>(value);
@@ -214,12 +211,13 @@ void check_pointer_report(PointerEncoding encoding) {
 }
 
 // The bytes typed in one burst, read back as the keyboard service reads them: each result of
-// wgetch decoded, until ncurses has nothing more.
+// the key reader decoded, until it has nothing more.
 void check_typed(const std::uint8_t* data, std::size_t size) {
-    if (key_window == nullptr || size == 0 || size > 4096) {
+    if (!terminal_ready || size == 0 || size > 4096) {
         return;
     }
-    require(write(typed_fd, data, size) == static_cast<ssize_t>(size), "the burst is not typed");
+    burst = data;
+    burst_left = size;
     int breaks_typed = 0;
     bool escape = false;
     for (std::size_t i = 0; i < size; ++i) {
@@ -234,7 +232,7 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
     int breaks = 0;
     std::size_t results = 0;
     for (;;) {
-        const int value = wgetch(key_window);
+        const int value = key_reader_next();
         // Every result but the last takes at least one byte of the burst.
         require(++results <= size + 1, "more keys than bytes typed");
         if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
@@ -253,7 +251,7 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
                 keys.push_back(decoded[i]);
             }
         }
-        if (value == ERR) {
+        if (value == reader_none) {
             break;
         }
     }
@@ -264,11 +262,7 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
         require(rejected >= expected.rejected_least && rejected <= expected.rejected_most,
                 "bad bytes do not give their rejected keys");
     }
-    // The next burst starts afresh: whatever ncurses left unread goes.
-    unsigned char rest[512];
-    while (read(input_fd, rest, sizeof rest) > 0) {
-    }
-    flushinp();
+    require(!key_reader_holds_bytes() && burst_left == 0, "bytes of the burst left unread");
 }
 
 void prepare() {

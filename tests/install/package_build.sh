@@ -20,7 +20,7 @@ tags=$(grep -v '^running with root privileges' <<<"$report" || true)
 
 depends=$(dpkg-deb -f "$package" Depends)
 recommends=$(dpkg-deb -f "$package" Recommends)
-for library in libc6 libncursesw6; do
+for library in libc6 libtinfo6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 for library in libsdl2-2.0-0 libcups2; do

@@ -1,5 +1,6 @@
-// Key decoding: what ncurses returns, and what terminals send, become DOS key codes.
+// Key decoding: what the key reader gives, and what terminals send, become DOS key codes.
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,8 @@
 #include <cstdio>
 #include <curses.h>
 #include <string>
-#include <unistd.h>
+#include <term.h>
+#include <vector>
 
 namespace {
 
@@ -98,7 +100,7 @@ TEST(KeyDecoder, StandardKeyCodes) {
         {KEY_F(20), "00 00"}, {KEY_B2, "00 00"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << keyname(c.value);
+        EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << c.value;
     }
 }
 
@@ -192,57 +194,46 @@ TEST(EscapeDelay, UserValueOrDefault) {
     }
 }
 
-// A real ncurses screen for a terminal type, reading from a pipe, so that the bytes a terminal
-// sends go through terminfo, our lookups and define_key fallbacks, and the decoder.
+// The bytes a terminal sends, as the key reader takes them: all there at once, and nothing more
+// however long it waits.
+std::string typed;
+
+int typed_bytes(unsigned char* bytes, int capacity, int) {
+    const int count =
+        static_cast<int>(typed.size()) < capacity ? static_cast<int>(typed.size()) : capacity;
+    typed.copy(reinterpret_cast<char*>(bytes), static_cast<size_t>(count));
+    typed.erase(0, static_cast<size_t>(count));
+    return count;
+}
+
+// A terminal type's description, our lookups and fallbacks, the key reader and the decoder:
+// what the bytes a terminal sends become.
 class TerminalKeys : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         // Typed characters arrive in UTF-8, as in the program.
         std::setlocale(LC_ALL, "C.UTF-8");
-        ASSERT_EQ(pipe(pipe_ends), 0);
-        input = fdopen(pipe_ends[0], "r");
-        output = std::fopen("/dev/null", "w");
-        screen = newterm(GetParam(), output, input);
-        ASSERT_NE(screen, nullptr) << GetParam();
-        set_term(screen);
-        raw();
-        noecho();
-        nonl();
-        keypad(stdscr, TRUE);
-        // Eight-bit bytes whole, as from a terminal in eight-bit mode (a pipe has no modes).
-        meta(stdscr, TRUE);
-        set_escdelay(25);
+        int error = 0;
+        ASSERT_EQ(setupterm(GetParam(), -1, &error), OK) << GetParam();
+        key_reader_start(typed_bytes, 25);
         key_table_clear(&table);
         key_table_add_standard(&table);
         key_table_add_terminal_keys(&table);
     }
 
     void TearDown() override {
-        if (screen != nullptr) {
-            endwin();
-            delscreen(screen);
-        }
-        if (input != nullptr) {
-            std::fclose(input);
-        }
-        if (output != nullptr) {
-            std::fclose(output);
-        }
-        if (pipe_ends[1] >= 0) {
-            close(pipe_ends[1]);
-        }
+        del_curterm(cur_term);
+        typed.clear();
     }
 
     // Sends bytes as the terminal would and returns every key decoded from them.
     std::string keys_from(const std::string& bytes) {
-        EXPECT_EQ(write(pipe_ends[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        typed = bytes;
         std::string keys;
-        nodelay(stdscr, TRUE); // the bytes are all there already
         CharDecoder chars;
         char_decoder_start(&chars, true);
         for (;;) {
-            const int value = wgetch(stdscr);
+            const int value = key_reader_next();
             int found[3];
             const int count = decode_input(&table, &chars, value, found);
             for (int i = 0; i < count; ++i) {
@@ -251,17 +242,13 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
                 }
                 keys += key_text(found[i]);
             }
-            if (value == ERR) {
+            if (value == reader_none) {
                 break;
             }
         }
         return keys;
     }
 
-    int pipe_ends[2] = {-1, -1};
-    FILE* input = nullptr;
-    FILE* output = nullptr;
-    SCREEN* screen = nullptr;
     KeyTable table;
 };
 
@@ -341,6 +328,13 @@ const Sequence terminal_sequences[] = {
     {"\303\033OP", "00 00 00 3B", "a lead byte, then F1"},
     // Escape followed by a key that cannot continue a sequence is two keys at once.
     {"\033x", "1B 78", "Escape then x"},
+    // The terminal's other keys are one key that no screen accepts, never an Escape and then
+    // the rest as typed keys.
+    {"\033[1;3A", "00 00", "xterm Alt+Up"},
+    {"\033[1;5P", "00 00", "xterm Ctrl+F1"},
+    {"\033[Z", "00 00", "Shift+Tab"},
+    {"\033OE", "00 00", "keypad 5"},
+    {"\033[200~", "00 00", "the start of a paste"},
 };
 
 TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
@@ -352,6 +346,52 @@ TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
 
 TEST_P(TerminalKeys, LoneEscapeArrivesAlone) {
     EXPECT_EQ(keys_from("\033"), "1B");
+}
+
+// Bytes that come in pieces, as from a slow line: the reader waits for the rest of a sequence.
+std::vector<std::string> pieces;
+
+int bytes_in_pieces(unsigned char* bytes, int capacity, int) {
+    if (pieces.empty()) {
+        return 0;
+    }
+    std::string& piece = pieces.front();
+    const int count =
+        static_cast<int>(piece.size()) < capacity ? static_cast<int>(piece.size()) : capacity;
+    piece.copy(reinterpret_cast<char*>(bytes), static_cast<size_t>(count));
+    piece.erase(0, static_cast<size_t>(count));
+    if (piece.empty()) {
+        pieces.erase(pieces.begin());
+    }
+    return count;
+}
+
+TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
+    struct PiecesCase {
+        std::vector<std::string> pieces;
+        std::vector<int> expected;
+    };
+    const PiecesCase cases[] = {
+        {{"\033[", "1;5", "F"}, {700}},
+        {{"\033", "OP"}, {KEY_F(1)}},
+        {{"\033", "x"}, {27, 'x'}},
+        {{"\033[1;3", "A"}, {701}},
+        {{"a\033[", "A", "b"}, {'a', KEY_UP, 'b'}},
+    };
+    for (const PiecesCase& c : cases) {
+        key_reader_start(bytes_in_pieces, 25);
+        key_reader_bind("\033[1;5F", 700);
+        key_reader_bind("\033OP", KEY_F(1));
+        key_reader_bind("\033[A", KEY_UP);
+        key_reader_set_unknown_code(701);
+        pieces = c.pieces;
+        std::vector<int> got;
+        for (int value = key_reader_next(); value != reader_none; value = key_reader_next()) {
+            got.push_back(value);
+        }
+        EXPECT_EQ(got, c.expected) << c.pieces.front();
+        EXPECT_FALSE(key_reader_holds_bytes());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,

@@ -1,6 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal/key_reader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -161,26 +162,76 @@ const KnownSequence known_sequences[] = {
 // Extended terminfo names of Ctrl+End (with Shift too).
 const char* const ctrl_end_names[] = {"kEND5", "kEND6"};
 
-// The code ncurses returns for a terminfo key string, or 0.
-int code_of_capability(const char* name) {
-    char* text = tigetstr(name);
-    if (text == nullptr || text == reinterpret_cast<char*>(-1) || text[0] == 0) {
-        return 0;
-    }
-    const int code = key_defined(text);
-    return code > 0 ? code : 0;
+// Codes of our own, past the standard ones: Ctrl+End, a key of the terminal's that no key of
+// the program is, and the starts of the two mouse report encodings.
+constexpr int ctrl_end_code = KEY_MAX + 1;
+constexpr int unknown_key_code = KEY_MAX + 2;
+constexpr int pointer_x10_start = KEY_MAX + 3;
+constexpr int pointer_sgr_start = KEY_MAX + 4;
+
+bool usable(const char* text) {
+    return text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] != 0;
 }
 
-// A code that no key of this terminal uses, for the sequences ncurses has no name for.
-int free_key_code() {
-    for (int code = KEY_MAX + 1; code < KEY_MAX + 512; ++code) {
-        char* bound = keybound(code, 0); // a copy, ours to free
-        if (bound == nullptr) {
-            return code;
+// The terminal's own strings for the program's keys; where two keys share a string, the
+// first keeps it.
+void bind_described_keys() {
+    const struct {
+        const char* text;
+        int code;
+    } described[] = {
+        {key_f1, KEY_F(1)},
+        {key_f2, KEY_F(2)},
+        {key_f3, KEY_F(3)},
+        {key_f4, KEY_F(4)},
+        {key_f5, KEY_F(5)},
+        {key_f6, KEY_F(6)},
+        {key_f7, KEY_F(7)},
+        {key_f8, KEY_F(8)},
+        {key_f9, KEY_F(9)},
+        {key_f10, KEY_F(10)},
+        {key_f11, KEY_F(11)},
+        {key_f12, KEY_F(12)},
+        {key_home, KEY_HOME},
+        {key_up, KEY_UP},
+        {key_ppage, KEY_PPAGE},
+        {key_left, KEY_LEFT},
+        {key_right, KEY_RIGHT},
+        {key_end, KEY_END},
+        {key_down, KEY_DOWN},
+        {key_npage, KEY_NPAGE},
+        {key_ic, KEY_IC},
+        {key_dc, KEY_DC},
+        {key_find, KEY_FIND},
+        {key_select, KEY_SELECT},
+        {key_a1, KEY_A1},
+        {key_c1, KEY_C1},
+        {key_a3, KEY_A3},
+        {key_c3, KEY_C3},
+        {key_shome, KEY_SHOME},
+        {key_send, KEY_SEND},
+        {key_sleft, KEY_SLEFT},
+        {key_sright, KEY_SRIGHT},
+        {key_sr, KEY_SR},
+        {key_sf, KEY_SF},
+        {key_sprevious, KEY_SPREVIOUS},
+        {key_snext, KEY_SNEXT},
+        {key_sic, KEY_SIC},
+        {key_sdc, KEY_SDC},
+        {key_backspace, KEY_BACKSPACE},
+        {key_enter, KEY_ENTER},
+    };
+    for (const auto& key : described) {
+        if (usable(key.text) && key_reader_code(key.text) == 0) {
+            key_reader_bind(key.text, key.code);
         }
-        std::free(bound);
     }
-    return 0;
+    for (const char* name : ctrl_end_names) {
+        const char* text = tigetstr(name);
+        if (usable(text) && key_reader_code(text) == 0) {
+            key_reader_bind(text, ctrl_end_code);
+        }
+    }
 }
 
 } // namespace
@@ -192,58 +243,34 @@ void key_table_add_standard(KeyTable* table) {
     for (const StandardKey& key : standard_keys) {
         key_table_add(table, key.code, key.key);
     }
+    key_table_add(table, ctrl_end_code, extended_key(scan_ctrl_end));
 }
 
-void key_table_add_terminal_keys(KeyTable* table) {
-    int ctrl_end_code = 0;
-    for (const char* name : ctrl_end_names) {
-        const int code = code_of_capability(name);
-        if (code > 0) {
-            key_table_add(table, code, extended_key(scan_ctrl_end));
-            if (ctrl_end_code == 0) {
-                ctrl_end_code = code;
-            }
-        }
-    }
+void key_table_add_terminal_keys(const KeyTable* table) {
+    bind_described_keys();
     for (const KnownSequence& known : known_sequences) {
-        int code = known.code;
-        if (code == 0) {
-            if (ctrl_end_code == 0) {
-                ctrl_end_code = free_key_code();
-                key_table_add(table, ctrl_end_code, extended_key(scan_ctrl_end));
-            }
-            code = ctrl_end_code;
-        }
-        if (code <= 0) {
-            continue;
-        }
-        const int bound = key_defined(known.sequence);
+        const int code = known.code == 0 ? ctrl_end_code : known.code;
+        const int bound = key_reader_code(known.sequence);
         if (bound < 0) {
             continue; // the start of a longer sequence the terminal sends
         }
-        if (bound > 0) {
-            if (key_table_find(table, bound) == key_table_find(table, code)) {
-                continue; // the entry already means this key
-            }
-            define_key(known.sequence, 0); // the entry gives it to a key we do not use
+        if (bound > 0 && key_table_find(table, bound) == key_table_find(table, code)) {
+            continue; // the entry already means this key
         }
-        define_key(known.sequence, code);
+        key_reader_bind(known.sequence, code);
     }
+    // Other keys of the terminal (Alt+Up, Shift+F1...) are one key that no screen accepts,
+    // not an Escape followed by the rest typed.
+    key_reader_set_unknown_code(unknown_key_code);
 }
 
 void key_table_add_pointer_reports(int* x10_code, int* sgr_code) {
-    char* kmous = tigetstr("kmous");
-    if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && kmous[0] != 0) {
-        define_key(kmous, 0); // ncurses would read the reports itself
+    const char* kmous = tigetstr("kmous");
+    if (usable(kmous)) {
+        key_reader_unbind(kmous);
     }
-    *x10_code = free_key_code();
-    if (*x10_code > 0) {
-        define_key("\033[M", *x10_code);
-    }
-    *sgr_code = free_key_code();
-    if (*sgr_code > 0) {
-        define_key("\033[<", *sgr_code);
-    }
+    *x10_code = key_reader_bind("\033[M", pointer_x10_start) ? pointer_x10_start : 0;
+    *sgr_code = key_reader_bind("\033[<", pointer_sgr_start) ? pointer_sgr_start : 0;
 }
 
 int escape_delay_ms(const char* value) {

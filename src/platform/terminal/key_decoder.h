@@ -1,5 +1,5 @@
-// From what ncurses returns to DOS key codes: an ordinary key as its code page 437 byte, an
-// extended key as 0 and then its scan code.
+// From what the key reader gives to DOS key codes: an ordinary key as its code page 437 byte,
+// an extended key as 0 and then its scan code.
 #pragma once
 
 #include "platform/keyboard.h"
@@ -16,8 +16,8 @@ constexpr int scan_ctrl_at = 0x03;
 // rejected like any other unknown key.
 constexpr int scan_rejected = 0x00;
 
-// Key codes that ncurses returns, bound to DOS keys. The standard codes are fixed; the
-// extended ones (Ctrl+End and the like) are assigned by ncurses at run time and looked up.
+// Key codes that the key reader gives (curses' numbering, and codes of our own past it), bound
+// to DOS keys.
 constexpr int key_table_capacity = 96;
 struct KeyTable {
     int count;
@@ -30,26 +30,26 @@ void key_table_clear(KeyTable* table);
 void key_table_add(KeyTable* table, int code, int key);
 // The key bound to code, or -1.
 int key_table_find(const KeyTable* table, int code);
-// The standard ncurses key codes (KEY_F(n), KEY_HOME, ...).
+// The standard key codes (KEY_F(n), KEY_HOME, ...) and Ctrl+End's.
 void key_table_add_standard(KeyTable* table);
-// Looks the terminal's extended keys up in terminfo and adds, with define_key, the sequences
-// that terminals are known to send where the terminal's entry lacks them. Needs a current
-// ncurses screen.
-void key_table_add_terminal_keys(KeyTable* table);
+// Binds in the key reader the terminal's strings for the program's keys (its terminfo entry
+// must be loaded), then the sequences that terminals are known to send where the entry lacks
+// them or gives them to another key.
+void key_table_add_terminal_keys(const KeyTable* table);
 
-// How long ncurses waits after a lone Escape (ms), from the user's ESCDELAY (nullptr when
-// unset): anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
+// How long the key reader waits after a lone Escape (ms), from the user's ESCDELAY (nullptr
+// when unset): anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
 int escape_delay_ms(const char* value);
 
 // Binds the starts of the two mouse report encodings (ESC [ M, ESC [ <) to codes of their own,
 // in place of the terminal's kmous, so that the backend reads the reports itself; writes the
-// codes (0 when none is free). Needs a current ncurses screen.
+// codes (0 when the table is full).
 void key_table_add_pointer_reports(int* x10_code, int* sgr_code);
 
-// What one result of wget_wch means.
+// What one decoded character or key code means.
 constexpr int decoded_nothing = 0; // not a key (a resize, a mouse report)
 constexpr int decoded_break = -1;  // Ctrl-C: Ctrl-Break
-// Decodes one result of wget_wch (status OK or KEY_CODE_YES, and its value) into out:
+// Decodes one character (status OK) or key code (status KEY_CODE_YES) into out:
 // returns the number of bytes (1, or 2 for an extended key), or one of the values above.
 int decode_key(const KeyTable* table, int status, unsigned value, unsigned char out[2]);
 
@@ -72,8 +72,8 @@ int char_decoder_take(CharDecoder* decoder, unsigned char byte, char32_t out[2])
 // The input has paused: an unfinished character is one invalid character. Returns 0 or 1.
 int char_decoder_end(CharDecoder* decoder, char32_t out[1]);
 
-// Decodes one result of wgetch (a key code, a byte of a character, or ERR once the input
-// pauses) into DOS keys, each a byte, extended_key(scan) or key_break (Ctrl-C); returns their
+// Decodes one result of the key reader (a key code, a byte of a character, or ERR once the
+// input pauses) into DOS keys, each a byte, extended_key(scan) or key_break (Ctrl-C); returns their
 // number (at most 3). A resize or mouse code is not a key (0).
 constexpr int key_break = -1;
 int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[3]);

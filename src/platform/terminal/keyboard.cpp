@@ -1,10 +1,11 @@
-// The keyboard service: keys from ncurses, decoded into DOS codes and kept in a type-ahead of
-// our own, so that an extended key's two bytes are two reads.
+// The keyboard service: keys from the key reader, decoded into DOS codes and kept in a
+// type-ahead of our own, so that an extended key's two bytes are two reads.
 #include "platform/keyboard.h"
 
 #include "platform/click_zones.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 #include "platform/terminal/pointer_report.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
@@ -88,8 +89,8 @@ void take_pointer_report(PointerEncoding encoding) {
     int length = 0;
     const long long give_up = monotonic_us() + report_wait_us;
     while (!pointer_report_complete(encoding, body, length)) {
-        const int value = wgetch(key_window);
-        if (value == ERR) {
+        const int value = key_reader_next();
+        if (value == reader_none) {
             const long long now = monotonic_us();
             if (now >= give_up || !wait_for_input(give_up - now, true)) {
                 return;
@@ -140,7 +141,7 @@ void take_key(int key) {
     push_byte(static_cast<unsigned char>(key & 0xFF));
 }
 
-// Takes everything ncurses can give without waiting for the user into the type-ahead. An
+// Takes everything the key reader can give without waiting for the user into the type-ahead. An
 // extended key's two bytes go in together or not at all. Bytes are read one by one and put
 // together into characters here, so that a bad byte is one rejected key and never takes the
 // bytes after it along.
@@ -152,16 +153,13 @@ void take_keys() {
         char_decoder_start(&input_chars, screen_utf8());
         input_chars_ready = true;
     }
-    if (continue_signal_seen != 0) {
+    if (continue_signal_seen != 0 || resize_signal_seen != 0) {
         continue_signal_seen = 0;
+        resize_signal_seen = 0;
         screen_handle_resize();
     }
     for (;;) {
-        const int value = wgetch(key_window);
-        if (value == KEY_RESIZE) {
-            screen_handle_resize();
-            continue;
-        }
+        const int value = key_reader_next();
         if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
             take_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
             continue;
@@ -171,7 +169,7 @@ void take_keys() {
         for (int i = 0; i < count; ++i) {
             take_key(keys[i]);
         }
-        if (value == ERR) {
+        if (value == reader_none) {
             return;
         }
     }
@@ -212,6 +210,15 @@ bool wait_for_input(long long timeout_us, bool watch_input) {
 }
 
 } // namespace
+
+int terminal_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, wait_ms) <= 0 || (input.revents & POLLIN) == 0) {
+        return 0;
+    }
+    const ssize_t got = read(STDIN_FILENO, bytes, static_cast<size_t>(capacity));
+    return got > 0 ? static_cast<int>(got) : 0;
+}
 
 void keyboard_check_breaks() {
     if (quit_signal_seen != 0) {

@@ -1,10 +1,11 @@
-// The terminal session: taking the screen over, sending what changed in our cells, the resize
-// notice and giving the terminal back exactly as it was. ncurses keeps the terminal's modes and
-// reads the keys; the cells are written by our own writer.
+// The terminal session: taking the screen over (the terminal's description, its modes, its
+// keys), sending what changed in our cells, the resize notice and giving the terminal back
+// exactly as it was.
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,15 +27,16 @@ int screen_cursor_row = 0;
 int screen_cursor_column = 0;
 int screen_cursor_shape = cursor_hidden;
 KeyTable screen_keys;
-WINDOW* key_window = nullptr;
 int pointer_x10_code = 0;
 int pointer_sgr_code = 0;
 
 namespace {
 
-SCREEN* session = nullptr;
 termios user_modes;
 bool user_modes_saved = false;
+// The terminal's size, as it last told it.
+int terminal_rows = 24;
+int terminal_columns = 80;
 
 // What the terminal was last sent, so that only changed cells are sent.
 unsigned char shown_cells[screen_bytes];
@@ -91,16 +94,8 @@ void write_to_terminal(const char* bytes, int count) {
     }
 }
 
-// Sends a terminal sequence now, after what waits in the buffer.
-void send_now(const char* sequence) {
-    if (sequence != nullptr) {
-        cell_writer_send(sequence);
-        cell_writer_flush();
-    }
-}
-
 // Mouse reports: presses and releases (1000), in the SGR encoding where the terminal has it
-// (1006; others keep X10). Read by us, not by ncurses, so that each press acts at once.
+// (1006; others keep X10), read by the keyboard service so that each press acts at once.
 constexpr char pointer_reports_on[] = "\033[?1000h\033[?1006h";
 constexpr char pointer_reports_off[] = "\033[?1006l\033[?1000l";
 
@@ -114,7 +109,7 @@ void set_up_pointer() {
     }
     key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     if (pointer_x10_code > 0 && pointer_sgr_code > 0) {
-        send_now(pointer_reports_on);
+        cell_writer_send(pointer_reports_on);
         pointer_on = true;
     }
 }
@@ -124,8 +119,7 @@ int number_capability(const char* name) {
     return value > 0 ? value : 0;
 }
 
-// From the terminal's description alone: curses' colour pairs are never used, since our
-// writer sends the colours itself.
+// From the terminal's description alone.
 void set_up_colours() {
     const bool coloured = capability("setaf") != nullptr && capability("setab") != nullptr;
     const bool direct = tigetflag("RGB") > 0;
@@ -162,20 +156,33 @@ const char* const too_small_lines[] = {
 
 void draw_too_small_notice() {
     const int count = static_cast<int>(sizeof too_small_lines / sizeof too_small_lines[0]);
-    const int top = LINES > count ? (LINES - count) / 2 : 0;
-    for (int i = 0; i < count && top + i < LINES; ++i) {
+    const int top = terminal_rows > count ? (terminal_rows - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < terminal_rows; ++i) {
         unsigned char bytes[64];
         const int length = utf8_to_cp437(too_small_lines[i], bytes, 63);
-        const int column = COLS > length ? (COLS - length) / 2 : 0;
-        const int shown = length < COLS - column ? length : COLS - column;
+        const int column = terminal_columns > length ? (terminal_columns - length) / 2 : 0;
+        const int shown = length < terminal_columns - column ? length : terminal_columns - column;
         cell_writer_text(top + i, column, bytes, shown);
     }
 }
 
+void read_terminal_size() {
+    winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        terminal_rows = size.ws_row;
+        terminal_columns = size.ws_col;
+        return;
+    }
+    // No size from the terminal (a serial line): what its description says.
+    terminal_rows = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+    terminal_columns = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+}
+
 void lay_out() {
-    fits = LINES >= screen_rows && COLS >= screen_columns;
-    origin_row = fits ? (LINES - screen_rows) / 2 : 0;
-    origin_column = fits ? (COLS - screen_columns) / 2 : 0;
+    read_terminal_size();
+    fits = terminal_rows >= screen_rows && terminal_columns >= screen_columns;
+    origin_row = fits ? (terminal_rows - screen_rows) / 2 : 0;
+    origin_column = fits ? (terminal_columns - screen_columns) / 2 : 0;
     shown_valid = false;
     clear_due = true;
     applied_shape = -1;
@@ -218,8 +225,7 @@ ShapeKind find_shape_kind(const char* name) {
 }
 
 // Into the update's bytes, in their place: shown (cnorm first, which on the Linux console also
-// resets the shape) or hidden. curses is told nothing: its idea stays "hidden" from the
-// take-over, so that it shows the cursor again whenever it gives the terminal back.
+// resets the shape) or hidden.
 void apply_cursor_shape(int shape) {
     if (shape == cursor_hidden) {
         cell_writer_send(capability("civis"));
@@ -254,7 +260,7 @@ const char* user_shape_sequence() {
 }
 
 void give_back_cursor_shape() {
-    send_now(user_shape_sequence());
+    cell_writer_send(user_shape_sequence());
 }
 
 // The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the user's
@@ -314,13 +320,43 @@ void start_cell_writer() {
     cell_writer_start(terminal, write_to_terminal);
 }
 
-// The cursor at the bottom left in the terminal's own colours, and curses told so, before
-// curses takes the terminal back: what it sends from there is then right.
-void hand_back_to_curses() {
+// Every key as it is typed: no line editing, no echo, no signal from Ctrl-C, no flow control,
+// CR as CR; output as the terminal takes it, without LF made into CR LF.
+void set_program_modes() {
+    if (!user_modes_saved) {
+        return;
+    }
+    termios modes = user_modes;
+    modes.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_iflag &= ~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    modes.c_oflag &= ~ONLCR;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+}
+
+// The full-screen state, sent with the first update: the alternate screen, no insert mode (a
+// cell written replaces the one there), the keys sending what the description says, no cursor.
+void enter_screen() {
+    cell_writer_send(capability("smcup"));
+    cell_writer_send(capability("rmir"));
+    cell_writer_send(capability("smkx"));
+    cell_writer_send(capability("civis"));
+    applied_shape = cursor_hidden;
+}
+
+// The terminal's own colours, the cursor shown at the bottom left, the keys and the screen as
+// the user had them.
+void leave_screen() {
     cell_writer_plain();
-    cell_writer_move(LINES - 1, 0);
+    cell_writer_move(terminal_rows - 1, 0);
+    cell_writer_send(capability("rmkx"));
+    cell_writer_send(capability("cnorm"));
+    cell_writer_send(capability("rmcup"));
     cell_writer_flush();
-    mvcur(-1, -1, LINES - 1, 0);
+    if (user_modes_saved) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
+    }
 }
 
 void report_unknown_terminal(const char* name) {
@@ -344,33 +380,23 @@ bool screen_take_over() {
         return false;
     }
     const char* name = term_name();
-    if (name[0] == 0) {
-        report_unknown_terminal(name);
-        return false;
-    }
-    user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
-    signals_take_interrupt();
-    session = newterm(name, stdout, stdin);
-    if (session == nullptr) {
-        signals_release_interrupt();
+    int error = 0;
+    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
         report_unknown_terminal(name);
         return false;
     }
     if (capability("cup") == nullptr) {
-        endwin();
-        delscreen(session);
-        session = nullptr;
-        if (user_modes_saved) {
-            tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
-        }
-        signals_release_interrupt();
+        del_curterm(cur_term);
         console_write_utf8("Le terminal (TERM=");
         console_write_utf8(name);
         console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
                            "plein écran, par exemple TERM=xterm-256color.\n");
         return false;
     }
+    user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
+    signals_take_interrupt();
     screen_taken = true;
+    set_program_modes();
     if (user_modes_saved) {
         arm_fatal_restore();
     }
@@ -378,30 +404,18 @@ bool screen_take_over() {
     shape_changed = false;
     shape_kind = find_shape_kind(name);
     utf8 = locale_is_utf8();
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    // Keys are read through a pad: reading through a window would refresh it first and send
-    // changes outside the update rule.
-    key_window = newpad(1, 1);
-    keypad(key_window, TRUE);
-    nodelay(key_window, TRUE);
-    set_escdelay(escape_delay_ms(std::getenv("ESCDELAY")));
     set_up_colours();
-    // curses sends what it still holds with this, before anything of ours; from here on it
-    // sends nothing until the give-back.
-    curs_set(0);
-    applied_shape = cursor_hidden;
     start_cell_writer();
+    enter_screen();
     set_palette();
+    key_reader_start(terminal_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
+    key_table_clear(&screen_keys);
+    key_table_add_standard(&screen_keys);
+    key_table_add_terminal_keys(&screen_keys);
     set_up_pointer();
     if (user_modes_saved && (palette_changed || pointer_on)) {
         arm_fatal_restore();
     }
-    key_table_clear(&screen_keys);
-    key_table_add_standard(&screen_keys);
-    key_table_add_terminal_keys(&screen_keys);
     lay_out();
     dirty = true;
     // The first update goes out at the program's first pause, with no interval to wait, so
@@ -440,7 +454,7 @@ void screen_flush() {
     }
     if (fits) {
         cell_writer_cells(shown_valid ? shown_cells : nullptr, screen_cells, origin_row,
-                          origin_column, LINES, COLS);
+                          origin_column, terminal_rows, terminal_columns);
         std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
         shown_valid = true;
         if (shape != cursor_hidden) {
@@ -503,20 +517,11 @@ void screen_give_back() {
         cell_writer_send(pointer_reports_off);
         pointer_on = false;
     }
-    hand_back_to_curses();
-    keypad(key_window, FALSE);
-    curs_set(1);
-    endwin();
-    if (user_modes_saved) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
-    }
+    leave_screen();
     signals_disarm_restore();
     signals_release_interrupt();
     signals_put_back();
-    delwin(key_window);
-    key_window = nullptr;
-    delscreen(session);
-    session = nullptr;
+    del_curterm(cur_term);
     screen_taken = false;
     screen_given_back = true;
 }
@@ -526,23 +531,16 @@ void screen_suspend() {
         if (pointer_on) {
             cell_writer_send(pointer_reports_off);
         }
-        hand_back_to_curses();
-        def_prog_mode();
-        endwin();
-        if (user_modes_saved) {
-            tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
-        }
+        leave_screen();
     }
 }
 
 void screen_resume() {
     if (screen_taken) {
-        reset_prog_mode();
-        // curses comes back to the terminal (its start sequences, the alternate screen) at a
-        // refresh of its own, empty screen; ours is then painted whole.
-        wrefresh(stdscr);
+        set_program_modes();
+        enter_screen();
         if (pointer_on) {
-            send_now(pointer_reports_on);
+            cell_writer_send(pointer_reports_on);
         }
         lay_out();
         screen_flush();

@@ -8,6 +8,7 @@
 volatile std::sig_atomic_t interrupt_signal_seen = 0;
 volatile std::sig_atomic_t quit_signal_seen = 0;
 volatile std::sig_atomic_t continue_signal_seen = 0;
+volatile std::sig_atomic_t resize_signal_seen = 0;
 
 namespace {
 
@@ -43,6 +44,10 @@ void note_quit(int signal_number) {
 
 void note_continue(int) {
     continue_signal_seen = 1;
+}
+
+void note_resize(int) {
+    resize_signal_seen = 1;
 }
 
 // Undoes the writes under way, gives the terminal back and lets the signal take its default course
@@ -117,7 +122,9 @@ void signals_install() {
     install(SIGTERM, note_quit, 0);
     install(SIGHUP, note_quit, 0);
     // Back from a stop, the terminal may show anything (curses repaints only what it knows of).
-    install(SIGCONT, note_continue, 0);
+    // These two only ask for a new look at the screen: a wait ends for them all the same.
+    install(SIGCONT, note_continue, SA_RESTART);
+    install(SIGWINCH, note_resize, SA_RESTART);
     for (const int signal_number : fatal_signals) {
         install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
     }

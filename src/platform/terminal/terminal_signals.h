@@ -9,6 +9,7 @@
 extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
 extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
 extern volatile std::sig_atomic_t continue_signal_seen;  // SIGCONT: the screen is painted anew
+extern volatile std::sig_atomic_t resize_signal_seen;    // SIGWINCH: the terminal's size changed
 
 // Quit signals noted, every other signal that would end the program first gives the terminal
 // back (once armed), on a stack of its own.

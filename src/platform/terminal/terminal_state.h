@@ -5,19 +5,17 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/video.h"
 
-// Between take-over and give-back the screen belongs to the program and ncurses runs.
+// Between take-over and give-back the screen belongs to the program, in the modes it set.
 extern bool screen_taken;
 extern bool screen_given_back;
-// Our screen: the truth that ncurses is brought up to date with at each update.
+// Our screen: the truth that the terminal is brought up to date with at each update.
 extern unsigned char screen_cells[screen_bytes];
 extern int screen_cursor_row;
 extern int screen_cursor_column;
 extern int screen_cursor_shape;
-// The keys of this terminal, set up at take-over, and the ncurses pad they are read through.
+// The keys of this terminal, set up at take-over.
 extern KeyTable screen_keys;
-struct _win_st;
-extern _win_st* key_window;
-// The key codes that ncurses returns for the start of a mouse report (0: no mouse).
+// The key codes that the key reader gives for the start of a mouse report (0: no mouse).
 extern int pointer_x10_code;
 extern int pointer_sgr_code;
 
@@ -52,6 +50,8 @@ constexpr long long flush_interval_us = (1000000 + 59) / 60;
 // Waits until the deadline on the monotonic clock, sending screen updates as they fall due and
 // acting on signals. With watch_keys, returns true as soon as a key is waiting.
 bool terminal_wait_until(long long deadline_us, bool watch_keys);
+// The key reader's bytes from the terminal: what has come, waiting at most wait_ms for it.
+int terminal_read_bytes(unsigned char* bytes, int capacity, int wait_ms);
 // Runs the hook set by keyboard_set_query_hook, if any.
 void keyboard_run_query_hook();
 // Acts on signals and on a Ctrl-C that reached the type-ahead: runs the break handler.

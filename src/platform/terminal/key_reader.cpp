@@ -1,0 +1,192 @@
+#include "platform/terminal/key_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int entry_capacity = 160;
+constexpr int longest_sequence = 23;
+
+struct Entry {
+    unsigned char bytes[longest_sequence];
+    int length;
+    int code;
+};
+
+Entry entries[entry_capacity];
+int entry_count = 0;
+
+KeyByteSource source = nullptr;
+int escape_delay = 25;
+int unknown_code = 0;
+
+// Read and not yet given out, oldest first.
+constexpr int pending_capacity = 256;
+unsigned char pending[pending_capacity];
+int pending_count = 0;
+
+int find_exact(const unsigned char* bytes, int length) {
+    for (int i = 0; i < entry_count; ++i) {
+        if (entries[i].length == length && std::memcmp(entries[i].bytes, bytes, length) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool starts_longer_entry(const unsigned char* bytes, int length) {
+    for (int i = 0; i < entry_count; ++i) {
+        if (entries[i].length > length && std::memcmp(entries[i].bytes, bytes, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool longer_than_an_entry(const unsigned char* bytes, int length) {
+    for (int i = 0; i < entry_count; ++i) {
+        if (entries[i].length < length &&
+            std::memcmp(entries[i].bytes, bytes, entries[i].length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ESC [ (parameters, intermediates) final, or ESC O and one byte: its length once complete,
+// 0 while more bytes could complete it, -1 when the bytes cannot be one.
+int control_sequence_length(const unsigned char* bytes, int length) {
+    if (bytes[0] != 0x1B) {
+        return -1;
+    }
+    if (length < 2) {
+        return 0;
+    }
+    if (bytes[1] == 'O') {
+        if (length < 3) {
+            return 0;
+        }
+        return bytes[2] >= 0x40 && bytes[2] <= 0x7E ? 3 : -1;
+    }
+    if (bytes[1] != '[') {
+        return -1;
+    }
+    for (int i = 2; i < length; ++i) {
+        const unsigned char byte = bytes[i];
+        if (byte >= 0x40 && byte <= 0x7E) {
+            return i + 1;
+        }
+        if (byte < 0x20 || byte > 0x3F) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// More bytes from the source, waiting at most wait_ms for the first; false when none came.
+bool fill(int wait_ms) {
+    if (source == nullptr || pending_count == pending_capacity) {
+        return false;
+    }
+    const int got = source(pending + pending_count, pending_capacity - pending_count, wait_ms);
+    if (got <= 0) {
+        return false;
+    }
+    pending_count += got;
+    return true;
+}
+
+void drop(int count) {
+    std::memmove(pending, pending + count, static_cast<size_t>(pending_count - count));
+    pending_count -= count;
+}
+
+} // namespace
+
+void key_reader_start(KeyByteSource bytes, int escape_delay_ms) {
+    source = bytes;
+    escape_delay = escape_delay_ms;
+    entry_count = 0;
+    pending_count = 0;
+    unknown_code = 0;
+}
+
+bool key_reader_bind(const char* sequence, int code) {
+    const int length = static_cast<int>(std::strlen(sequence));
+    if (length == 0 || length > longest_sequence) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
+    const int found = find_exact(bytes, length);
+    if (found >= 0) {
+        entries[found].code = code;
+        return true;
+    }
+    if (entry_count == entry_capacity) {
+        return false;
+    }
+    Entry& entry = entries[entry_count++];
+    std::memcpy(entry.bytes, bytes, static_cast<size_t>(length));
+    entry.length = length;
+    entry.code = code;
+    return true;
+}
+
+void key_reader_unbind(const char* sequence) {
+    const int found = find_exact(reinterpret_cast<const unsigned char*>(sequence),
+                                 static_cast<int>(std::strlen(sequence)));
+    if (found >= 0) {
+        entries[found] = entries[--entry_count];
+    }
+}
+
+int key_reader_code(const char* sequence) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
+    const int length = static_cast<int>(std::strlen(sequence));
+    const int found = find_exact(bytes, length);
+    if (found >= 0) {
+        return entries[found].code;
+    }
+    return starts_longer_entry(bytes, length) || longer_than_an_entry(bytes, length) ? -1 : 0;
+}
+
+void key_reader_set_unknown_code(int code) {
+    unknown_code = code;
+}
+
+int key_reader_next() {
+    if (pending_count == 0 && !fill(0)) {
+        return reader_none;
+    }
+    int length = 1;
+    for (;;) {
+        const int found = find_exact(pending, length);
+        if (found >= 0) {
+            const int code = entries[found].code;
+            drop(length);
+            return code;
+        }
+        if (!starts_longer_entry(pending, length)) {
+            const int control = unknown_code != 0 ? control_sequence_length(pending, length) : -1;
+            if (control == length) {
+                drop(length);
+                return unknown_code; // a key of the terminal's that the program has no use for
+            }
+            if (control != 0) {
+                break;
+            }
+        }
+        // It may go on: the next byte, waited for at most the escape delay.
+        if (length == pending_count && !fill(escape_delay)) {
+            break;
+        }
+        ++length;
+    }
+    const int byte = pending[0];
+    drop(1);
+    return byte;
+}
+
+bool key_reader_holds_bytes() {
+    return pending_count > 0;
+}
