@@ -25,9 +25,23 @@ constexpr int pending_capacity = 256;
 unsigned char pending[pending_capacity];
 int pending_count = 0;
 
+// How bytes stand to an entry. Compared byte by byte: sequences mostly differ within their
+// first three bytes, and a call to compare them cost more than the comparison.
+enum Relation { unrelated, same, starts_entry, entry_starts_them };
+
+Relation relation(const Entry& entry, const unsigned char* bytes, int length) {
+    const int shorter = entry.length < length ? entry.length : length;
+    for (int i = 0; i < shorter; ++i) {
+        if (entry.bytes[i] != bytes[i]) {
+            return unrelated;
+        }
+    }
+    return entry.length == length ? same : entry.length > length ? starts_entry : entry_starts_them;
+}
+
 int find_exact(const unsigned char* bytes, int length) {
     for (int i = 0; i < entry_count; ++i) {
-        if (entries[i].length == length && std::memcmp(entries[i].bytes, bytes, length) == 0) {
+        if (relation(entries[i], bytes, length) == same) {
             return i;
         }
     }
@@ -36,17 +50,7 @@ int find_exact(const unsigned char* bytes, int length) {
 
 bool starts_longer_entry(const unsigned char* bytes, int length) {
     for (int i = 0; i < entry_count; ++i) {
-        if (entries[i].length > length && std::memcmp(entries[i].bytes, bytes, length) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool longer_than_an_entry(const unsigned char* bytes, int length) {
-    for (int i = 0; i < entry_count; ++i) {
-        if (entries[i].length < length &&
-            std::memcmp(entries[i].bytes, bytes, entries[i].length) == 0) {
+        if (relation(entries[i], bytes, length) == starts_entry) {
             return true;
         }
     }
@@ -143,11 +147,15 @@ void key_reader_unbind(const char* sequence) {
 int key_reader_code(const char* sequence) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
     const int length = static_cast<int>(std::strlen(sequence));
-    const int found = find_exact(bytes, length);
-    if (found >= 0) {
-        return entries[found].code;
+    bool overlaps = false;
+    for (int i = 0; i < entry_count; ++i) {
+        const Relation found = relation(entries[i], bytes, length);
+        if (found == same) {
+            return entries[i].code;
+        }
+        overlaps = overlaps || found != unrelated;
     }
-    return starts_longer_entry(bytes, length) || longer_than_an_entry(bytes, length) ? -1 : 0;
+    return overlaps ? -1 : 0;
 }
 
 void key_reader_set_unknown_code(int code) {
