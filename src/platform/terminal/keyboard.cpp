@@ -153,8 +153,11 @@ void take_keys() {
         char_decoder_start(&input_chars, screen_utf8());
         input_chars_ready = true;
     }
-    if (continue_signal_seen != 0 || resize_signal_seen != 0) {
+    if (continue_signal_seen != 0) {
         continue_signal_seen = 0;
+        resize_signal_seen = 0;
+        screen_continue();
+    } else if (resize_signal_seen != 0) {
         resize_signal_seen = 0;
         screen_handle_resize();
     }

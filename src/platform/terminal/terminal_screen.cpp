@@ -497,6 +497,20 @@ void screen_handle_resize() {
     screen_flush();
 }
 
+void screen_continue() {
+    if (!screen_taken) {
+        return;
+    }
+    // Continued in the background (kill -CONT of a job the shell stopped): the shell's prompt
+    // is on the terminal and its modes are set; fg continues the program again.
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        return;
+    }
+    // While the program was stopped, a shell with job control put its own modes back.
+    set_program_modes();
+    screen_handle_resize();
+}
+
 bool screen_utf8() {
     return utf8;
 }

@@ -35,6 +35,9 @@ void screen_mark_dirty();
 // Our cell under a terminal position (0-based); false outside our screen.
 bool screen_pointer_cell(int terminal_row, int terminal_column, int* row, int* column);
 void screen_handle_resize();
+// Back from a stop (SIGCONT): the program's modes and its whole screen again, once it has the
+// terminal; nothing while the shell keeps it.
+void screen_continue();
 // False while the terminal is too small for our screen and shows the notice instead.
 bool screen_fits();
 // True when the terminal's characters are UTF-8 (else the locale's own character set).

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Stopped from outside (kill -STOP) under a shell with job control: the shell takes the
+# terminal and puts its own modes back. Brought back with fg, the program has its modes again
+# (keys one by one, no echo) and its whole screen; continued while the shell keeps the
+# terminal, it leaves the shell's prompt alone.
+source "$(dirname "$0")/lib.sh"
+
+cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
+ln -sf "$KORVANE_EXE" "$WORK/korvane"
+printf 'PS1="shell> "\ncd %q\n' "$WORK" > "$WORK/rc"
+tm start-server \; set -sg escape-time 10 \; set -g default-terminal "$E2E_TERM" \; \
+    new-session -d -x 80 -y 25 "bash --noprofile --rcfile $WORK/rc -i"
+wait_for_text "shell>"
+tm send-keys "sh -c 'echo \$\$ > pid; exec ./korvane'" Enter
+wait_for_file pid
+edit_name_field
+
+pane_modes() { stty -a -F "$(pane_flag pane_tty)"; }
+program_modes() {
+    local modes
+    modes=$(pane_modes)
+    grep -q -- "-isig" <<< "$modes" && grep -q -- "-icanon" <<< "$modes" && grep -q -- "-echo " <<< "$modes"
+}
+stopped() { [ "$(ps -o stat= -p "$(program_pid)" | cut -c1)" = T ]; }
+running() { ! stopped; }
+
+kill -STOP "$(program_pid)"
+wait_for_text "Stopped"
+tm send-keys "fg" Enter
+wait_for_no_text "Stopped"
+wait_until "the program's terminal modes after fg" program_modes
+wait_for_text "Saisir le Nom  F1 Aide"
+tm send-keys -l "abc"
+wait_for_text "Nom: abc"
+tm send-keys Enter
+wait_for_text "Écriture"
+
+# Continued from outside while stopped: the shell keeps the terminal, and its lines stay.
+kill -STOP "$(program_pid)"
+wait_for_text "Stopped"
+kill -CONT "$(program_pid)"
+wait_until "the program to run" running
+tm send-keys "echo continued-in-background" Enter
+wait_for_text "^continued-in-background"
+shows "Stopped" || fail "the program painted over the shell"
+kill -KILL "$(program_pid)"
