@@ -345,11 +345,13 @@ void enter_screen() {
     applied_shape = cursor_hidden;
 }
 
-// The terminal's own colours, the cursor shown at the bottom left, the keys and the screen as
-// the user had them.
+// The terminal's own colours, the cursor shown at the bottom left on a cleared line (where the
+// terminal has no alternate screen, the program's screen stays above the shell's next lines),
+// the keys and the screen as the user had them.
 void leave_screen() {
     cell_writer_plain();
     cell_writer_move(terminal_rows - 1, 0);
+    cell_writer_send(capability("el"));
     cell_writer_send(capability("rmkx"));
     cell_writer_send(capability("cnorm"));
     cell_writer_send(capability("rmcup"));
