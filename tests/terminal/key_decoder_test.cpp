@@ -335,6 +335,14 @@ const Sequence terminal_sequences[] = {
     {"\033[Z", "00 00", "Shift+Tab"},
     {"\033OE", "00 00", "keypad 5"},
     {"\033[200~", "00 00", "the start of a paste"},
+    // Alt sent as an Escape before the key's own sequence (urxvt; any terminal under screen):
+    // one rejected key too. Escape pressed twice stays two Escapes.
+    {"\033\033[A", "00 00", "urxvt Alt+Up"},
+    {"\033\033[17~", "00 00", "urxvt Alt+F6"},
+    {"\033\033OP", "00 00", "Alt+F1, Escape first"},
+    {"\033\033[1;3A", "00 00", "Alt and xterm Alt+Up"},
+    {"\033\033", "1B 1B", "Escape twice"},
+    {"\033\033x", "1B 1B 78", "Escape, Escape then x"},
 };
 
 TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
@@ -376,6 +384,8 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
         {{"\033", "OP"}, {KEY_F(1)}},
         {{"\033", "x"}, {27, 'x'}},
         {{"\033[1;3", "A"}, {701}},
+        {{"\033\033", "[", "A"}, {701}},
+        {{"\033\033", "x"}, {27, 27, 'x'}},
         {{"a\033[", "A", "b"}, {'a', KEY_UP, 'b'}},
     };
     for (const PiecesCase& c : cases) {

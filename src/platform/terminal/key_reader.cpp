@@ -87,6 +87,34 @@ int control_sequence_length(const unsigned char* bytes, int length) {
     return 0;
 }
 
+// Alt with a key, sent as an Escape before the key's own sequence (urxvt, and any terminal under
+// screen): its length once complete, 0 while more bytes could complete it, -1 when the bytes
+// cannot be one. Escape pressed twice is not one: nothing that makes a sequence follows.
+int alt_sequence_length(const unsigned char* bytes, int length) {
+    if (length < 2 || bytes[0] != 0x1B || bytes[1] != 0x1B) {
+        return -1;
+    }
+    if (length == 2) {
+        return 0;
+    }
+    const unsigned char* key = bytes + 1;
+    const int key_length = length - 1;
+    if (find_exact(key, key_length) >= 0) {
+        return length;
+    }
+    const int control = control_sequence_length(key, key_length);
+    if (control == key_length) {
+        return length;
+    }
+    return control == 0 || starts_longer_entry(key, key_length) ? 0 : -1;
+}
+
+// A key of the terminal's that no entry binds: a control sequence, or one with Alt.
+int unbound_key_length(const unsigned char* bytes, int length) {
+    const int control = control_sequence_length(bytes, length);
+    return control >= 0 ? control : alt_sequence_length(bytes, length);
+}
+
 // More bytes from the source, waiting at most wait_ms for the first; false when none came.
 bool fill(int wait_ms) {
     if (source == nullptr || pending_count == pending_capacity) {
@@ -175,7 +203,7 @@ int key_reader_next() {
             return code;
         }
         if (!starts_longer_entry(pending, length)) {
-            const int control = unknown_code != 0 ? control_sequence_length(pending, length) : -1;
+            const int control = unknown_code != 0 ? unbound_key_length(pending, length) : -1;
             if (control == length) {
                 drop(length);
                 return unknown_code; // a key of the terminal's that the program has no use for

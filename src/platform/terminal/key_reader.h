@@ -21,8 +21,9 @@ void key_reader_unbind(const char* sequence);
 // The code bound to a sequence; 0 when none is; -1 when it is the start of a longer bound
 // sequence or a longer one of a bound sequence (binding it would hide the other).
 int key_reader_code(const char* sequence);
-// Where a control sequence (ESC [ ... final, ESC O x) that no entry binds is one key: this
-// code. 0: such a sequence comes out as its bytes.
+// Where a control sequence (ESC [ ... final, ESC O x) that no entry binds, or any key's
+// sequence after an Escape (Alt as some terminals send it), is one key: this code. 0: such a
+// sequence comes out as its bytes.
 void key_reader_set_unknown_code(int code);
 // The next byte (0-255) or key code, or reader_none when nothing complete has come.
 int key_reader_next();
