@@ -2,7 +2,7 @@
 # Stopped from outside (kill -STOP) under a shell with job control: the shell takes the
 # terminal and puts its own modes back. Brought back with fg, the program has its modes again
 # (keys one by one, no echo) and its whole screen; continued while the shell keeps the
-# terminal, it leaves the shell's prompt alone.
+# terminal, it leaves the shell's prompt alone, and fg brings it back all the same.
 source "$(dirname "$0")/lib.sh"
 
 cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
@@ -43,4 +43,12 @@ wait_until "the program to run" running
 tm send-keys "echo continued-in-background" Enter
 wait_for_text "^continued-in-background"
 shows "Stopped" || fail "the program painted over the shell"
+
+# Then brought back with fg (it may have stopped again on reading in the background): its
+# modes and its whole screen again, and keys reach it.
+tm send-keys "fg" Enter
+wait_until "the program's terminal modes after fg" program_modes
+wait_for_no_text "continued-in-background"
+tm send-keys F6
+wait_for_text "Saisir le Nom  F1 Aide"
 kill -KILL "$(program_pid)"

@@ -145,14 +145,7 @@ void take_key(int key) {
 // extended key's two bytes go in together or not at all. Bytes are read one by one and put
 // together into characters here, so that a bad byte is one rejected key and never takes the
 // bytes after it along.
-void take_keys() {
-    if (!screen_taken) {
-        return;
-    }
-    if (!input_chars_ready) {
-        char_decoder_start(&input_chars, screen_utf8());
-        input_chars_ready = true;
-    }
+void take_screen_signals() {
     if (continue_signal_seen != 0) {
         continue_signal_seen = 0;
         resize_signal_seen = 0;
@@ -161,6 +154,17 @@ void take_keys() {
         resize_signal_seen = 0;
         screen_handle_resize();
     }
+}
+
+void take_keys() {
+    if (!screen_taken) {
+        return;
+    }
+    if (!input_chars_ready) {
+        char_decoder_start(&input_chars, screen_utf8());
+        input_chars_ready = true;
+    }
+    take_screen_signals();
     for (;;) {
         const int value = key_reader_next();
         if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
@@ -173,6 +177,9 @@ void take_keys() {
             take_key(keys[i]);
         }
         if (value == reader_none) {
+            // A stop may have come during a read (one in the background stops the program
+            // until fg): its modes and screen now, not after the wait that follows.
+            take_screen_signals();
             return;
         }
     }

@@ -121,9 +121,11 @@ void signals_install() {
     // No SA_RESTART: a signal must end a blocking wait so that it is acted on at once.
     install(SIGTERM, note_quit, 0);
     install(SIGHUP, note_quit, 0);
-    // Back from a stop, the terminal may show anything (curses repaints only what it knows of).
-    // These two only ask for a new look at the screen: a wait ends for them all the same.
-    install(SIGCONT, note_continue, SA_RESTART);
+    // Back from a stop, the terminal may show anything, and a shell may have put its own modes
+    // back. Not restarted: a read that stopped the program in the background (SIGTTIN) would
+    // wait again under the shell's line mode, and the program would never look at the flag.
+    install(SIGCONT, note_continue, 0);
+    // A new size only asks for a new look at the screen: a wait ends for it all the same.
     install(SIGWINCH, note_resize, SA_RESTART);
     for (const int signal_number : fatal_signals) {
         install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
