@@ -22,7 +22,6 @@ program_modes() {
     grep -q -- "-isig" <<< "$modes" && grep -q -- "-icanon" <<< "$modes" && grep -q -- "-echo " <<< "$modes"
 }
 stopped() { [ "$(ps -o stat= -p "$(program_pid)" | cut -c1)" = T ]; }
-running() { ! stopped; }
 
 kill -STOP "$(program_pid)"
 wait_for_text "Stopped"
@@ -35,17 +34,17 @@ wait_for_text "Nom: abc"
 tm send-keys Enter
 wait_for_text "Écriture"
 
-# Continued from outside while stopped: the shell keeps the terminal, and its lines stay.
+# Continued from outside while stopped: the shell keeps the terminal, and its lines stay; the
+# program stops again by itself, as a read in the background would stop it.
 kill -STOP "$(program_pid)"
 wait_for_text "Stopped"
 kill -CONT "$(program_pid)"
-wait_until "the program to run" running
 tm send-keys "echo continued-in-background" Enter
 wait_for_text "^continued-in-background"
+wait_until "the program to stop again" stopped
 shows "Stopped" || fail "the program painted over the shell"
 
-# Then brought back with fg (it may have stopped again on reading in the background): its
-# modes and its whole screen again, and keys reach it.
+# Then brought back with fg: its modes and its whole screen again, and keys reach it.
 tm send-keys "fg" Enter
 wait_until "the program's terminal modes after fg" program_modes
 wait_for_no_text "continued-in-background"

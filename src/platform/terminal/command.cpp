@@ -1,5 +1,6 @@
 #include "platform/command.h"
 
+#include "platform/terminal/speaker_device.h"
 #include "platform/terminal/terminal_state.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 // The system's memory report, started directly (no shell) in the ordinary terminal state.
 void run_memory_report() {
+    speaker_settle();
     screen_suspend();
     const pid_t child = fork();
     if (child == 0) {

@@ -7,6 +7,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/pointer_report.h"
+#include "platform/terminal/speaker_device.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -198,6 +199,7 @@ void run_break_handler(int status_without_handler) {
 // Waits for input on the terminal for at most timeout_us (-1: no limit). Returns false when
 // the terminal has gone (hung up, closed).
 bool wait_for_input(long long timeout_us, bool watch_input) {
+    speaker_settle();
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     timespec limit;
     timespec* limit_pointer = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/printer_cups.h"
+#include "platform/terminal/speaker_device.h"
 
 #include <cups/cups.h> // types and constants only: the functions come from dlopen
 
@@ -227,6 +228,7 @@ int printed_utf8(int byte, char* out) {
 }
 
 int printer_status() {
+    speaker_settle(); // the printer may keep the program waiting
     if (!load_cups()) {
         return printer_absent;
     }
@@ -242,6 +244,7 @@ int printer_status() {
 }
 
 void printer_send(int byte) {
+    speaker_settle(); // the printer may keep the program waiting
     if (!printout.open) {
         open_printout();
     }
@@ -255,6 +258,7 @@ void printer_send(int byte) {
 }
 
 void printer_finish() {
+    speaker_settle(); // the printer may keep the program waiting
     if (!printout.open) {
         return;
     }
@@ -268,6 +272,7 @@ void printer_finish() {
 }
 
 void printer_cancel() {
+    speaker_settle(); // the printer may keep the program waiting
     if (!printout.open) {
         return;
     }

@@ -44,6 +44,7 @@ constexpr std::uint64_t speaker_on_bit = std::uint64_t{1} << 31;
 constexpr std::uint64_t divisor_mask = speaker_on_bit - 1;
 std::atomic<std::uint64_t> speaker_request{0};
 std::uint32_t last_sequence = 0; // program's thread
+bool stop_pending = false;       // program's thread: stopped, not yet told to the device
 
 // The audio thread's own state; set up before the device starts.
 struct Voice {
@@ -450,6 +451,7 @@ void speaker_open() {
 }
 
 void speaker_close() {
+    speaker_settle();
     pthread_mutex_lock(&keeper_lock);
     keeper_stop = true;
     pthread_cond_signal(&keeper_wake);
@@ -489,6 +491,7 @@ void speaker_start(int frequency) {
     if (divisor == 0) {
         divisor = 65536;
     }
+    stop_pending = false; // the new tone replaces the old one at once
     ++last_sequence;
     speaker_request.store((std::uint64_t{last_sequence} << 32) | speaker_on_bit | divisor,
                           std::memory_order_release);
@@ -496,6 +499,13 @@ void speaker_start(int frequency) {
 }
 
 void speaker_stop() {
-    const std::uint64_t request = speaker_request.load(std::memory_order_relaxed);
-    speaker_request.store(request & ~speaker_on_bit, std::memory_order_release);
+    stop_pending = true;
+}
+
+void speaker_settle() {
+    if (stop_pending) {
+        stop_pending = false;
+        const std::uint64_t request = speaker_request.load(std::memory_order_relaxed);
+        speaker_request.store(request & ~speaker_on_bit, std::memory_order_release);
+    }
 }

@@ -11,3 +11,7 @@ void speaker_close();
 bool speaker_audible();
 // Samples handed to the device since it was last opened: the device's own clock, for measuring.
 long long speaker_samples_played();
+// A stop takes effect here, where the program's thread waits (or runs another program), unless
+// a tone has started since: one tone straight after another (the sixty of a buzz) is never cut
+// by a moment of silence, whenever the device looks.
+void speaker_settle();

@@ -10,6 +10,7 @@
 #include "platform/terminal/terminal_state.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -504,8 +505,11 @@ void screen_continue() {
         return;
     }
     // Continued in the background (kill -CONT of a job the shell stopped): the shell's prompt
-    // is on the terminal and its modes are set; fg continues the program again.
+    // is on the terminal and its modes are set. The program stops again at once, as its next
+    // read would stop it, so that the shell's fg continues it (a job the shell sees running
+    // gets no signal from fg, and would stay in the shell's modes).
     if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        raise(SIGTTIN);
         return;
     }
     // While the program was stopped, a shell with job control put its own modes back.
