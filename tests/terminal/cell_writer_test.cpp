@@ -157,6 +157,13 @@ void expect_screen(const Reader& reader, const unsigned char* cells, ColourDepth
     }
 }
 
+void fill(unsigned char* cells, unsigned char byte, unsigned char attribute) {
+    for (int i = 0; i < screen_rows * screen_columns; ++i) {
+        cells[i * 2] = byte;
+        cells[i * 2 + 1] = attribute;
+    }
+}
+
 void random_screen(std::mt19937& random, unsigned char* cells, int changes) {
     // A few attributes and glyphs, so that runs of equal looks occur as on real screens.
     static const unsigned char attributes[] = {0x07, 0x1E, 0x30, 0x8F, 0x70, 0x4F, 0x0F, 0x02};
@@ -181,10 +188,7 @@ TEST(CellWriter, EveryUpdateLeavesTheTerminalShowingTheCells) {
         Reader reader;
         unsigned char shown[screen_bytes];
         unsigned char cells[screen_bytes];
-        for (int i = 0; i < screen_rows * screen_columns; ++i) {
-            cells[i * 2] = ' ';
-            cells[i * 2 + 1] = 0x07;
-        }
+        fill(cells, ' ', 0x07);
         random_screen(random, cells, 300);
         cell_writer_clear();
         cell_writer_cells(nullptr, cells, 2, 5, Reader::rows, Reader::columns);
@@ -206,10 +210,7 @@ TEST(CellWriter, EveryUpdateLeavesTheTerminalShowingTheCells) {
 TEST(CellWriter, SendsOnlyWhatChanged) {
     cell_writer_start(xterm_like(depth_256), capture);
     unsigned char cells[screen_bytes];
-    for (int i = 0; i < screen_rows * screen_columns; ++i) {
-        cells[i * 2] = ' ';
-        cells[i * 2 + 1] = 0x1E;
-    }
+    fill(cells, ' ', 0x1E);
     unsigned char shown[screen_bytes];
     std::memcpy(shown, cells, sizeof cells);
     struct Case {
@@ -247,10 +248,7 @@ TEST(CellWriter, SendsOnlyWhatChanged) {
 
 TEST(CellWriter, DescriptionsSpeltTheirOwnWay) {
     unsigned char cells[screen_bytes];
-    for (int i = 0; i < screen_rows * screen_columns; ++i) {
-        cells[i * 2] = 'a';
-        cells[i * 2 + 1] = 0x07;
-    }
+    fill(cells, 'a', 0x07);
     unsigned char now[screen_bytes];
     std::memcpy(now, cells, sizeof cells);
     now[(24 * 80 + 79) * 2] = 'Z'; // the bottom-right cell
@@ -283,6 +281,16 @@ TEST(CellWriter, DescriptionsSpeltTheirOwnWay) {
     cell_writer_cells(cells, now, 0, 0, 26, 80);
     cell_writer_flush();
     EXPECT_NE(sent.find('Z'), std::string::npos) << sent;
+
+    // Without a clear of its own, the terminal is cleared from its top-left cell on.
+    CellTerminal no_clear = xterm_like(depth_mono);
+    no_clear.clear = nullptr;
+    no_clear.clear_to_end = "\033[J";
+    sent.clear();
+    cell_writer_start(no_clear, capture);
+    cell_writer_clear();
+    cell_writer_flush();
+    EXPECT_NE(sent.find("\033[1;1H\033[J"), std::string::npos) << sent;
 }
 
 } // namespace

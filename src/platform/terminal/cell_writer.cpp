@@ -113,9 +113,7 @@ const Look& look_of(int attribute) {
     if (!look_ready[attribute]) {
         Look look;
         look.style = colour_style(attribute, terminal.depth, terminal.blink_available);
-        const bool coloured = terminal.depth != depth_mono && terminal.foreground != nullptr &&
-                              terminal.background != nullptr;
-        if (!coloured) {
+        if (terminal.depth == depth_mono) {
             look.foreground = own_colour;
             look.background = own_colour;
         } else {

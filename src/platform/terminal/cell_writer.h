@@ -20,7 +20,7 @@ struct CellTerminal {
     const char* bold = nullptr;
     const char* reverse = nullptr;
     const char* blink = nullptr;
-    const char* foreground = nullptr;      // setaf
+    const char* foreground = nullptr;      // setaf (where depth is not depth_mono)
     const char* background = nullptr;      // setab
     const char* default_colours = nullptr; // op
     const char* clear = nullptr;           // clear

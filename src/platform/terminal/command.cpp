@@ -1,6 +1,5 @@
 #include "platform/command.h"
 
-#include "platform/terminal/speaker_device.h"
 #include "platform/terminal/terminal_state.h"
 
 #include <cerrno>
@@ -9,7 +8,6 @@
 
 // The system's memory report, started directly (no shell) in the ordinary terminal state.
 void run_memory_report() {
-    speaker_settle();
     screen_suspend();
     const pid_t child = fork();
     if (child == 0) {

@@ -173,8 +173,14 @@ bool usable(const char* text) {
     return text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] != 0;
 }
 
-// The terminal's own strings for the program's keys; where two keys share a string, the
-// first keeps it.
+// Where two keys share a string, the first keeps it.
+void bind_if_free(const char* text, int code) {
+    if (usable(text) && key_reader_code(text) == 0) {
+        key_reader_bind(text, code);
+    }
+}
+
+// The terminal's own strings for the program's keys.
 void bind_described_keys() {
     const struct {
         const char* text;
@@ -222,15 +228,10 @@ void bind_described_keys() {
         {key_enter, KEY_ENTER},
     };
     for (const auto& key : described) {
-        if (usable(key.text) && key_reader_code(key.text) == 0) {
-            key_reader_bind(key.text, key.code);
-        }
+        bind_if_free(key.text, key.code);
     }
     for (const char* name : ctrl_end_names) {
-        const char* text = tigetstr(name);
-        if (usable(text) && key_reader_code(text) == 0) {
-            key_reader_bind(text, ctrl_end_code);
-        }
+        bind_if_free(tigetstr(name), ctrl_end_code);
     }
 }
 

@@ -131,7 +131,8 @@ void set_up_colours() {
     blink_available = capability("blink") != nullptr;
 }
 
-// Palette entries 16-31 get the VGA colours exactly, for as long as the program runs.
+// Palette entries 16-31 get the VGA colours exactly, for as long as the program runs (sent with
+// the first update, before its cells).
 void set_palette() {
     if (depth != depth_palette) {
         return;
@@ -143,7 +144,6 @@ void set_palette() {
             tiparm(initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
                    colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
     }
-    cell_writer_flush();
     palette_changed = true;
 }
 
@@ -175,8 +175,8 @@ void read_terminal_size() {
         return;
     }
     // No size from the terminal (a serial line): what its description says.
-    terminal_rows = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
-    terminal_columns = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+    terminal_rows = number_capability("lines") > 0 ? number_capability("lines") : 24;
+    terminal_columns = number_capability("cols") > 0 ? number_capability("cols") : 80;
 }
 
 void lay_out() {
@@ -228,6 +228,7 @@ ShapeKind find_shape_kind(const char* name) {
 // Into the update's bytes, in their place: shown (cnorm first, which on the Linux console also
 // resets the shape) or hidden.
 void apply_cursor_shape(int shape) {
+    applied_shape = shape;
     if (shape == cursor_hidden) {
         cell_writer_send(capability("civis"));
         return;
@@ -337,13 +338,12 @@ void set_program_modes() {
 }
 
 // The full-screen state, sent with the first update: the alternate screen, no insert mode (a
-// cell written replaces the one there), the keys sending what the description says, no cursor.
+// cell written replaces the one there), the keys sending what the description says. The cursor
+// is hidden or shown by that update (lay_out leaves its shape unknown).
 void enter_screen() {
     cell_writer_send(capability("smcup"));
     cell_writer_send(capability("rmir"));
     cell_writer_send(capability("smkx"));
-    cell_writer_send(capability("civis"));
-    applied_shape = cursor_hidden;
 }
 
 // The terminal's own colours, the cursor shown at the bottom left on a cleared line (where the
@@ -362,13 +362,6 @@ void leave_screen() {
     }
 }
 
-void report_unknown_terminal(const char* name) {
-    console_write_utf8("Terminal inconnu (TERM=");
-    console_write_utf8(name);
-    console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
-                       "TERM=xterm-256color.\n");
-}
-
 const char* term_name() {
     const char* name = std::getenv("TERM");
     return name != nullptr ? name : "";
@@ -385,7 +378,10 @@ bool screen_take_over() {
     const char* name = term_name();
     int error = 0;
     if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        report_unknown_terminal(name);
+        console_write_utf8("Terminal inconnu (TERM=");
+        console_write_utf8(name);
+        console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
+                           "TERM=xterm-256color.\n");
         return false;
     }
     if (capability("cup") == nullptr) {
@@ -446,7 +442,6 @@ void screen_flush() {
     // over them.
     if (shape == cursor_hidden && applied_shape != cursor_hidden) {
         apply_cursor_shape(cursor_hidden);
-        applied_shape = cursor_hidden;
     }
     if (clear_due) {
         cell_writer_clear();
@@ -463,7 +458,6 @@ void screen_flush() {
         if (shape != cursor_hidden) {
             if (shape != applied_shape) {
                 apply_cursor_shape(shape);
-                applied_shape = shape;
             }
             cell_writer_move(origin_row + screen_cursor_row, origin_column + screen_cursor_column);
         }
