@@ -238,6 +238,8 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
     EXPECT_EQ(boxed_text(last, 12),
               "Score: " + std::to_string(rights) + " points sur 6, Hyper Nul !");
     EXPECT_EQ(row(6, 9, 7), "KORVANE") << "the plain title screen";
+    EXPECT_EQ(scripted_progress(), (std::vector<std::string>{"started 3 6", "ended"}))
+        << "the test ends once its score is dismissed";
 }
 
 TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
@@ -257,6 +259,7 @@ TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(score, -1);
         EXPECT_FALSE(log.any([](const ScreenShot& s) { return notice_row(s) == finished_notice; }));
+        EXPECT_EQ(scripted_progress(), (std::vector<std::string>{"started 3 75", "ended"}));
     }
 }
 

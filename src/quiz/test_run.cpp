@@ -6,6 +6,7 @@
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
+#include "platform/progress.h"
 #include "quiz/question.h"
 #include "quiz/score.h"
 #include "ui/answer_box.h"
@@ -95,7 +96,10 @@ void shuffle_entries() {
     fill_span(24, 0, 80, blank, attr_text);
 }
 
-int run_test() {
+namespace {
+
+// The test's questions, from the shuffle to the Score screen.
+int ask_questions() {
     flush_keyboard();
     draw_title_screen(test_subject);
     shuffle_entries();
@@ -123,5 +127,14 @@ int run_test() {
         ++current_question;
     }
     end_test();
+    return result;
+}
+
+} // namespace
+
+int run_test() {
+    progress_test_started(test_subject, question_count);
+    const int result = ask_questions();
+    progress_test_ended();
     return result;
 }

@@ -83,6 +83,8 @@ int scripted_printouts_finished();
 int scripted_printouts_cancelled();
 const std::string& scripted_console(); // code page 437 bytes written to the console
 int scripted_memory_reports();
+// What the progress service was told, in order: "started 2 75", "ended".
+const std::vector<std::string>& scripted_progress();
 
 // Files: real files, but from now on the reads (or the writes) of the files service fail with
 // error (ENOSPC, EIO...) once after_bytes more bytes have gone through; a call that would pass

@@ -1,3 +1,4 @@
+#include "platform/attention.h"
 #include "platform/printer.h"
 #include "platform/scripted/scripted_state.h"
 
@@ -31,6 +32,8 @@ void scripted_reset() {
     scripted.console.clear();
     scripted.console_row = 1;
     scripted.memory_reports = 0;
+    scripted.progress.clear();
+    attention_clear();
     scripted.last_pointer_key = -1;
     click_zones_clear();
     scripted.break_handler = nullptr;
@@ -191,6 +194,9 @@ const std::string& scripted_console() {
 }
 int scripted_memory_reports() {
     return scripted.memory_reports;
+}
+const std::vector<std::string>& scripted_progress() {
+    return scripted.progress;
 }
 
 int scripted_run(const std::function<void()>& body) {

@@ -41,6 +41,7 @@ struct ScriptedState {
     std::string console;
     int console_row;
     int memory_reports;
+    std::vector<std::string> progress;
     int last_pointer_key;
     void (*break_handler)();
     void (*query_hook)();

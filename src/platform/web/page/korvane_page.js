@@ -489,10 +489,16 @@ var KorvanePage = (function () {
     setInterval(blinkTick, 267);
   }
 
+  // What the program tells of the pupil's progress (platform/progress.h), passed on to each
+  // part of the page that listens.
+  const progressListeners = [];
+
   const page = {
     // Called by the program.
     start, wait, speaker, printByte, printEnd, consoleWrite, consoleColumn, memoryReport,
     giveBack, end,
+    progress(event, a, b) { for (const listener of progressListeners) listener(event, a, b); },
+    onProgress: listener => progressListeners.push(listener),
     takeEvent: () => (events.length ? events.shift() : -1),
     present(ptr, row, column, shape) {
       cellsPtr = ptr;
