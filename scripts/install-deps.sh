@@ -31,5 +31,22 @@ else
   run=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt (a fresh machine's automatic upgrades, at boot) may hold the package lists' lock or
+# dpkg's: wait for it, up to half an hour, rather than fail. apt-get install waits for dpkg's
+# lock by itself with this option; apt-get update does not wait for the lists' lock, so it is
+# tried again until the lock is free.
+lock_wait=1800
+waited=0
+until output=$("${run[@]}" apt-get update -qq 2>&1); do
+  if ! grep -q 'Could not get lock' <<<"$output" || [ "$waited" -ge "$lock_wait" ]; then
+    printf '%s\n' "$output" >&2
+    exit 1
+  fi
+  [ "$waited" -eq 0 ] && printf 'Waiting for another package manager to finish: %s\n' \
+    "$(grep -m 1 'Could not get lock' <<<"$output" | sed 's/^E: //')"
+  sleep 3
+  waited=$((waited + 3))
+done
+[ -n "$output" ] && printf '%s\n' "$output"
+"${run[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq --no-install-recommends \
+  "${missing[@]}"
