@@ -2,8 +2,10 @@
 """KORVANE and less, side by side in one tmux server: start, key response, idle cost, memory.
 
 Both programs run in panes of the same tmux server, from a warm shell, in turns (one run of
-KORVANE, one of less, and so on), and every figure is the median of the runs. The program runs
-as a user starts it: no audio driver chosen for it, its own configuration file. CPU time and
+KORVANE, one of less, and so on), and every figure is the median of the runs. Both run as the
+user starts them: with the user's own environment (the bench's, passed on whole: its sound
+server, its locale, its home; only a locale is added when none is set, as a desktop always has
+one), no audio driver chosen for them, the program's own configuration file. CPU time and
 wakeups count every thread of the process (/proc/PID/task/*, looked at every 10 ms, so that a
 thread that ends inside a window counts too), peak memory is VmHWM.
 
@@ -144,6 +146,9 @@ class Control:
     def screen(self, pane):
         return "\n".join(self.command(f"capture-pane -p -t {pane}"))
 
+    def screen_with_colours(self, pane):
+        return "\n".join(self.command(f"capture-pane -p -e -t {pane}"))
+
     def keys(self, pane, *keys):
         self.command(f"send-keys -t {pane} " + " ".join(keys))
 
@@ -151,7 +156,7 @@ class Control:
         self.command(f"send-keys -t {pane} -l {quote(text)}")
         self.keys(pane, "Enter")
 
-    def wait_for(self, pane, predicate, what, limit_s=20):
+    def wait_for(self, pane, predicate, what, limit_s=20, look=None):
         """Returns when tmux had the pane's output that makes its screen satisfy predicate.
 
         The screen is looked at once, and again each time the pane sends output, not in a loop
@@ -162,8 +167,9 @@ class Control:
         pane_id = self.pane_id(pane)
         end = time.perf_counter() + limit_s
         after = len(self.output_times)
+        look = look or self.screen
         while True:
-            text = self.screen(pane)
+            text = look(pane)
             now = time.perf_counter()
             if predicate(text):
                 times = [t for t, p in self.output_times[after:self.outputs_before_answer]
@@ -339,7 +345,11 @@ def main():
         f.write(guide)
     less_exe = shutil.which("less") or sys.exit("less is not installed")
 
-    shell = "env -i PATH=/usr/bin:/bin TERM=tmux-256color LC_ALL=C.UTF-8 HOME=" + WORK
+    # The panes' shells get the user's environment from the tmux server, which gets this one.
+    if not any(os.environ.get(name) for name in ("LC_ALL", "LC_CTYPE", "LANG")):
+        os.environ["LANG"] = "C.UTF-8"
+    os.environ.pop("TMUX", None)  # the bench's own server is not nested in the caller's
+    shell = "exec"
     tmux("start-server", ";", "set", "-sg", "escape-time", "10", ";",
          "set", "-g", "default-terminal", "tmux-256color", ";",
          "new-session", "-d", "-s", "bench", "-x", "80", "-y", "25", "-c", WORK,
@@ -361,10 +371,10 @@ def main():
         control.type_line(pane, "clear")
         control.wait_for(pane, lambda s: s.strip() == "$", "a clear screen")
 
-    def start_korvane(pane, extra=""):
+    def start_korvane(pane, extra="", arguments=""):
         clear(pane)
         t0 = time.perf_counter()
-        control.type_line(pane, f"{extra}./korvane")
+        control.type_line(pane, f"{extra}./korvane {arguments}".rstrip())
         return control.wait_text(pane, ABOUT_PROMPT) - t0
 
     def quit_korvane(pane):
@@ -421,29 +431,54 @@ def main():
     clear(korvane_pane)
 
     progress("key to screen")
-    # 3. Key to changed screen: Guide page turns with Space (less: Space and b in turn).
+    # 3. Key to changed screen in the Guide, in a sound mode and in a quiet mode: a printable
+    # key (Space: the next page; less: Space and b in turn), a function key (F6 and F7: the
+    # next and the previous page; less: PgDn and PgUp, its own extended keys) and an arrow
+    # (Right and Left: the bar's selection, a change of colours only; less: Down and Up, a
+    # line's scroll).
+    def key_to_screen(pane, key, colours=False):
+        look = control.screen_with_colours if colours else control.screen
+        before = look(pane)
+        t0 = time.perf_counter()
+        control.keys(pane, key)
+        took = control.wait_for(pane, lambda s: s != before, "the screen to change",
+                                look=look) - t0
+        control.pause(0.15)  # a typist's pace: the next key comes after the click
+        return took * 1000
+
+    key_kinds = [
+        ("a printable key (Space)", ("Space", "Space"), ("Space", "b"), False),
+        ("a function key (F6/F7; less: PgDn/PgUp)", ("F6", "F7"), ("NPage", "PPage"), False),
+        ("an arrow (Right/Left; less: Down/Up)", ("Right", "Left"), ("Down", "Up"), True),
+    ]
+    for mode, letters in (("sound mode", ""), ("quiet mode", "c")):
+        start_korvane(korvane_pane, arguments=letters)
+        control.keys(korvane_pane, "Space")
+        control.wait_text(korvane_pane, MAIN_MENU)
+        control.keys(korvane_pane, "F6")
+        control.wait_text(korvane_pane, "Page:  1 sur")
+        start_less(less_pane)
+        for name, ours, theirs, colours in key_kinds:
+            korvane_keys, less_keys = [], []
+            for i in range(RUNS * 2):
+                korvane_keys.append(key_to_screen(korvane_pane, ours[i % 2], colours))
+                less_keys.append(key_to_screen(less_pane, theirs[i % 2]))
+            k, l = median(korvane_keys), median(less_keys)
+            figure = "Key to changed screen through tmux, Guide page turn" if (
+                mode == "sound mode" and colours is False and ours[0] == "Space") else (
+                f"Key to changed screen through tmux, Guide, {name}, {mode}")
+            row(figure, k, l, "ms", "≤ 2× less", k <= 2 * l)
+        quit_less(less_pane)
+        quit_korvane(korvane_pane)
+    # The quiet run saved its mode: the runs after it start in colour with sound again.
+    os.remove(os.path.join(WORK, "KORVANE.CFG"))
+    # The memory figure's session: the Guide again, then a test's shuffle.
     start_korvane(korvane_pane)
     control.keys(korvane_pane, "Space")
     control.wait_text(korvane_pane, MAIN_MENU)
     control.keys(korvane_pane, "F6")
     control.wait_text(korvane_pane, "Page:  1 sur")
     start_less(less_pane)
-    korvane_keys, less_keys = [], []
-
-    def key_to_screen(pane, key):
-        before = control.screen(pane)
-        t0 = time.perf_counter()
-        control.keys(pane, key)
-        took = control.wait_for(pane, lambda s: s != before, "the screen to change") - t0
-        control.pause(0.15)  # a typist's pace: the next key comes after the click
-        return took * 1000
-
-    for i in range(RUNS * 2):
-        korvane_keys.append(key_to_screen(korvane_pane, "Space"))
-        less_keys.append(key_to_screen(less_pane, "Space" if i % 2 == 0 else "b"))
-    k, l = median(korvane_keys), median(less_keys)
-    row("Key to changed screen through tmux, Guide page turn", k, l, "ms", "≤ 2× less",
-        k <= 2 * l)
 
     progress("memory and shuffle")
     # 6. Peak memory over a whole session (Guide, a test's shuffle, the Score, quit).
