@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/sounds.h"
+#include "korvane_version.h"
 #include "reading/document_print.h"
 #include "reading/viewer.h"
 #include "reading_documents.h"
@@ -44,7 +45,8 @@ class DocumentPrint : public Scenario {
         return lines;
     }
     static std::string header(const char* title) {
-        return cp437("\n\r\n\r\tKORVANE Ver. 1.00 (c) 1995 Ventoria, tous droits réservés\n\r\n\r"
+        return cp437("\n\r\n\r\tKORVANE Ver. " KORVANE_DISPLAY_VERSION
+                     " (c) 1995 Ventoria, tous droits réservés\n\r\n\r"
                      "\t") +
                cp437(title) + "\n\r\n\r";
     }

@@ -3,6 +3,7 @@
 #include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "korvane_version.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "support/scenario.h"
@@ -33,7 +34,7 @@ TEST_F(MainMenu, TitleScreen) {
         draw_backdrop();
         draw_title_screen(0);
     });
-    EXPECT_EQ(row(6, 9, 16), "KORVANE  V. 1.00");
+    EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
     EXPECT_EQ(row(6, 55, 5), "Date:");
     EXPECT_EQ(row(6, 61, 10), "05/03/1995");
     EXPECT_EQ(row(18, 9, 4), "Nom:");

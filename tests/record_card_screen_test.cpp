@@ -2,6 +2,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "korvane_version.h"
 #include "platform/video.h"
 #include "record_card/record_card.h"
 #include "shell/main_menu.h"
@@ -53,7 +54,7 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
     EXPECT_EQ(scripted_attr(12, 38), attr_frame);
     EXPECT_EQ(row(18, 9, 16), "Nom:            ");
     EXPECT_EQ(row(18, 55, 16), cp437("Prénom:         "));
-    EXPECT_EQ(row(6, 9, 16), "KORVANE  V. 1.00");
+    EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
     EXPECT_EQ(row(6, 61, 10), "05/03/1995");
     EXPECT_EQ(row(24, 7, 5), " Nom ");
     EXPECT_EQ(row(24, 37, 9), " Fichier ");

@@ -2,6 +2,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "korvane_version.h"
 #include "platform/video.h"
 #include "quiz/test_run.h"
 #include "record_card/record_card.h"
@@ -63,7 +64,7 @@ void expect_sheet_lines(const std::vector<std::string>& lines, const std::string
     EXPECT_EQ(lines[17], "") << "the sheet ends with a line break";
     const std::string expected[17] = {
         "",
-        "\tKORVANE Version 1.00",
+        "\tKORVANE Version " KORVANE_DISPLAY_VERSION,
         lines[2],
         lines[3],
         "",

@@ -14,6 +14,8 @@
 #include "ui/prompts.h"
 #include "ui/title_screen.h"
 
+#include "korvane_version.h"
+
 #include <cstdio>
 #include <span>
 
@@ -33,7 +35,8 @@ bool escape_pressed() {
 }
 
 void format_header(int document, std::span<char> out) {
-    std::snprintf(out.data(), out.size(), "\n\r\n\r\t%s Ver. 1.00 %s\n\r\n\r\t%s\n\r\n\r",
+    std::snprintf(out.data(), out.size(),
+                  "\n\r\n\r\t%s Ver. " KORVANE_DISPLAY_VERSION " %s\n\r\n\r\t%s\n\r\n\r",
                   title_table[0], "(c) 1995 Ventoria, tous droits réservés"_cp,
                   title_table[3 + document]);
 }

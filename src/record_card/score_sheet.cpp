@@ -17,6 +17,8 @@
 #include "ui/pupil.h"
 #include "ui/title_screen.h"
 
+#include "korvane_version.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -83,8 +85,9 @@ void announce_sheet_output(int mode) {
 void format_score_sheet(char* sheet, int size) {
     char heading[160];
     std::snprintf(heading, sizeof heading,
-                  "\n\r\t%s Version 1.00\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s", title_table[0],
-                  rights_notice[0], rights_notice[1], subject_name());
+                  "\n\r\t%s Version " KORVANE_DISPLAY_VERSION
+                  "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
+                  title_table[0], rights_notice[0], rights_notice[1], subject_name());
     std::snprintf(sheet, size,
                   "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,

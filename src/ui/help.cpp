@@ -8,13 +8,15 @@
 #include "ui/data_files.h"
 #include "ui/prompts.h"
 
+#include "korvane_version.h"
+
 namespace {
 
 // Laid out like a help page: two lines of heading, the authors, a notice on authors' rights
 // in three paragraphs (five, four and two lines; first lines indented by three, full lines 66
 // wide), and the article it cites.
 const char* const about_lines[15] = {
-    "KORVANE  V. 1.00"_cp,
+    "KORVANE  V. " KORVANE_DISPLAY_VERSION ""_cp,
     "Pseudonymes et Vrais Noms"_cp,
     "Conception, textes et programme : Ventoria, Rennes"_cp,
     "   Toute  représentation  ou  reproduction  intégrale ou partielle"_cp,

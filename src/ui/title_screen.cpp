@@ -7,6 +7,8 @@
 #include "ui/answer_box.h"
 #include "ui/pupil.h"
 
+#include "korvane_version.h"
+
 namespace {
 
 void draw_date_line(int row, int column);
@@ -21,8 +23,9 @@ void draw_date_line(int row, int column) {
 
 } // namespace
 
-const char* const title_table[6] = {"KORVANE"_cp,    "V. 1.00"_cp, "Pseudonymes"_cp,
-                                    "Vrais Noms"_cp, "GUIDE"_cp,   "LEÇON"_cp};
+const char* const title_table[6] = {"KORVANE"_cp,     "V. " KORVANE_DISPLAY_VERSION ""_cp,
+                                    "Pseudonymes"_cp, "Vrais Noms"_cp,
+                                    "GUIDE"_cp,       "LEÇON"_cp};
 
 void draw_title_screen(int kind) {
     fill_span(24, 0, 80, blank, attr_text);

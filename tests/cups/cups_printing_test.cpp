@@ -2,6 +2,7 @@
 // text-only queue, cancelling; and the real program printing the Guide in tmux. Each test that
 // needs a server starts a private cupsd of its own (own ServerRoot, a Unix socket, a file:
 // device) and stops it; the system's CUPS is left alone.
+#include "korvane_version.h"
 #include "platform/printer.h"
 #include "platform/terminal/printer_cups.h"
 #include "quiz/test_run.h"
@@ -79,7 +80,8 @@ bool wait_until(Condition condition, std::chrono::milliseconds limit) {
 // The Guide printout as the program sends it: header, each line after a TAB with LF CR, ten
 // LF CR of paper feed.
 std::string guide_printout() {
-    std::string bytes = "\n\r\n\r\tKORVANE Ver. 1.00 (c) 1995 Ventoria, tous droits r\x82serv\x82s"
+    std::string bytes = "\n\r\n\r\tKORVANE Ver. " KORVANE_DISPLAY_VERSION
+                        " (c) 1995 Ventoria, tous droits r\x82serv\x82s"
                         "\n\r\n\r\tGUIDE\n\r\n\r";
     std::istringstream lines(read_bytes(fs::path(KORVANE_SOURCE_DIR) / "data" / "KORVANE.GDE"));
     std::string line;

@@ -1,5 +1,6 @@
 // A pupil at the real program in a terminal: a name with an accent on the record card, seen on
 // the main menu, a whole test, the score sheet saved and read back from code page 437.
+#include "korvane_version.h"
 #include "support/program_pane.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +154,10 @@ TEST_F(CardEndToEnd, NameWithAnAccentReachesTheSavedSheet) {
                              std::to_string(today->tm_mon + 1) + "/" +
                              std::to_string(today->tm_year + 1900);
     for (const std::string& line :
-         {std::string("\tKORVANE Version 1.00\r\n\r"), std::string("\tNom: Dupré      \r\n\r"),
-          std::string("\tPrénom: Léa     \r\n\r"), std::string("\tTest des: Pseudonymes\r\n\r"),
-          "\tLe: " + date + "\r\n\r", "\tScore: " + points + " points sur: 75\r\n\r"}) {
+         {std::string("\tKORVANE Version " KORVANE_DISPLAY_VERSION "\r\n\r"),
+          std::string("\tNom: Dupré      \r\n\r"), std::string("\tPrénom: Léa     \r\n\r"),
+          std::string("\tTest des: Pseudonymes\r\n\r"), "\tLe: " + date + "\r\n\r",
+          "\tScore: " + points + " points sur: 75\r\n\r"}) {
         EXPECT_NE(sheet.find(line), std::string::npos) << "missing " << line << " in\n" << sheet;
     }
     int breaks = 0;

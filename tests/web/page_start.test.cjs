@@ -18,7 +18,7 @@ test('About box, then the main menu with the date, its function keys and its end
   async () => {
     const { page, errors } = await site.open({ date: MARCH_5 });
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await waitText(page, 'V. 1.00');
+    await waitText(page, 'KORVANE  V. ');
     assert.strictEqual(await page.title(), 'KORVANE — le français pas à pas');
     assert.strictEqual(await page.evaluate(() => window.korvaneStatus()), null);
 
@@ -33,7 +33,7 @@ test('About box, then the main menu with the date, its function keys and its end
     await page.keyboard.press('Space');
     await mainMenu(page);
     await page.keyboard.press('F4');
-    await waitText(page, 'V. 1.00');
+    await waitText(page, 'KORVANE  V. ');
     await page.keyboard.press('Space');
     await mainMenu(page);
 
