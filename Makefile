@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs in `make fuzz` (the four run at once).
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build build-test fuzz build-fuzz data deb clean format web web-run web-bench
+.PHONY: run test build build-test fuzz build-fuzz data deb clean format format-check web web-run \
+	web-bench user-builds
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -22,7 +23,7 @@ test: build-test
 
 build-test:
 	scripts/install-deps.sh test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
 # The fuzz targets of tests/fuzz, built with clang and libFuzzer in a folder of their own, each
@@ -33,7 +34,7 @@ fuzz: build-fuzz
 build-fuzz:
 	scripts/install-deps.sh fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DKORVANE_TESTS=OFF -DKORVANE_FUZZ=ON
+	  -DKORVANE_TESTS=OFF -DKORVANE_FUZZ=ON -DKORVANE_WERROR=ON
 	cmake --build build/fuzz -j $(JOBS) --target korvane_fuzz_targets
 
 # The Debian package, build/korvane_<version>_<arch>.deb.
@@ -71,6 +72,20 @@ web-bench: web
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
+# The builds users make, with warnings as errors: a Release build with GCC whose tests run
+# (those of the package and the page run in `make test`), and a Release build with clang.
+user-builds:
+	scripts/install-deps.sh test fuzz
+	cmake -S . -B build/release-gcc -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON
+	cmake --build build/release-gcc -j $(JOBS)
+	cd build/release-gcc && ctest --output-on-failure -j $(JOBS) -E '^(install\.|web_)'
+	cmake -S . -B build/release-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_WERROR=ON
+	cmake --build build/release-clang -j $(JOBS)
 
 clean:
 	rm -rf build

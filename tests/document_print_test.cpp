@@ -107,8 +107,9 @@ struct LineCase {
 };
 
 TEST_F(DocumentPrint, PrintedLineForms) {
-    const std::string pair = "P" + std::string(61, '\xFE') + "abEE"; // 66 characters
-    const std::string long_guide = std::string(68, 'g') + "\xFE";    // 69 characters
+    // 66 characters (appended: GCC 12 at -O3 warns of an overlap in "P" + a temporary).
+    const std::string pair = std::string("P").append(61, '\xFE').append("abEE");
+    const std::string long_guide = std::string(68, 'g') + "\xFE"; // 69 characters
     const LineCase cases[] = {
         {guide_document, long_guide, "\t" + long_guide + "\n\r"},
         {guide_document, "", "\t\n\r"},

@@ -10,6 +10,7 @@
 #include "ui/key_bars.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -90,9 +91,12 @@ TEST_F(Viewer, KeysTurnPagesAndWrapAtBothEnds) {
         scripted_reset();
         EXPECT_EQ(view(c.document, c.keys), -1);
         const int last = c.document == guide_document ? 10 : 15;
-        const std::string expected_counter =
-            c.page < 10 ? " " + std::to_string(c.page) : std::to_string(c.page);
-        EXPECT_EQ(row(5, 50, 15), "Page: " + expected_counter + " sur " + std::to_string(last))
+        // The page number right-aligned in two cells (formatted, not " " + a temporary, on
+        // which GCC 12 at -O3 warns of an overlapping copy).
+        char expected_counter[8];
+        std::snprintf(expected_counter, sizeof expected_counter, "%2d", c.page);
+        EXPECT_EQ(row(5, 50, 15),
+                  "Page: " + std::string(expected_counter) + " sur " + std::to_string(last))
             << c.document << " " << c.keys.size();
         if (c.document == guide_document) {
             EXPECT_EQ(text_at(9), guide_line(c.page, 1));

@@ -144,7 +144,9 @@ double milliseconds_taken(void (*body)()) {
 std::string describe(const std::vector<Span>& spans) {
     std::string text;
     for (const Span& s : spans) {
-        text += "[" + std::to_string(s.first) + ", " + std::to_string(s.length()) + "] ";
+        // Appended piece by piece: GCC 12 at -O3 takes "[" + a temporary for an overlapping copy.
+        text.append("[").append(std::to_string(s.first)).append(", ");
+        text.append(std::to_string(s.length())).append("] ");
     }
     return text;
 }
