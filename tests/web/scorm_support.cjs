@@ -12,9 +12,9 @@ const { SOURCE_DIR, serve, launch, waitText } = require('./page_support.cjs');
 const ZIP = process.env.KORVANE_SCORM_ZIP || path.join(SOURCE_DIR, 'build/korvane-scorm.zip');
 
 // The folder a platform would make: the package unzipped, the run-time, the platform's page.
-function layOutPlatform() {
+function layOutPlatform(zip = ZIP) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-platform-'));
-  execFileSync('python3', ['-m', 'zipfile', '-e', ZIP, path.join(dir, 'package')]);
+  execFileSync('python3', ['-m', 'zipfile', '-e', zip, path.join(dir, 'package')]);
   fs.copyFileSync(path.join(path.dirname(require.resolve('scorm-again')), 'scorm12.js'),
     path.join(dir, 'scorm12.js'));
   fs.copyFileSync(path.join(__dirname, 'scorm_platform.html'), path.join(dir, 'platform.html'));
@@ -127,5 +127,5 @@ const FORMAT = {
   time: /^([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{1,2})?$/,
 };
 
-module.exports = { usePlatform, calls, events, dataModel, rows, ctrlEnd, readLesson, nextQuestion,
+module.exports = { ZIP, layOutPlatform, launchFirefox, usePlatform, calls, events, dataModel, rows, ctrlEnd, readLesson, nextQuestion,
   startTest, waitText, FORMAT };
