@@ -11,8 +11,8 @@ void give_text(const std::string& text, char* buffer, int size) {
     if (size <= 0) {
         return;
     }
-    const int length = static_cast<int>(text.size()) < size - 1 ? static_cast<int>(text.size())
-                                                                 : size - 1;
+    const int length =
+        static_cast<int>(text.size()) < size - 1 ? static_cast<int>(text.size()) : size - 1;
     std::memcpy(buffer, text.data(), static_cast<size_t>(length));
     buffer[length] = 0;
 }
