@@ -208,10 +208,11 @@ function defineSessions(test, browserName) {
 
   test(`${browserName}: a platform that fails to commit and throws leaves the pupil going`, async () => {
     const s = await platform.open({ name: 'Martin, Paul', commit: 'fail',
-      throw: 'cmi.interactions.0.result' });
+      throw: 'cmi.interactions.0.result,cmi.core.student_name' });
     const { page, frame } = s;
     await page.keyboard.press(' ');
     await mainMenu(frame);
+    await waitText(frame, 'Nom:' + ' '.repeat(13) + '█', { row: 18 }); // none rather than a wrong one
     await page.keyboard.press('0');
     await startTest(page, frame, '1');
     const previous = (await nextQuestion(frame, '')).line;

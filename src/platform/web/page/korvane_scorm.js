@@ -44,7 +44,7 @@
     try {
       return api[name](...args);
     } catch (e) {
-      return 'false';
+      return null;
     }
   }
   const accepted = result => result === true || String(result) === 'true';
