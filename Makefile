@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: run test build build-test fuzz build-fuzz data deb clean format format-check web web-run \
-	web-bench user-builds
+	web-bench scorm user-builds
 
 # The program's normal ends report the mode as their status (0, 1, 10, 11): not a failure.
 # Command-line letters go in ARGS, as in `make run ARGS=nc`.
@@ -54,8 +54,14 @@ data:
 web:
 	scripts/install-deps.sh web
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release \
-	  -DKORVANE_TESTS=OFF -DKORVANE_WEB_DIR=$(CURDIR)/build/web
+	  -DKORVANE_TESTS=OFF -DKORVANE_WEB_DIR=$(CURDIR)/build/web \
+	  -DKORVANE_SCORM_ZIP=$(CURDIR)/build/korvane-scorm.zip
 	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS)
+
+# The page as a package for the school's learning platform (SCORM 1.2), build/korvane-scorm.zip,
+# packed from make web's folder.
+scorm: web
+	@ls -l build/korvane-scorm.zip
 
 # Serves build/web on 127.0.0.1 at a free port and prints the address to open.
 web-run: web

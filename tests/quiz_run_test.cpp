@@ -163,6 +163,9 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
             << "only the click of Ins: no swap, and the shuffle reads Escape without one";
         const ScreenShot last = current_screen();
         EXPECT_EQ(boxed_text(last, 6), "Le Pseudonyme d'Auteur Vrai 001 est:") << screen_dump();
+        // Full marks that no answer earned are no score for a record kept elsewhere.
+        EXPECT_EQ(scripted_progress(),
+                  (std::vector<std::string>{"started 2 " + std::to_string(count), "ended"}));
     }
 }
 
@@ -238,8 +241,30 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
     EXPECT_EQ(boxed_text(last, 12),
               "Score: " + std::to_string(rights) + " points sur 6, Hyper Nul !");
     EXPECT_EQ(row(6, 9, 7), "KORVANE") << "the plain title screen";
-    EXPECT_EQ(scripted_progress(), (std::vector<std::string>{"started 3 6", "ended"}))
-        << "the test ends once its score is dismissed";
+    // What the progress service heard: each answer with the right one, the score as soon as
+    // it is reached (before the pupil has seen it), the end once it is dismissed.
+    const std::vector<std::string>& told = scripted_progress();
+    ASSERT_EQ(told.size(), 9u);
+    EXPECT_EQ(told[0], "started 3 6");
+    std::vector<long> latencies;
+    for (int p = 1; p <= 6; ++p) {
+        const int entry = question_order[p];
+        const std::string head =
+            "answered 3 " + std::to_string(entry) + " " + fixture_pen_name(entry) + " / " +
+            seen[p - 1].answers[given[p - 1] - 1] + " / " + fixture_real_name(entry) +
+            (seen[p - 1].right ? " right " : " wrong ");
+        ASSERT_EQ(told[p].substr(0, head.size()), head) << p;
+        latencies.push_back(std::stol(told[p].substr(head.size())));
+    }
+    // The first answer was typed 30 s in, a few seconds after the shuffle; the others came as
+    // soon as their questions were drawn, or after a look at the count or the score.
+    EXPECT_GT(latencies[0], 25000);
+    EXPECT_LT(latencies[0], 30000);
+    for (size_t k = 1; k < latencies.size(); ++k) {
+        EXPECT_LT(latencies[k], 2000) << k;
+    }
+    EXPECT_EQ(told[7], "scored " + std::to_string(rights) + " 6 0 failed");
+    EXPECT_EQ(told[8], "ended") << "the test ends once its score is dismissed";
 }
 
 TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
@@ -285,6 +310,12 @@ TEST_F(TestRun, DelEndsThroughTheEndOfTestSequence) {
     const ScreenShot last = current_screen();
     EXPECT_EQ(boxed_text(last, 12),
               "Score: " + std::to_string(score) + " points sur 75, Hyper Nul !");
+    // The score so far, out of the whole test's length, as the Score screen shows it.
+    const std::vector<std::string>& told = scripted_progress();
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[1].substr(0, 9), "answered ");
+    EXPECT_EQ(told[2], "scored " + std::to_string(score) + " 75 0 failed");
+    EXPECT_EQ(told[3], "ended");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Start-up, the command line, the configuration file and the one orderly exit.
 #include "console/display_mode.h"
 #include "platform/scripted/scripted.h"
+#include "quiz_support.h"
 #include "support/scenario.h"
+#include "ui/pupil.h"
 
 #include <filesystem>
 #include <set>
@@ -160,6 +162,27 @@ TEST_F(StartUp, ModeChangesAreSavedAtQuit) {
     scripted_key('O');
     EXPECT_EQ(run_program(), 1);
     EXPECT_EQ(read_file("KORVANE.CFG"), "N");
+}
+
+TEST_F(StartUp, PlatformsNameFillsTheCardCutToItsWidths) {
+    scripted_set_pupil_name(cp437("Dupré-Lajoinie"), cp437("Marie-Léa"));
+    scripted_key(' ');
+    // On the record card the pupil still changes the name: an X typed before it.
+    scripted_extended(0x42);
+    scripted_extended(0x40);
+    scripted_key('X');
+    scripted_key(13);
+    scripted_extended(0x3F);
+    scripted_key(27);
+    scripted_key('O');
+    ScreenLog log;
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_TRUE(log.any([](const ScreenShot& s) {
+        return s.text(18, 9, 16) == cp437("Nom: Dupré-Lajoi") &&
+               s.text(18, 55, 16) == cp437("Prénom: Marie-Lé");
+    })) << "the main menu's title screen shows the names, 11 and 8 characters wide";
+    EXPECT_EQ(student_name, cp437("XDupré-Lajo"));
+    EXPECT_EQ(student_first_name, cp437("Marie-Lé"));
 }
 
 TEST_F(StartUp, CtrlBreakQuitsInTheOrderlyWay) {

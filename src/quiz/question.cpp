@@ -6,6 +6,7 @@
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
+#include "platform/progress.h"
 #include "quiz/test_run.h"
 #include "ui/answer_box.h"
 #include "ui/data_files.h"
@@ -25,8 +26,11 @@ char question_name[28] = {};
 namespace {
 
 int article_index(const char* line, int column);
+void copy_name_field(char* out, const char* line, int field_column);
+int slot_position(int slot);
 void draw_question();
 void put_name_field(int row, int column, const char* line, int field_column, int attribute);
+void tell_answer(int slot, bool right);
 
 constexpr int answer_rows[3] = {11, 12, 13};
 
@@ -51,13 +55,38 @@ const BarScreen question_screen = {4, 4, question_keys, nullptr, declare_answer_
 constexpr int entry_name = 0;
 constexpr int entry_score = 4;
 
+// When the question on screen was first drawn, for the time its answer took.
+long long question_drawn_us = 0;
+
 int give_answer(int answer) {
-    if (answer - 1 == right_slot) {
+    const bool right = answer - 1 == right_slot;
+    tell_answer(answer - 1, right);
+    if (right) {
         show_answer_notice(0);
         return result_right;
     }
     show_answer_notice(1);
     return result_wrong;
+}
+
+// The position in question_order whose entry gives the answer in that slot.
+int slot_position(int slot) {
+    if (slot == right_slot) {
+        return current_question;
+    }
+    return slot == wrong_slot_1 ? wrong_pos_1 : wrong_pos_2;
+}
+
+// The answer in that slot, told to the progress service with the right one.
+void tell_answer(int slot, bool right) {
+    const int field = test_subject == 3 ? real_name_column : pen_name_column;
+    char answer[name_length + 1];
+    char right_answer[name_length + 1];
+    copy_name_field(answer, lesson_lines[question_order[slot_position(slot)]], field);
+    copy_name_field(right_answer, lesson_lines[question_order[current_question]], field);
+    const long long waited_us = clock_monotonic_us() - question_drawn_us;
+    progress_question_answered(test_subject, question_order[current_question], question_name,
+                               answer, right_answer, right, static_cast<long>(waited_us / 1000));
 }
 
 // 0 when the byte at that column of the line is "E", else 1.
@@ -75,23 +104,33 @@ void draw_question() {
     put_answer(wrong_slot_2, wrong_pos_2, 28);
 }
 
-// The name field at field_column of the line: at most 27 characters, ending before 0xFE. On
-// row 6 (the question row) it goes into question_name, on any other row onto the screen.
+// The name field at field_column of the line into out (name_length + 1 bytes): at most 27
+// characters, ending before 0xFE.
+void copy_name_field(char* out, const char* line, int field_column) {
+    out[0] = 0;
+    for (int i = 0; i < name_length; ++i) {
+        const int character = static_cast<unsigned char>(line[field_column + i]);
+        if (character == name_end) {
+            return;
+        }
+        out[i] = static_cast<char>(character);
+        out[i + 1] = 0;
+    }
+}
+
+// The name field at field_column of the line: on row 6 (the question row) it goes into
+// question_name, on any other row onto the screen.
 void put_name_field(int row, int column, const char* line, int field_column, int attribute) {
     if (row == question_row) {
-        question_name[0] = 0;
+        copy_name_field(question_name, line, field_column);
+        return;
     }
     for (int i = 0; i < name_length; ++i) {
         const int character = static_cast<unsigned char>(line[field_column + i]);
         if (character == name_end) {
             return;
         }
-        if (row == question_row) {
-            question_name[i] = static_cast<char>(character);
-            question_name[i + 1] = 0;
-        } else {
-            put_glyph(row, column + i, character, attribute);
-        }
+        put_glyph(row, column + i, character, attribute);
     }
 }
 
@@ -162,6 +201,7 @@ void show_progress(int which) {
 int ask_question() {
     BarSelection selection = {bottom_bar, 2};
     choose_answers();
+    question_drawn_us = clock_monotonic_us();
     for (;;) {
         draw_question();
         bool redraw = false;

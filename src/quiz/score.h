@@ -2,6 +2,8 @@
 #pragma once
 
 extern const char* const rating_table[11];
+// The lowest rating that counts as a pass where a record of the test is kept: "Moyen".
+constexpr int passing_rating = 5;
 
 // The Score screen: the zoom animation, the score line or the no-score notice, then Space.
 void show_score();

@@ -28,6 +28,7 @@ namespace {
 void draw_test_heading();
 void end_test();
 void show_swap(const char* line_a, const char* line_b);
+void tell_score();
 
 constexpr int entry_count = 150;
 
@@ -48,6 +49,13 @@ void end_test() {
     draw_backdrop();
     draw_title_screen(0);
     show_score();
+}
+
+// The score reached, told to the progress service as soon as it is known (an abandon and Ins
+// reach none: Ins gives full marks without the questions being answered).
+void tell_score() {
+    const int rating = rate_score(0);
+    progress_test_scored(score, question_count, rating, rating >= passing_rating);
 }
 
 // One swap on row 18: the start of line_a's pen name and of line_b's real name.
@@ -126,6 +134,7 @@ int ask_questions() {
         }
         ++current_question;
     }
+    tell_score();
     end_test();
     return result;
 }

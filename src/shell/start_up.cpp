@@ -133,6 +133,7 @@ void program_main(int argc, char** argv) {
     } else {
         apply_palette();
     }
+    take_platform_pupil_name();
     show_help(about_page);
     read_today();
     main_menu();

@@ -11,3 +11,6 @@ extern int today_month;
 extern int today_year;
 
 void reset_pupil_state();
+// The name and first name as the platform's keeper of records knows them, cut to the record
+// card's widths; left empty where there is no such keeper.
+void take_platform_pupil_name();

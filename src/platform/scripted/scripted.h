@@ -83,8 +83,13 @@ int scripted_printouts_finished();
 int scripted_printouts_cancelled();
 const std::string& scripted_console(); // code page 437 bytes written to the console
 int scripted_memory_reports();
-// What the progress service was told, in order: "started 2 75", "ended".
+// What the progress service was told, in order: "started 2 75", "answered 2 17 <question> /
+// <answer> / <right answer> right 1500" (or "wrong"; the names as code page 437 bytes, the
+// latency in milliseconds), "scored 42 75 5 passed" (or "failed"), "ended".
 const std::vector<std::string>& scripted_progress();
+// The pupil's name as a keeper of records would give it (code page 437 bytes); empty after a
+// reset, as a backend without such a keeper gives it.
+void scripted_set_pupil_name(const std::string& name, const std::string& first_name);
 
 // Files: real files, but from now on the reads (or the writes) of the files service fail with
 // error (ENOSPC, EIO...) once after_bytes more bytes have gone through; a call that would pass

@@ -33,6 +33,8 @@ void scripted_reset() {
     scripted.console_row = 1;
     scripted.memory_reports = 0;
     scripted.progress.clear();
+    scripted.pupil_name.clear();
+    scripted.pupil_first_name.clear();
     attention_clear();
     scripted.last_pointer_key = -1;
     click_zones_clear();
@@ -197,6 +199,10 @@ int scripted_memory_reports() {
 }
 const std::vector<std::string>& scripted_progress() {
     return scripted.progress;
+}
+void scripted_set_pupil_name(const std::string& name, const std::string& first_name) {
+    scripted.pupil_name = name;
+    scripted.pupil_first_name = first_name;
 }
 
 int scripted_run(const std::function<void()>& body) {

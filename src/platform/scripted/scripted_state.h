@@ -42,6 +42,8 @@ struct ScriptedState {
     int console_row;
     int memory_reports;
     std::vector<std::string> progress;
+    std::string pupil_name;
+    std::string pupil_first_name;
     int last_pointer_key;
     void (*break_handler)();
     void (*query_hook)();

@@ -44,7 +44,7 @@ target_link_options(korvane PRIVATE
 set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA_FILES})
 
 # The page itself and the font table, made from the console fonts at build time.
-set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css)
+set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_scorm.js korvane_page.css)
 set(KORVANE_WEB_OUTPUTS)
 foreach(name ${KORVANE_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/${name}
@@ -60,3 +60,16 @@ add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LI
   DEPENDS ${KORVANE_WEB_SOURCE}/make_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.h)
 list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt)
 add_custom_target(korvane_page ALL DEPENDS ${KORVANE_WEB_OUTPUTS})
+
+# The page as a SCORM 1.2 package for learning platforms: every file of the page, and the
+# manifest that names them, with the project's version.
+set(KORVANE_SCORM_ZIP ${CMAKE_BINARY_DIR}/korvane-scorm.zip CACHE FILEPATH
+    "Where the learning platforms' package is written")
+set(KORVANE_SCORM_FILES ${KORVANE_WEB_PAGE_FILES} korvane.js korvane.wasm korvane.data font.bin
+    FONT-LICENCE.txt)
+add_custom_command(OUTPUT ${KORVANE_SCORM_ZIP}
+  COMMAND Python3::Interpreter ${KORVANE_WEB_SOURCE}/make_scorm.py ${KORVANE_WEB_DIR}
+          ${PROJECT_VERSION} ${KORVANE_SCORM_ZIP} ${KORVANE_SCORM_FILES}
+  DEPENDS ${KORVANE_WEB_SOURCE}/make_scorm.py ${KORVANE_WEB_OUTPUTS} korvane
+  COMMENT "Packing the page for learning platforms")
+add_custom_target(korvane_scorm ALL DEPENDS ${KORVANE_SCORM_ZIP})

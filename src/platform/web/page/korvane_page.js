@@ -32,6 +32,26 @@ var KorvanePage = (function () {
   const FROM_UNICODE = new Map();
   for (let b = 255; b >= 32; b--) FROM_UNICODE.set(CP437[b], b);
   const toText = bytes => Array.from(bytes, b => CP437[b]).join('');
+  // Letters that code page 437 lacks and that have no accent to drop.
+  const NEAREST = { 'Œ': 'OE', 'œ': 'oe', 'Ł': 'L', 'ł': 'l', 'Ø': 'O', 'ø': 'o', 'Đ': 'D', 'đ': 'd',
+    'ı': 'i', 'Þ': 'Th', 'þ': 'th' };
+  // A text from elsewhere (a name the platform gives) as code page 437: a character it lacks
+  // becomes its letter without the accent (È E, ő o) or the nearest letters (Œ OE), else "?";
+  // white space becomes a blank; control characters and lone accents are dropped.
+  function toBytes(text) {
+    const bytes = [];
+    for (const c of String(text).normalize('NFC')) {
+      if (/\s/u.test(c)) { bytes.push(32); continue; }
+      if (/\p{Cc}/u.test(c)) continue;
+      const byte = FROM_UNICODE.get(c);
+      if (byte !== undefined) { bytes.push(byte); continue; }
+      const plain = c.normalize('NFKD').replace(/\p{M}/gu, '');
+      if (!plain) continue;
+      const near = Array.from(plain).every(p => FROM_UNICODE.has(p)) ? plain : NEAREST[c] ?? '?';
+      for (const p of near) bytes.push(FROM_UNICODE.get(p));
+    }
+    return Uint8Array.from(bytes);
+  }
 
   const $ = id => document.getElementById(id);
   let canvas, ctx, image, words, cursorBox;
@@ -355,6 +375,7 @@ var KorvanePage = (function () {
         if (name !== '.' && name !== '..') FS.writeFile(HOME + '/' + name, FS.readFile('/data/' + name));
       }
       FS.chdir(HOME);
+      for (const listener of filesReadyListeners) listener(HOME);
       watchWrites();
       lastSheet = newestSheet();
       showSheetLink();
@@ -371,11 +392,24 @@ var KorvanePage = (function () {
         filesDirty = true;
         const name = stream.path.split('/').pop();
         if (isSheet(name)) { lastSheet = name; showSheetLink(); }
+        fileWritten(name);
       }
       return result;
     };
-    FS.rename = function () { filesDirty = true; return rename.apply(this, arguments); };
+    FS.rename = function (from, to) {
+      filesDirty = true;
+      const result = rename.apply(this, arguments);
+      fileWritten(String(to).split('/').pop());
+      return result;
+    };
     FS.unlink = function () { filesDirty = true; return unlink.apply(this, arguments); };
+  }
+
+  // Parts of the page that keep files elsewhere too: told when the files are laid out, before
+  // the program reads any, and of each file written whole.
+  const filesReadyListeners = [], fileWrittenListeners = [];
+  function fileWritten(name) {
+    for (const listener of fileWrittenListeners) listener(name, HOME + '/' + name);
   }
 
   function syncFiles(then) {
@@ -449,7 +483,9 @@ var KorvanePage = (function () {
     placeCursor();
   }
 
+  const endListeners = [];
   function end(code) {
+    for (const listener of endListeners) listener(code);
     status = code;
     running = false;
     speaker(0);
@@ -492,13 +528,23 @@ var KorvanePage = (function () {
   // What the program tells of the pupil's progress (platform/progress.h), passed on to each
   // part of the page that listens.
   const progressListeners = [];
+  // The pupil's name as a learning platform knows it: empty without one.
+  let pupil = { name: '', firstName: '' };
 
   const page = {
     // Called by the program.
     start, wait, speaker, printByte, printEnd, consoleWrite, consoleColumn, memoryReport,
     giveBack, end,
-    progress(event, a, b) { for (const listener of progressListeners) listener(event, a, b); },
+    progress(event, a, b, detail) {
+      for (const listener of progressListeners) listener(event, a, b, detail);
+    },
+    pupilName: () => pupil,
+    // For the parts of the page that speak to what is around it.
     onProgress: listener => progressListeners.push(listener),
+    onFilesReady: listener => filesReadyListeners.push(listener),
+    onFileWritten: listener => fileWrittenListeners.push(listener),
+    onEnd: listener => endListeners.push(listener),
+    setPupilName(name, firstName) { pupil = { name: String(name), firstName: String(firstName) }; },
     takeEvent: () => (events.length ? events.shift() : -1),
     present(ptr, row, column, shape) {
       cellsPtr = ptr;
@@ -509,7 +555,7 @@ var KorvanePage = (function () {
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },
     // For the page and its tests.
-    mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText,
+    mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText, cp437Bytes: toBytes,
     fontReady: fetch('font.bin').then(r => r.arrayBuffer()).then(b => {
       font = new Uint8Array(b);
       paint(true);
