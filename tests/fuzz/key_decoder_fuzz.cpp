@@ -59,7 +59,7 @@ void prepare_terminal() {
     }
     // Every burst is whole before it is read: no need to wait for the rest of one.
     key_reader_start(burst_bytes, 0);
-    key_table_add_terminal_keys(&terminal_table);
+    key_table_add_terminal_keys();
     key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     terminal_ready = true;
 }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <curses.h>
+#include <filesystem>
 #include <string>
 #include <term.h>
 #include <vector>
@@ -206,6 +209,29 @@ int typed_bytes(unsigned char* bytes, int capacity, int) {
     return count;
 }
 
+// Sends bytes as the terminal would, all in one read, and returns every key decoded from them.
+std::string keys_of_terminal(const KeyTable* table, const std::string& bytes) {
+    typed = bytes;
+    std::string keys;
+    CharDecoder chars;
+    char_decoder_start(&chars, true);
+    for (;;) {
+        const int value = key_reader_next();
+        int found[3];
+        const int count = decode_input(table, &chars, value, found);
+        for (int i = 0; i < count; ++i) {
+            if (!keys.empty()) {
+                keys += ' ';
+            }
+            keys += key_text(found[i]);
+        }
+        if (value == reader_none) {
+            break;
+        }
+    }
+    return keys;
+}
+
 // A terminal type's description, our lookups and fallbacks, the key reader and the decoder:
 // what the bytes a terminal sends become.
 class TerminalKeys : public testing::TestWithParam<const char*> {
@@ -218,7 +244,7 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         key_reader_start(typed_bytes, 25);
         key_table_clear(&table);
         key_table_add_standard(&table);
-        key_table_add_terminal_keys(&table);
+        key_table_add_terminal_keys();
     }
 
     void TearDown() override {
@@ -226,28 +252,7 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         typed.clear();
     }
 
-    // Sends bytes as the terminal would and returns every key decoded from them.
-    std::string keys_from(const std::string& bytes) {
-        typed = bytes;
-        std::string keys;
-        CharDecoder chars;
-        char_decoder_start(&chars, true);
-        for (;;) {
-            const int value = key_reader_next();
-            int found[3];
-            const int count = decode_input(&table, &chars, value, found);
-            for (int i = 0; i < count; ++i) {
-                if (!keys.empty()) {
-                    keys += ' ';
-                }
-                keys += key_text(found[i]);
-            }
-            if (value == reader_none) {
-                break;
-            }
-        }
-        return keys;
-    }
+    std::string keys_from(const std::string& bytes) { return keys_of_terminal(&table, bytes); }
 
     KeyTable table;
 };
@@ -402,6 +407,167 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
         EXPECT_EQ(got, c.expected) << c.pieces.front();
         EXPECT_FALSE(key_reader_holds_bytes());
     }
+}
+
+// Every terminal description on the machine (ncurses-term's 2,800 or so): each string that it
+// binds to one of the program's keys decodes to that key, whatever the built-in sequences say.
+// Where it binds one string to several keys, a main key (F1-F12, the cursor and editing keys,
+// Backspace, keypad Enter) wins over a stand-in for one (Find for Home, a shifted key, a keypad
+// corner), and both over Ctrl+End. A string that is a single printable character is typed text,
+// and one that begins or continues another of the entry's strings cannot be told apart from it:
+// neither is checked.
+struct DescribedKey {
+    const char* name;
+    int key;
+    int rank; // 0 a main key, 1 a stand-in, 2 Ctrl+End
+};
+
+const DescribedKey described_keys[] = {
+    {"kf1", extended_key(scan_f1), 0},
+    {"kf2", extended_key(scan_f2), 0},
+    {"kf3", extended_key(scan_f3), 0},
+    {"kf4", extended_key(scan_f4), 0},
+    {"kf5", extended_key(scan_f5), 0},
+    {"kf6", extended_key(scan_f6), 0},
+    {"kf7", extended_key(scan_f6 + 1), 0},
+    {"kf8", extended_key(scan_f6 + 2), 0},
+    {"kf9", extended_key(scan_f6 + 3), 0},
+    {"kf10", extended_key(scan_f10), 0},
+    {"kf11", extended_key(scan_f11), 0},
+    {"kf12", extended_key(scan_f12), 0},
+    {"khome", extended_key(scan_home), 0},
+    {"kcuu1", extended_key(scan_up), 0},
+    {"kpp", extended_key(scan_page_up), 0},
+    {"kcub1", extended_key(scan_left), 0},
+    {"kcuf1", extended_key(scan_right), 0},
+    {"kend", extended_key(scan_end), 0},
+    {"kcud1", extended_key(scan_down), 0},
+    {"knp", extended_key(scan_page_down), 0},
+    {"kich1", extended_key(scan_insert), 0},
+    {"kdch1", extended_key(scan_delete), 0},
+    {"kbs", 8, 0},
+    {"kent", 13, 0},
+    {"kfnd", extended_key(scan_home), 1},
+    {"kslt", extended_key(scan_end), 1},
+    {"ka1", extended_key(scan_home), 1},
+    {"kc1", extended_key(scan_end), 1},
+    {"ka3", extended_key(scan_page_up), 1},
+    {"kc3", extended_key(scan_page_down), 1},
+    {"kHOM", extended_key(scan_home), 1},
+    {"kEND", extended_key(scan_end), 1},
+    {"kLFT", extended_key(scan_left), 1},
+    {"kRIT", extended_key(scan_right), 1},
+    {"kri", extended_key(scan_up), 1},
+    {"kind", extended_key(scan_down), 1},
+    {"kPRV", extended_key(scan_page_up), 1},
+    {"kNXT", extended_key(scan_page_down), 1},
+    {"kIC", extended_key(scan_insert), 1},
+    {"kDC", extended_key(scan_delete), 1},
+    {"kEND5", extended_key(scan_ctrl_end), 2},
+    {"kEND6", extended_key(scan_ctrl_end), 2},
+};
+
+std::vector<std::string> terminal_names() {
+    std::vector<std::string> names;
+    for (const char* folder : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file(error) || it->is_symlink(error)) {
+                names.push_back(it->path().filename().string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// The key a description's string must decode to, or -1 when it is not checked.
+int expected_described_key(const std::vector<std::pair<std::string, DescribedKey>>& strings,
+                           const std::string& text, std::vector<int>* allowed) {
+    if (text.size() == 1 && text[0] >= 0x20 && text[0] < 0x7F) {
+        return -1;
+    }
+    int best_rank = 3;
+    for (const auto& [other, key] : strings) {
+        if (other == text) {
+            best_rank = std::min(best_rank, key.rank);
+        } else if (other.compare(0, text.size(), text) == 0 ||
+                   text.compare(0, other.size(), other) == 0) {
+            return -1;
+        }
+    }
+    allowed->clear();
+    for (const auto& [other, key] : strings) {
+        if (other == text && key.rank == best_rank) {
+            allowed->push_back(key.key);
+        }
+    }
+    return allowed->front();
+}
+
+TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const std::vector<std::string> names = terminal_names();
+    ASSERT_FALSE(names.empty()) << "no terminal descriptions on this machine";
+    int entries = 0;
+    int checks = 0;
+    int failures = 0;
+    std::string failed;
+    for (const std::string& name : names) {
+        int error = 0;
+        if (setupterm(name.c_str(), -1, &error) != OK) {
+            // A hard-copy or generic entry is still loaded.
+            if (cur_term != nullptr) {
+                del_curterm(cur_term);
+            }
+            continue;
+        }
+        ++entries;
+        key_reader_start(typed_bytes, 25);
+        KeyTable table;
+        key_table_clear(&table);
+        key_table_add_standard(&table);
+        key_table_add_terminal_keys();
+        const char* kmous = tigetstr("kmous");
+        if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && kmous[0] != 0) {
+            int x10 = 0;
+            int sgr = 0;
+            key_table_add_pointer_reports(&x10, &sgr);
+        }
+        std::vector<std::pair<std::string, DescribedKey>> strings;
+        for (const DescribedKey& key : described_keys) {
+            const char* text = tigetstr(key.name);
+            if (text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] != 0 &&
+                (kmous == nullptr || kmous == reinterpret_cast<char*>(-1) ||
+                 std::string(text).rfind(kmous, 0) != 0)) {
+                strings.push_back({text, key});
+            }
+        }
+        std::vector<int> allowed;
+        for (const auto& [text, key] : strings) {
+            if (expected_described_key(strings, text, &allowed) < 0) {
+                continue;
+            }
+            ++checks;
+            const std::string got = keys_of_terminal(&table, text);
+            bool good = false;
+            for (const int expected : allowed) {
+                good = good || got == key_text(expected);
+            }
+            if (!good) {
+                ++failures;
+                if (failures <= 40) {
+                    failed += name + " " + key.name + " gives " + got + "\n";
+                }
+            }
+        }
+        del_curterm(cur_term);
+    }
+    EXPECT_EQ(failures, 0) << failures << " of " << checks << " checks in " << entries
+                           << " entries fail:\n"
+                           << failed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,

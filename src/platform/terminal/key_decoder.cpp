@@ -73,10 +73,11 @@ const StandardKey standard_keys[] = {
 };
 
 // Sequences that the common terminals (xterm, VTE, kitty, foot, st, urxvt, tmux, screen, the
-// Linux console) send for the program's keys, in every mode they send them in. They mean
-// these keys whatever the terminal's entry says: tmux and screen pass on the outer terminal's
-// keys whatever TERM says inside them, and some entries give the bytes of Ctrl+End to another
-// key (st's ked, urxvt's kel). Shifted keys act as the plain ones.
+// Linux console) send for the program's keys, in every mode they send them in. They fill what
+// the terminal's entry leaves out: tmux and screen pass on the outer terminal's keys whatever
+// TERM says inside them, and some entries give the bytes of Ctrl+End to a key the program has
+// no use for (st's ked, urxvt's kel). Where the entry binds a string to one of the program's
+// keys, the entry is right. Shifted keys act as the plain ones.
 struct KnownSequence {
     const char* sequence;
     int code; // 0: the Ctrl+End code
@@ -247,31 +248,38 @@ void key_table_add_standard(KeyTable* table) {
     key_table_add(table, ctrl_end_code, extended_key(scan_ctrl_end));
 }
 
-void key_table_add_terminal_keys(const KeyTable* table) {
+void key_table_add_terminal_keys() {
     bind_described_keys();
     for (const KnownSequence& known : known_sequences) {
         const int code = known.code == 0 ? ctrl_end_code : known.code;
-        const int bound = key_reader_code(known.sequence);
-        if (bound < 0) {
-            continue; // the start of a longer sequence the terminal sends
+        // What the entry binds, or what begins or continues one of its strings, stays the
+        // entry's: it knows its terminal's keys better than a list of other terminals' does.
+        if (key_reader_code(known.sequence) == 0) {
+            key_reader_bind(known.sequence, code);
         }
-        if (bound > 0 && key_table_find(table, bound) == key_table_find(table, code)) {
-            continue; // the entry already means this key
-        }
-        key_reader_bind(known.sequence, code);
     }
     // Other keys of the terminal (Alt+Up, Shift+F1...) are one key that no screen accepts,
     // not an Escape followed by the rest typed.
     key_reader_set_unknown_code(unknown_key_code);
 }
 
+namespace {
+
+// An entry that gives a report's introducer to one of its keys (xterm-sco's F1 is ESC [ M)
+// keeps its key: 0, and the mouse is not asked for.
+int bind_report_start(const char* introducer, int code) {
+    return key_reader_code(introducer) == 0 && key_reader_bind(introducer, code) ? code : 0;
+}
+
+} // namespace
+
 void key_table_add_pointer_reports(int* x10_code, int* sgr_code) {
     const char* kmous = tigetstr("kmous");
     if (usable(kmous)) {
         key_reader_unbind(kmous);
     }
-    *x10_code = key_reader_bind("\033[M", pointer_x10_start) ? pointer_x10_start : 0;
-    *sgr_code = key_reader_bind("\033[<", pointer_sgr_start) ? pointer_sgr_start : 0;
+    *x10_code = bind_report_start("\033[M", pointer_x10_start);
+    *sgr_code = bind_report_start("\033[<", pointer_sgr_start);
 }
 
 int escape_delay_ms(const char* value) {

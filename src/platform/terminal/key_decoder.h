@@ -33,9 +33,9 @@ int key_table_find(const KeyTable* table, int code);
 // The standard key codes (KEY_F(n), KEY_HOME, ...) and Ctrl+End's.
 void key_table_add_standard(KeyTable* table);
 // Binds in the key reader the terminal's strings for the program's keys (its terminfo entry
-// must be loaded), then the sequences that terminals are known to send where the entry lacks
-// them or gives them to another key.
-void key_table_add_terminal_keys(const KeyTable* table);
+// must be loaded), then the sequences that terminals are known to send where the entry binds
+// nothing to them: the entry's own strings always keep their keys.
+void key_table_add_terminal_keys();
 
 // How long the key reader waits after a lone Escape (ms), from the user's ESCDELAY (nullptr
 // when unset): anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
@@ -43,7 +43,7 @@ int escape_delay_ms(const char* value);
 
 // Binds the starts of the two mouse report encodings (ESC [ M, ESC [ <) to codes of their own,
 // in place of the terminal's kmous, so that the backend reads the reports itself; writes the
-// codes (0 when the table is full).
+// codes (0 when the table is full, or when the entry gives those bytes to one of its keys).
 void key_table_add_pointer_reports(int* x10_code, int* sgr_code);
 
 // What one decoded character or key code means.

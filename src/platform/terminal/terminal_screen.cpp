@@ -410,7 +410,7 @@ bool screen_take_over() {
     key_reader_start(terminal_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
     key_table_clear(&screen_keys);
     key_table_add_standard(&screen_keys);
-    key_table_add_terminal_keys(&screen_keys);
+    key_table_add_terminal_keys();
     set_up_pointer();
     if (user_modes_saved && (palette_changed || pointer_on)) {
         arm_fatal_restore();
