@@ -507,6 +507,41 @@ int expected_described_key(const std::vector<std::pair<std::string, DescribedKey
     return allowed->front();
 }
 
+// Where an entry and the sequences of other terminals disagree, the entry is right; what it
+// leaves out, they still fill.
+TEST(TerminfoKeys, TheEntryWinsWhereOtherTerminalsDisagree) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const struct {
+        const char* terminal;
+        const char* bytes;
+        const char* expected;
+    } cases[] = {
+        {"aaa", "\033OA", "00 3B"},             // F1, which xterm sends for keypad Up
+        {"aaa", "\033[A", "00 48"},             // its own Up
+        {"NCR260VT300WPP", "\033[4~", "00 53"}, // Delete, tmux's End
+        {"NCR260VT300WPP", "\033[1~", "00 4F"}, // End, tmux's Home
+        {"st-256color", "\033[1;5F", "00 75"},  // Ctrl+End: the entry's ked, no key of ours
+        {"xterm-sco", "\033[M", "00 3B"},       // F1, the start of an X10 mouse report
+    };
+    for (const auto& c : cases) {
+        int error = 0;
+        if (setupterm(c.terminal, -1, &error) != OK) {
+            ADD_FAILURE() << "no terminal description " << c.terminal << " (ncurses-term)";
+            continue;
+        }
+        key_reader_start(typed_bytes, 25);
+        KeyTable table;
+        key_table_clear(&table);
+        key_table_add_standard(&table);
+        key_table_add_terminal_keys();
+        int x10 = 0;
+        int sgr = 0;
+        key_table_add_pointer_reports(&x10, &sgr);
+        EXPECT_EQ(keys_of_terminal(&table, c.bytes), c.expected) << c.terminal;
+        del_curterm(cur_term);
+    }
+}
+
 TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
     std::setlocale(LC_ALL, "C.UTF-8");
     const std::vector<std::string> names = terminal_names();
