@@ -1,4 +1,5 @@
 // Key decoding: what the key reader gives, and what terminals send, become DOS key codes.
+#include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
 
@@ -105,6 +106,33 @@ TEST(KeyDecoder, StandardKeyCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << c.value;
     }
+}
+
+// Every accented letter of code page 437, as its letter and combining accent (Unicode's
+// decomposed form): composed, it is that byte.
+TEST(KeyDecoder, EveryAccentedLetterOfCodePage437Composes) {
+    const struct {
+        char letter;
+        char32_t accent;
+        int byte;
+    } letters[] = {
+        {'C', 0x0327, 0x80}, {'u', 0x0308, 0x81}, {'e', 0x0301, 0x82}, {'a', 0x0302, 0x83},
+        {'a', 0x0308, 0x84}, {'a', 0x0300, 0x85}, {'a', 0x030A, 0x86}, {'c', 0x0327, 0x87},
+        {'e', 0x0302, 0x88}, {'e', 0x0308, 0x89}, {'e', 0x0300, 0x8A}, {'i', 0x0308, 0x8B},
+        {'i', 0x0302, 0x8C}, {'i', 0x0300, 0x8D}, {'A', 0x0308, 0x8E}, {'A', 0x030A, 0x8F},
+        {'E', 0x0301, 0x90}, {'o', 0x0302, 0x93}, {'o', 0x0308, 0x94}, {'o', 0x0300, 0x95},
+        {'u', 0x0302, 0x96}, {'u', 0x0300, 0x97}, {'y', 0x0308, 0x98}, {'O', 0x0308, 0x99},
+        {'U', 0x0308, 0x9A}, {'a', 0x0301, 0xA0}, {'i', 0x0301, 0xA1}, {'o', 0x0301, 0xA2},
+        {'u', 0x0301, 0xA3}, {'n', 0x0303, 0xA4}, {'N', 0x0303, 0xA5},
+    };
+    for (const auto& l : letters) {
+        EXPECT_EQ(cp437_from_unicode(composed_letter(static_cast<char32_t>(l.letter), l.accent)),
+                  l.byte)
+            << l.letter << " U+" << std::hex << static_cast<unsigned>(l.accent);
+    }
+    EXPECT_EQ(composed_letter('e', 'e'), 0u);
+    EXPECT_EQ(composed_letter('1', 0x0301), 0u);
+    EXPECT_EQ(composed_letter(0xE9, 0x0301), 0u) << "no second accent on an accented letter";
 }
 
 TEST(KeyTable, FirstBindingWinsAndUnknownCodesAreAbsent) {
@@ -326,13 +354,44 @@ const Sequence terminal_sequences[] = {
     {"\003", "break", "Ctrl-C"},
     {"\303\251", "82", "e acute in UTF-8"},
     {"\342\202\254", "00 00", "euro sign"},
+    // A letter and a combining accent after it, as some input methods send them and as
+    // decomposed text is pasted, are the accented letter: é, not e and a rejected key.
+    {"e\314\201", "82", "e, combining acute"},
+    {"E\314\201", "90", "E, combining acute"},
+    {"e\314\200", "8A", "e, combining grave"},
+    {"e\314\202", "88", "e, combining circumflex"},
+    {"e\314\210", "89", "e, combining diaeresis"},
+    {"a\314\200", "85", "a, combining grave"},
+    {"c\314\247", "87", "c, combining cedilla"},
+    {"C\314\247", "80", "C, combining cedilla"},
+    {"i\314\202", "8C", "i, combining circumflex"},
+    {"u\314\210", "81", "u, combining diaeresis"},
+    {"A\314\212", "8F", "A, combining ring"},
+    {"n\314\203", "A4", "n, combining tilde"},
+    {"y\314\210", "98", "y, combining diaeresis"},
+    {"e\314\201t\314\201e\314\201", "82 74 00 00 82", "e t e, each with an acute: no t acute"},
+    {"e\314\201\314\201", "82 00 00", "a second acute has nothing to go on"},
+    {"\314\201", "00 00", "a combining acute alone"},
+    {"z\314\214", "00 00", "z caron, one letter that code page 437 lacks"},
+    {"ab", "61 62", "letters with no accent"},
+    {"e\177", "65 08", "e, then Backspace"},
+    {"e\033OP", "65 00 3B", "e, then F1"},
     // A byte that is not UTF-8 is one rejected key; the bytes after it arrive.
     {"\351abc", "00 00 61 62 63", "Latin-1 e acute, then abc"},
     {"\351\003", "00 00 break", "Latin-1 e acute, then Ctrl-C"},
     {"\303", "00 00", "a lead byte at the end of the input"},
     {"\303\033OP", "00 00 00 3B", "a lead byte, then F1"},
-    // Escape followed by a key that cannot continue a sequence is two keys at once.
-    {"\033x", "1B 78", "Escape then x"},
+    // Alt with a character: an Escape and the character in one read, one key that no screen
+    // accepts, never an Escape (which leaves a screen) and then the character.
+    {"\033x", "00 00", "Alt+X"},
+    {"\033l", "00 00", "Alt+L"},
+    {"\0332", "00 00", "Alt+2"},
+    {"\033X", "00 00", "Alt+Shift+X"},
+    {"\033 ", "00 00", "Alt+Space"},
+    {"\033~", "00 00", "Alt+~"},
+    {"\033[", "00 00", "Alt+[, the start of a sequence that never comes"},
+    {"\033O", "00 00", "Alt+Shift+O, the same"},
+    {"\033la", "00 00 61", "Alt+L, then a"},
     // The terminal's other keys are one key that no screen accepts, never an Escape and then
     // the rest as typed keys.
     {"\033[1;3A", "00 00", "xterm Alt+Up"},
@@ -347,7 +406,7 @@ const Sequence terminal_sequences[] = {
     {"\033\033OP", "00 00", "Alt+F1, Escape first"},
     {"\033\033[1;3A", "00 00", "Alt and xterm Alt+Up"},
     {"\033\033", "1B 1B", "Escape twice"},
-    {"\033\033x", "1B 1B 78", "Escape, Escape then x"},
+    {"\033\033x", "1B 00 00", "Escape, then Alt+X"},
 };
 
 TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
@@ -387,7 +446,10 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
     const PiecesCase cases[] = {
         {{"\033[", "1;5", "F"}, {700}},
         {{"\033", "OP"}, {KEY_F(1)}},
+        // Escape and then a key, as a person types them: two reads, two keys.
         {{"\033", "x"}, {27, 'x'}},
+        {{"a\033", "x"}, {'a', 27, 'x'}},
+        {{"\033x"}, {701}},
         {{"\033[1;3", "A"}, {701}},
         {{"\033\033", "[", "A"}, {701}},
         {{"\033\033", "x"}, {27, 27, 'x'}},
@@ -603,6 +665,24 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
     EXPECT_EQ(failures, 0) << failures << " of " << checks << " checks in " << entries
                            << " entries fail:\n"
                            << failed;
+}
+
+// A mouse report's body is read byte by byte as it came: a byte bound to a key (0x7F, the
+// Backspace of most entries) or one that starts a sequence is still the report's.
+TEST(KeyReader, RawBytesKeepNoBinding) {
+    key_reader_start(typed_bytes, 25);
+    key_reader_bind("\177", KEY_BACKSPACE);
+    key_reader_bind("\033[A", KEY_UP);
+    key_reader_set_unknown_code(701);
+    typed = "\177\033[A\377\033[A";
+    std::vector<int> got;
+    for (int i = 0; i < 5; ++i) {
+        got.push_back(key_reader_next_byte());
+    }
+    got.push_back(key_reader_next());
+    got.push_back(key_reader_next_byte());
+    EXPECT_EQ(got, (std::vector<int>{0x7F, 0x1B, '[', 'A', 0xFF, KEY_UP, reader_none}));
+    EXPECT_FALSE(key_reader_holds_bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,

@@ -322,6 +322,7 @@ void char_decoder_start(CharDecoder* decoder, bool utf8) {
     decoder->code = 0;
     decoder->lowest = 0;
     std::memset(&decoder->state, 0, sizeof decoder->state);
+    decoder->held = 0;
 }
 
 namespace {
@@ -421,9 +422,60 @@ int char_decoder_end(CharDecoder* decoder, char32_t out[1]) {
     if (decoder->taken == 0) {
         return 0;
     }
+    const char32_t held = decoder->held;
     char_decoder_start(decoder, decoder->utf8);
+    decoder->held = held;
     out[0] = char_invalid;
     return 1;
+}
+
+namespace {
+
+// The letters of Latin-1 and Latin Extended-A that a letter and one combining accent make, by
+// accent: the n-th letter of bases with the accent is the n-th of composed.
+struct AccentedLetters {
+    char32_t accent;
+    const char* bases;
+    const char32_t* composed;
+};
+
+const AccentedLetters accented_letters[] = {
+    {0x0300, "AEIOUaeiou", U"ÀÈÌÒÙàèìòù"},                             // grave
+    {0x0301, "AEIOUYaeiouyCcLlNnRrSsZz", U"ÁÉÍÓÚÝáéíóúýĆćĹĺŃńŔŕŚśŹź"}, // acute
+    {0x0302, "AEIOUaeiouCcGgHhJjSsWwYy", U"ÂÊÎÔÛâêîôûĈĉĜĝĤĥĴĵŜŝŴŵŶŷ"}, // circumflex
+    {0x0303, "ANOanoIiUu", U"ÃÑÕãñõĨĩŨũ"},                             // tilde
+    {0x0304, "AaEeIiOoUu", U"ĀāĒēĪīŌōŪū"},                             // macron
+    {0x0306, "AaEeGgIiOoUu", U"ĂăĔĕĞğĬĭŎŏŬŭ"},                         // breve
+    {0x0307, "CcEeGgIZz", U"ĊċĖėĠġİŻż"},                               // dot above
+    {0x0308, "AEIOUaeiouyY", U"ÄËÏÖÜäëïöüÿŸ"},                         // diaeresis
+    {0x030A, "AaUu", U"ÅåŮů"},                                         // ring above
+    {0x030B, "OoUu", U"ŐőŰű"},                                         // double acute
+    {0x030C, "CcDdEeLlNnRrSsTtZz", U"ČčĎďĚěĽľŇňŘřŠšŤťŽž"},             // caron
+    {0x0327, "CcGgKkLlNnRrSsTt", U"ÇçĢģĶķĻļŅņŖŗŞşŢţ"},                 // cedilla
+    {0x0328, "AaEeIiUu", U"ĄąĘęĮįŲų"},                                 // ogonek
+};
+
+bool takes_accent(char32_t code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+} // namespace
+
+char32_t composed_letter(char32_t letter, char32_t accent) {
+    if (!takes_accent(letter)) {
+        return 0;
+    }
+    for (const AccentedLetters& row : accented_letters) {
+        if (row.accent != accent) {
+            continue;
+        }
+        for (int i = 0; row.bases[i] != 0; ++i) {
+            if (static_cast<char32_t>(row.bases[i]) == letter) {
+                return row.composed[i];
+            }
+        }
+    }
+    return 0;
 }
 
 int decode_key(const KeyTable* table, int status, unsigned value, unsigned char out[2]) {
@@ -474,12 +526,48 @@ int key_of(const KeyTable* table, int status, unsigned value, bool* none) {
 
 } // namespace
 
+namespace {
+
+// The letter held back, if any, as its key.
+void release_held(const KeyTable* table, CharDecoder* chars, int keys[3], int* count) {
+    if (chars->held != 0) {
+        bool none = false;
+        keys[(*count)++] = key_of(table, OK, chars->held, &none);
+        chars->held = 0;
+    }
+}
+
+// One whole character: composed with the letter held back, held back itself (a letter), or
+// its key.
+void take_character(const KeyTable* table, CharDecoder* chars, char32_t code, int keys[3],
+                    int* count) {
+    bool none = false;
+    const char32_t composed = chars->held != 0 ? composed_letter(chars->held, code) : 0;
+    if (composed != 0) {
+        chars->held = 0;
+        keys[(*count)++] = key_of(table, OK, composed, &none);
+        return;
+    }
+    release_held(table, chars, keys, count);
+    if (takes_accent(code)) {
+        chars->held = code;
+        return;
+    }
+    keys[(*count)++] = key_of(table, OK, code, &none);
+}
+
+} // namespace
+
+static_assert(reader_none == ERR, "the key reader's pause is curses' ERR");
+
 int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[3]) {
     int count = 0;
     bool none = false;
     char32_t decoded[2];
     if (value == ERR || value >= KEY_MIN) {
-        // A key code, or a pause, ends an unfinished character.
+        // A key code, or a pause, ends what was being typed: the letter held back, then an
+        // unfinished character.
+        release_held(table, chars, keys, &count);
         if (char_decoder_end(chars, decoded) == 1) {
             keys[count++] = key_of(table, OK, decoded[0], &none);
         }
@@ -493,7 +581,7 @@ int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[
     }
     const int found = char_decoder_take(chars, static_cast<unsigned char>(value & 0xFF), decoded);
     for (int i = 0; i < found; ++i) {
-        keys[count++] = key_of(table, OK, decoded[i], &none);
+        take_character(table, chars, decoded[i], keys, &count);
     }
     return count;
 }
