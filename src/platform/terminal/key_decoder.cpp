@@ -515,7 +515,7 @@ namespace {
 
 // One decoded character or key code as a DOS key, or 0 for none.
 int key_of(const KeyTable* table, int status, unsigned value, bool* none) {
-    unsigned char bytes[2];
+    unsigned char bytes[2] = {0, 0}; // nothing written for what is not a key
     const int count = decode_key(table, status, value, bytes);
     *none = count == decoded_nothing;
     if (count == decoded_break) {
