@@ -6,8 +6,14 @@ source "$(dirname "$0")/lib.sh"
 
 command -v screen >/dev/null || fail "GNU screen is not installed (make test installs it)"
 mkdir -m 700 "$WORK/screens"
-: > "$WORK/screenrc"
-PANE_ENV="SCREENDIR=$WORK/screens" start_pane screen -q -c "$WORK/screenrc" \
+# Ended with the pane: a screen that outlived a failed test would keep the program running.
+echo "autodetach off" > "$WORK/screenrc"
+quit_screen() {
+    SCREENDIR="$WORK/screens" screen -S korvane-e2e -X quit >/dev/null 2>&1 || true
+    finish
+}
+trap quit_screen EXIT
+PANE_ENV="SCREENDIR=$WORK/screens" start_pane screen -q -S korvane-e2e -c "$WORK/screenrc" \
     sh -c './korvane; echo $? > korvane.status'
 wait_for_text "Barre d'Espacement"
 tm send-keys Space
