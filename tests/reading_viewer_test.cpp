@@ -258,34 +258,46 @@ TEST_F(Viewer, PrintingRedrawsTheFrameOnTheSamePage) {
 
 // A page turn's key click sounds on while the turned page is already on screen, and the next key
 // is read only once the click is over: cut short by that key in a sound mode, waited out in a
-// quiet mode, which so paces typing at the click's 100 ms.
+// quiet mode, which so paces typing at the click's 100 ms. An extended key (F6, Del) is no
+// different in a quiet mode: its scan code, already waiting, does not wait for the click.
 TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
     struct ClickCase {
         int mode;
+        int key;
         long long escape_at_us;
         long long escape_read_at_us;
     };
     constexpr long long space_at = 1000;
     const ClickCase cases[] = {
-        {11, space_at + 300000, space_at + 300000},
-        {11, space_at + 30000, space_at + 30000},
-        {10, space_at + 30000, space_at + 100000},
-        {10, space_at + 300000, space_at + 300000},
+        {11, ' ', space_at + 300000, space_at + 300000},
+        {11, ' ', space_at + 30000, space_at + 30000},
+        {10, ' ', space_at + 30000, space_at + 100000},
+        {10, ' ', space_at + 300000, space_at + 300000},
+        {10, f6, space_at + 30000, space_at + 100000},
+        {10, f6, space_at + 300000, space_at + 300000},
+        {0, del, space_at + 1000, space_at + 100000},
     };
     for (const ClickCase& c : cases) {
         scripted_reset();
         reset_program_state();
         write_file("KORVANE.GDE", labelled_guide());
         SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.key);
         SCOPED_TRACE(c.escape_at_us);
         ui_mode = c.mode;
-        scripted_key_at(space_at, ' ');
+        if (c.key >= 0x100) {
+            scripted_extended_at(space_at, c.key & 0xFF);
+        } else {
+            scripted_key_at(space_at, c.key);
+        }
         scripted_key_at(c.escape_at_us, 27);
         bool page_two_with_click = false;
         bool page_two_seen = false;
+        long long page_two_at = -1;
         scripted_set_wait_hook([&] {
             if (row(5).find("Page:  2 sur 10") != std::string::npos && !page_two_seen) {
                 page_two_seen = true;
+                page_two_at = scripted_now_us();
                 page_two_with_click = scripted_speaker_on();
             }
         });
@@ -296,6 +308,7 @@ TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
             left_at = scripted_now_us();
         });
         ASSERT_TRUE(page_two_seen);
+        EXPECT_EQ(page_two_at, space_at) << "the turned page is on screen before the click ends";
         EXPECT_EQ(left_at, c.escape_read_at_us) << "the Escape is read when the click is over";
         if (c.mode == 11) {
             EXPECT_TRUE(page_two_with_click) << "the turned page shows while the click sounds";

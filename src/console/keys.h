@@ -26,6 +26,8 @@ constexpr Key scan_key(int scan) {
 // The key click that the menu loops sound after a key's first byte.
 enum class KeyClick { none, after_first_byte };
 
-// Blocks until a whole key has been typed and returns it. The click sounds between the two
-// bytes of an extended key, so that the waiting scan code cuts it short, as it always has.
+// Blocks until a whole key has been typed and returns it. In a sound mode the click sounds
+// between the two bytes of an extended key, so that the waiting scan code cuts it short, as it
+// always has; in a quiet mode, where the click is a pause that nothing cuts short, it follows
+// the whole key, so that it holds back the next key and never this one's screen.
 Key read_key(KeyClick click = KeyClick::none);

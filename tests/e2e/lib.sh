@@ -10,6 +10,9 @@ E2E_TERM=${1:?usage: $0 TERM}
 SOCKET="korvane-e2e-$$"
 WORK=$(mktemp -d)
 export LC_ALL=C.UTF-8
+# The program's own tmux server, not the session the tests were started from: inside GNU screen
+# the program would leave the mouse alone.
+unset STY
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 

@@ -46,6 +46,16 @@ expect_key "82" -l "é"
 expect_key "87" -l "ç"
 expect_key "90" -l "É"
 expect_key "00 00" -l "€"
+# A letter and a combining accent, as decomposed text comes: the accented letter.
+expect_key "82" -l "$(printf 'e\314\201')"
+expect_key "87" -l "$(printf 'c\314\247')"
+# Alt with a character comes as an Escape and the character in one write: one key that no
+# screen accepts, not an Escape.
+expect_key "00 00" M-l
+expect_key "00 00" M-2
+expect_key "00 00" M-x
+expect_key "1B" Escape
+expect_key "6C" l
 
 # Keys typed faster than they are read come out in order, each extended key whole.
 tm send-keys F6 x End

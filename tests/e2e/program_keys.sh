@@ -96,6 +96,22 @@ wait_for_text "Page: 15 sur 15"
 tm send-keys F5
 wait_for_main_menu
 
+# Alt with a letter (an Escape and the letter in one write) is a key no screen accepts: the
+# screen's help page, never Escape's way out and then the letter.
+tm send-keys F6
+wait_for_text "Page: +1 sur 10"
+tm send-keys M-l
+wait_for_text "Barre d.Espacement"
+tm send-keys Space
+wait_for_text "Page: +1 sur 10"
+tm send-keys Escape
+wait_for_main_menu
+tm send-keys M-x
+wait_for_text "Barre d.Espacement"
+lacks "pour OUI" || fail "Alt+X asked to quit"
+tm send-keys Space
+wait_for_main_menu
+
 tm send-keys C-End
 expect_clean_end 11
 shows "Les auteurs vous remercient d'avoir utilisé ce programme\." || fail "no farewell"

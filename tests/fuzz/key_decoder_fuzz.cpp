@@ -59,7 +59,7 @@ void prepare_terminal() {
     }
     // Every burst is whole before it is read: no need to wait for the rest of one.
     key_reader_start(burst_bytes, 0);
-    key_table_add_terminal_keys(&terminal_table);
+    key_table_add_terminal_keys();
     key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     terminal_ready = true;
 }
@@ -140,8 +140,9 @@ bool is_key_or_break(int key) {
 }
 
 // What a burst without Escape (so without a sequence or a mouse report) must give: each
-// character its key, Ctrl-C a break; each character that code page 437 lacks one rejected key,
-// and the bad bytes (never taking a good character along) at least one.
+// character its key, Ctrl-C a break, a letter and a combining accent after it their accented
+// letter; each character that code page 437 lacks one rejected key, and the bad bytes (never
+// taking a good character along) at least one.
 struct Expected {
     std::vector<int> keys; // without the rejected ones
     int rejected_least = 0;
@@ -152,8 +153,23 @@ Expected expected_keys(const std::uint8_t* data, std::size_t size) {
     Expected expected;
     int bad_bytes = 0;
     const char* text = reinterpret_cast<const char*>(data);
+    // The characters, with each letter and the accent after it composed. A byte bound to a key
+    // (Backspace's 0x7F) or a bad one comes between them.
+    std::vector<char32_t> codes;
+    bool follows_letter = false;
     for (int index = 0; index < static_cast<int>(size);) {
         const char32_t code = utf8_decode(text, static_cast<int>(size), &index);
+        const char32_t composed =
+            follows_letter && !codes.empty() ? composed_letter(codes.back(), code) : 0;
+        if (composed != 0) {
+            codes.back() = composed;
+            follows_letter = false;
+            continue;
+        }
+        follows_letter = code != 0xFFFFFFFF && code != 127;
+        codes.push_back(code);
+    }
+    for (const char32_t code : codes) {
         int key = 0;
         if (code == 0xFFFFFFFF) {
             ++bad_bytes;
@@ -186,15 +202,18 @@ Expected expected_keys(const std::uint8_t* data, std::size_t size) {
     return expected;
 }
 
-// The rest of a mouse report after its introducer, read as the keyboard service reads it; a
-// key code cuts it short, and so does the end of the burst.
+// The rest of a mouse report after its introducer, read as the keyboard service reads it: raw
+// bytes, until the report is whole or the burst ends.
 void check_pointer_report(PointerEncoding encoding) {
     unsigned char body[pointer_report_capacity];
     int length = 0;
     while (!pointer_report_complete(encoding, body, length)) {
         require(length < pointer_report_capacity, "a mouse report longer than its room");
-        const int value = key_reader_next();
-        if (value == reader_none || value >= KEY_MIN) {
+        const int value = key_reader_next_byte();
+        if (value == reader_none) {
+            // Only the end of the burst cuts a report short: its bytes are raw, whatever keys
+            // they are the bytes of.
+            require(burst_left == 0 && !key_reader_holds_bytes(), "a mouse report cut short");
             return;
         }
         body[length++] = static_cast<unsigned char>(value);
@@ -220,10 +239,19 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
     burst_left = size;
     int breaks_typed = 0;
     bool escape = false;
+    // Escapes that may be keys of their own: an Escape and a printable character after it in
+    // one read are Alt with that character, unless they begin a sequence (ESC [, ESC O).
+    int lone_escapes = 0;
     for (std::size_t i = 0; i < size; ++i) {
         breaks_typed += data[i] == 3 ? 1 : 0;
         escape = escape || data[i] == 27;
+        if (data[i] == 27) {
+            const int next = i + 1 < size ? data[i + 1] : -1;
+            lone_escapes += next < 0x20 || next >= 0x7F || next == '[' || next == 'O' ? 1 : 0;
+        }
     }
+    // The reader takes this much in one read; a longer burst comes in several.
+    const bool one_read = size <= 256;
 
     CharDecoder chars;
     char_decoder_start(&chars, true);
@@ -235,12 +263,11 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
         const int value = key_reader_next();
         // Every result but the last takes at least one byte of the burst.
         require(++results <= size + 1, "more keys than bytes typed");
-        if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
-            check_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
-            continue;
-        }
+        const bool report = value > 0 && (value == pointer_x10_code || value == pointer_sgr_code);
         int decoded[4] = {0, 0, 0, 0x5A5A};
-        const int count = decode_input(&terminal_table, &chars, value, decoded);
+        // Before a report, what was typed before it.
+        const int count =
+            decode_input(&terminal_table, &chars, report ? reader_none : value, decoded);
         require(count >= 0 && count <= 3 && decoded[3] == 0x5A5A, "more than three keys at once");
         for (int i = 0; i < count; ++i) {
             require(is_key_or_break(decoded[i]), "a key out of range");
@@ -251,9 +278,20 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
                 keys.push_back(decoded[i]);
             }
         }
+        if (report) {
+            check_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
+            continue;
+        }
         if (value == reader_none) {
             break;
         }
+    }
+    if (one_read) {
+        int escapes = 0;
+        for (const int key : keys) {
+            escapes += key == 27 ? 1 : 0;
+        }
+        require(escapes <= lone_escapes, "Alt and a character taken for Escape");
     }
     require(breaks <= breaks_typed, "a break that was not typed");
     if (!escape) {

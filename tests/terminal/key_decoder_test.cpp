@@ -1,12 +1,16 @@
 // Key decoding: what the key reader gives, and what terminals send, become DOS key codes.
+#include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <curses.h>
+#include <filesystem>
 #include <string>
 #include <term.h>
 #include <vector>
@@ -102,6 +106,33 @@ TEST(KeyDecoder, StandardKeyCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << c.value;
     }
+}
+
+// Every accented letter of code page 437, as its letter and combining accent (Unicode's
+// decomposed form): composed, it is that byte.
+TEST(KeyDecoder, EveryAccentedLetterOfCodePage437Composes) {
+    const struct {
+        char letter;
+        char32_t accent;
+        int byte;
+    } letters[] = {
+        {'C', 0x0327, 0x80}, {'u', 0x0308, 0x81}, {'e', 0x0301, 0x82}, {'a', 0x0302, 0x83},
+        {'a', 0x0308, 0x84}, {'a', 0x0300, 0x85}, {'a', 0x030A, 0x86}, {'c', 0x0327, 0x87},
+        {'e', 0x0302, 0x88}, {'e', 0x0308, 0x89}, {'e', 0x0300, 0x8A}, {'i', 0x0308, 0x8B},
+        {'i', 0x0302, 0x8C}, {'i', 0x0300, 0x8D}, {'A', 0x0308, 0x8E}, {'A', 0x030A, 0x8F},
+        {'E', 0x0301, 0x90}, {'o', 0x0302, 0x93}, {'o', 0x0308, 0x94}, {'o', 0x0300, 0x95},
+        {'u', 0x0302, 0x96}, {'u', 0x0300, 0x97}, {'y', 0x0308, 0x98}, {'O', 0x0308, 0x99},
+        {'U', 0x0308, 0x9A}, {'a', 0x0301, 0xA0}, {'i', 0x0301, 0xA1}, {'o', 0x0301, 0xA2},
+        {'u', 0x0301, 0xA3}, {'n', 0x0303, 0xA4}, {'N', 0x0303, 0xA5},
+    };
+    for (const auto& l : letters) {
+        EXPECT_EQ(cp437_from_unicode(composed_letter(static_cast<char32_t>(l.letter), l.accent)),
+                  l.byte)
+            << l.letter << " U+" << std::hex << static_cast<unsigned>(l.accent);
+    }
+    EXPECT_EQ(composed_letter('e', 'e'), 0u);
+    EXPECT_EQ(composed_letter('1', 0x0301), 0u);
+    EXPECT_EQ(composed_letter(0xE9, 0x0301), 0u) << "no second accent on an accented letter";
 }
 
 TEST(KeyTable, FirstBindingWinsAndUnknownCodesAreAbsent) {
@@ -206,6 +237,29 @@ int typed_bytes(unsigned char* bytes, int capacity, int) {
     return count;
 }
 
+// Sends bytes as the terminal would, all in one read, and returns every key decoded from them.
+std::string keys_of_terminal(const KeyTable* table, const std::string& bytes) {
+    typed = bytes;
+    std::string keys;
+    CharDecoder chars;
+    char_decoder_start(&chars, true);
+    for (;;) {
+        const int value = key_reader_next();
+        int found[3];
+        const int count = decode_input(table, &chars, value, found);
+        for (int i = 0; i < count; ++i) {
+            if (!keys.empty()) {
+                keys += ' ';
+            }
+            keys += key_text(found[i]);
+        }
+        if (value == reader_none) {
+            break;
+        }
+    }
+    return keys;
+}
+
 // A terminal type's description, our lookups and fallbacks, the key reader and the decoder:
 // what the bytes a terminal sends become.
 class TerminalKeys : public testing::TestWithParam<const char*> {
@@ -218,7 +272,7 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         key_reader_start(typed_bytes, 25);
         key_table_clear(&table);
         key_table_add_standard(&table);
-        key_table_add_terminal_keys(&table);
+        key_table_add_terminal_keys();
     }
 
     void TearDown() override {
@@ -226,28 +280,7 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         typed.clear();
     }
 
-    // Sends bytes as the terminal would and returns every key decoded from them.
-    std::string keys_from(const std::string& bytes) {
-        typed = bytes;
-        std::string keys;
-        CharDecoder chars;
-        char_decoder_start(&chars, true);
-        for (;;) {
-            const int value = key_reader_next();
-            int found[3];
-            const int count = decode_input(&table, &chars, value, found);
-            for (int i = 0; i < count; ++i) {
-                if (!keys.empty()) {
-                    keys += ' ';
-                }
-                keys += key_text(found[i]);
-            }
-            if (value == reader_none) {
-                break;
-            }
-        }
-        return keys;
-    }
+    std::string keys_from(const std::string& bytes) { return keys_of_terminal(&table, bytes); }
 
     KeyTable table;
 };
@@ -321,13 +354,44 @@ const Sequence terminal_sequences[] = {
     {"\003", "break", "Ctrl-C"},
     {"\303\251", "82", "e acute in UTF-8"},
     {"\342\202\254", "00 00", "euro sign"},
+    // A letter and a combining accent after it, as some input methods send them and as
+    // decomposed text is pasted, are the accented letter: é, not e and a rejected key.
+    {"e\314\201", "82", "e, combining acute"},
+    {"E\314\201", "90", "E, combining acute"},
+    {"e\314\200", "8A", "e, combining grave"},
+    {"e\314\202", "88", "e, combining circumflex"},
+    {"e\314\210", "89", "e, combining diaeresis"},
+    {"a\314\200", "85", "a, combining grave"},
+    {"c\314\247", "87", "c, combining cedilla"},
+    {"C\314\247", "80", "C, combining cedilla"},
+    {"i\314\202", "8C", "i, combining circumflex"},
+    {"u\314\210", "81", "u, combining diaeresis"},
+    {"A\314\212", "8F", "A, combining ring"},
+    {"n\314\203", "A4", "n, combining tilde"},
+    {"y\314\210", "98", "y, combining diaeresis"},
+    {"e\314\201t\314\201e\314\201", "82 74 00 00 82", "e t e, each with an acute: no t acute"},
+    {"e\314\201\314\201", "82 00 00", "a second acute has nothing to go on"},
+    {"\314\201", "00 00", "a combining acute alone"},
+    {"z\314\214", "00 00", "z caron, one letter that code page 437 lacks"},
+    {"ab", "61 62", "letters with no accent"},
+    {"e\177", "65 08", "e, then Backspace"},
+    {"e\033OP", "65 00 3B", "e, then F1"},
     // A byte that is not UTF-8 is one rejected key; the bytes after it arrive.
     {"\351abc", "00 00 61 62 63", "Latin-1 e acute, then abc"},
     {"\351\003", "00 00 break", "Latin-1 e acute, then Ctrl-C"},
     {"\303", "00 00", "a lead byte at the end of the input"},
     {"\303\033OP", "00 00 00 3B", "a lead byte, then F1"},
-    // Escape followed by a key that cannot continue a sequence is two keys at once.
-    {"\033x", "1B 78", "Escape then x"},
+    // Alt with a character: an Escape and the character in one read, one key that no screen
+    // accepts, never an Escape (which leaves a screen) and then the character.
+    {"\033x", "00 00", "Alt+X"},
+    {"\033l", "00 00", "Alt+L"},
+    {"\0332", "00 00", "Alt+2"},
+    {"\033X", "00 00", "Alt+Shift+X"},
+    {"\033 ", "00 00", "Alt+Space"},
+    {"\033~", "00 00", "Alt+~"},
+    {"\033[", "00 00", "Alt+[, the start of a sequence that never comes"},
+    {"\033O", "00 00", "Alt+Shift+O, the same"},
+    {"\033la", "00 00 61", "Alt+L, then a"},
     // The terminal's other keys are one key that no screen accepts, never an Escape and then
     // the rest as typed keys.
     {"\033[1;3A", "00 00", "xterm Alt+Up"},
@@ -342,7 +406,7 @@ const Sequence terminal_sequences[] = {
     {"\033\033OP", "00 00", "Alt+F1, Escape first"},
     {"\033\033[1;3A", "00 00", "Alt and xterm Alt+Up"},
     {"\033\033", "1B 1B", "Escape twice"},
-    {"\033\033x", "1B 1B 78", "Escape, Escape then x"},
+    {"\033\033x", "1B 00 00", "Escape, then Alt+X"},
 };
 
 TEST_P(TerminalKeys, EveryKnownSequenceDecodes) {
@@ -382,7 +446,10 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
     const PiecesCase cases[] = {
         {{"\033[", "1;5", "F"}, {700}},
         {{"\033", "OP"}, {KEY_F(1)}},
+        // Escape and then a key, as a person types them: two reads, two keys.
         {{"\033", "x"}, {27, 'x'}},
+        {{"a\033", "x"}, {'a', 27, 'x'}},
+        {{"\033x"}, {701}},
         {{"\033[1;3", "A"}, {701}},
         {{"\033\033", "[", "A"}, {701}},
         {{"\033\033", "x"}, {27, 27, 'x'}},
@@ -402,6 +469,220 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
         EXPECT_EQ(got, c.expected) << c.pieces.front();
         EXPECT_FALSE(key_reader_holds_bytes());
     }
+}
+
+// Every terminal description on the machine (ncurses-term's 2,800 or so): each string that it
+// binds to one of the program's keys decodes to that key, whatever the built-in sequences say.
+// Where it binds one string to several keys, a main key (F1-F12, the cursor and editing keys,
+// Backspace, keypad Enter) wins over a stand-in for one (Find for Home, a shifted key, a keypad
+// corner), and both over Ctrl+End. A string that is a single printable character is typed text,
+// and one that begins or continues another of the entry's strings cannot be told apart from it:
+// neither is checked.
+struct DescribedKey {
+    const char* name;
+    int key;
+    int rank; // 0 a main key, 1 a stand-in, 2 Ctrl+End
+};
+
+const DescribedKey described_keys[] = {
+    {"kf1", extended_key(scan_f1), 0},
+    {"kf2", extended_key(scan_f2), 0},
+    {"kf3", extended_key(scan_f3), 0},
+    {"kf4", extended_key(scan_f4), 0},
+    {"kf5", extended_key(scan_f5), 0},
+    {"kf6", extended_key(scan_f6), 0},
+    {"kf7", extended_key(scan_f6 + 1), 0},
+    {"kf8", extended_key(scan_f6 + 2), 0},
+    {"kf9", extended_key(scan_f6 + 3), 0},
+    {"kf10", extended_key(scan_f10), 0},
+    {"kf11", extended_key(scan_f11), 0},
+    {"kf12", extended_key(scan_f12), 0},
+    {"khome", extended_key(scan_home), 0},
+    {"kcuu1", extended_key(scan_up), 0},
+    {"kpp", extended_key(scan_page_up), 0},
+    {"kcub1", extended_key(scan_left), 0},
+    {"kcuf1", extended_key(scan_right), 0},
+    {"kend", extended_key(scan_end), 0},
+    {"kcud1", extended_key(scan_down), 0},
+    {"knp", extended_key(scan_page_down), 0},
+    {"kich1", extended_key(scan_insert), 0},
+    {"kdch1", extended_key(scan_delete), 0},
+    {"kbs", 8, 0},
+    {"kent", 13, 0},
+    {"kfnd", extended_key(scan_home), 1},
+    {"kslt", extended_key(scan_end), 1},
+    {"ka1", extended_key(scan_home), 1},
+    {"kc1", extended_key(scan_end), 1},
+    {"ka3", extended_key(scan_page_up), 1},
+    {"kc3", extended_key(scan_page_down), 1},
+    {"kHOM", extended_key(scan_home), 1},
+    {"kEND", extended_key(scan_end), 1},
+    {"kLFT", extended_key(scan_left), 1},
+    {"kRIT", extended_key(scan_right), 1},
+    {"kri", extended_key(scan_up), 1},
+    {"kind", extended_key(scan_down), 1},
+    {"kPRV", extended_key(scan_page_up), 1},
+    {"kNXT", extended_key(scan_page_down), 1},
+    {"kIC", extended_key(scan_insert), 1},
+    {"kDC", extended_key(scan_delete), 1},
+    {"kEND5", extended_key(scan_ctrl_end), 2},
+    {"kEND6", extended_key(scan_ctrl_end), 2},
+};
+
+std::vector<std::string> terminal_names() {
+    std::vector<std::string> names;
+    for (const char* folder : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file(error) || it->is_symlink(error)) {
+                names.push_back(it->path().filename().string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// The key a description's string must decode to, or -1 when it is not checked.
+int expected_described_key(const std::vector<std::pair<std::string, DescribedKey>>& strings,
+                           const std::string& text, std::vector<int>* allowed) {
+    if (text.size() == 1 && text[0] >= 0x20 && text[0] < 0x7F) {
+        return -1;
+    }
+    int best_rank = 3;
+    for (const auto& [other, key] : strings) {
+        if (other == text) {
+            best_rank = std::min(best_rank, key.rank);
+        } else if (other.compare(0, text.size(), text) == 0 ||
+                   text.compare(0, other.size(), other) == 0) {
+            return -1;
+        }
+    }
+    allowed->clear();
+    for (const auto& [other, key] : strings) {
+        if (other == text && key.rank == best_rank) {
+            allowed->push_back(key.key);
+        }
+    }
+    return allowed->front();
+}
+
+// Where an entry and the sequences of other terminals disagree, the entry is right; what it
+// leaves out, they still fill.
+TEST(TerminfoKeys, TheEntryWinsWhereOtherTerminalsDisagree) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const struct {
+        const char* terminal;
+        const char* bytes;
+        const char* expected;
+    } cases[] = {
+        {"aaa", "\033OA", "00 3B"},             // F1, which xterm sends for keypad Up
+        {"aaa", "\033[A", "00 48"},             // its own Up
+        {"NCR260VT300WPP", "\033[4~", "00 53"}, // Delete, tmux's End
+        {"NCR260VT300WPP", "\033[1~", "00 4F"}, // End, tmux's Home
+        {"st-256color", "\033[1;5F", "00 75"},  // Ctrl+End: the entry's ked, no key of ours
+        {"xterm-sco", "\033[M", "00 3B"},       // F1, the start of an X10 mouse report
+    };
+    for (const auto& c : cases) {
+        int error = 0;
+        if (setupterm(c.terminal, -1, &error) != OK) {
+            ADD_FAILURE() << "no terminal description " << c.terminal << " (ncurses-term)";
+            continue;
+        }
+        key_reader_start(typed_bytes, 25);
+        KeyTable table;
+        key_table_clear(&table);
+        key_table_add_standard(&table);
+        key_table_add_terminal_keys();
+        int x10 = 0;
+        int sgr = 0;
+        key_table_add_pointer_reports(&x10, &sgr);
+        EXPECT_EQ(keys_of_terminal(&table, c.bytes), c.expected) << c.terminal;
+        del_curterm(cur_term);
+    }
+}
+
+TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    const std::vector<std::string> names = terminal_names();
+    ASSERT_FALSE(names.empty()) << "no terminal descriptions on this machine";
+    int entries = 0;
+    int checks = 0;
+    int failures = 0;
+    std::string failed;
+    for (const std::string& name : names) {
+        int error = 0;
+        if (setupterm(name.c_str(), -1, &error) != OK) {
+            // A hard-copy or generic entry is still loaded.
+            if (cur_term != nullptr) {
+                del_curterm(cur_term);
+            }
+            continue;
+        }
+        ++entries;
+        key_reader_start(typed_bytes, 25);
+        KeyTable table;
+        key_table_clear(&table);
+        key_table_add_standard(&table);
+        key_table_add_terminal_keys();
+        const char* kmous = tigetstr("kmous");
+        if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && kmous[0] != 0) {
+            int x10 = 0;
+            int sgr = 0;
+            key_table_add_pointer_reports(&x10, &sgr);
+        }
+        std::vector<std::pair<std::string, DescribedKey>> strings;
+        for (const DescribedKey& key : described_keys) {
+            const char* text = tigetstr(key.name);
+            if (text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] != 0 &&
+                (kmous == nullptr || kmous == reinterpret_cast<char*>(-1) ||
+                 std::string(text).rfind(kmous, 0) != 0)) {
+                strings.push_back({text, key});
+            }
+        }
+        std::vector<int> allowed;
+        for (const auto& [text, key] : strings) {
+            if (expected_described_key(strings, text, &allowed) < 0) {
+                continue;
+            }
+            ++checks;
+            const std::string got = keys_of_terminal(&table, text);
+            bool good = false;
+            for (const int expected : allowed) {
+                good = good || got == key_text(expected);
+            }
+            if (!good) {
+                ++failures;
+                if (failures <= 40) {
+                    failed += name + " " + key.name + " gives " + got + "\n";
+                }
+            }
+        }
+        del_curterm(cur_term);
+    }
+    EXPECT_EQ(failures, 0) << failures << " of " << checks << " checks in " << entries
+                           << " entries fail:\n"
+                           << failed;
+}
+
+// A mouse report's body is read byte by byte as it came: a byte bound to a key (0x7F, the
+// Backspace of most entries) or one that starts a sequence is still the report's.
+TEST(KeyReader, RawBytesKeepNoBinding) {
+    key_reader_start(typed_bytes, 25);
+    key_reader_bind("\177", KEY_BACKSPACE);
+    key_reader_bind("\033[A", KEY_UP);
+    key_reader_set_unknown_code(701);
+    typed = "\177\033[A\377\033[A";
+    std::vector<int> got;
+    for (int i = 0; i < 5; ++i) {
+        got.push_back(key_reader_next_byte());
+    }
+    got.push_back(key_reader_next());
+    got.push_back(key_reader_next_byte());
+    EXPECT_EQ(got, (std::vector<int>{0x7F, 0x1B, '[', 'A', 0xFF, KEY_UP, reader_none}));
+    EXPECT_FALSE(key_reader_holds_bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,

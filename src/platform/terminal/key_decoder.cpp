@@ -73,10 +73,11 @@ const StandardKey standard_keys[] = {
 };
 
 // Sequences that the common terminals (xterm, VTE, kitty, foot, st, urxvt, tmux, screen, the
-// Linux console) send for the program's keys, in every mode they send them in. They mean
-// these keys whatever the terminal's entry says: tmux and screen pass on the outer terminal's
-// keys whatever TERM says inside them, and some entries give the bytes of Ctrl+End to another
-// key (st's ked, urxvt's kel). Shifted keys act as the plain ones.
+// Linux console) send for the program's keys, in every mode they send them in. They fill what
+// the terminal's entry leaves out: tmux and screen pass on the outer terminal's keys whatever
+// TERM says inside them, and some entries give the bytes of Ctrl+End to a key the program has
+// no use for (st's ked, urxvt's kel). Where the entry binds a string to one of the program's
+// keys, the entry is right. Shifted keys act as the plain ones.
 struct KnownSequence {
     const char* sequence;
     int code; // 0: the Ctrl+End code
@@ -247,31 +248,38 @@ void key_table_add_standard(KeyTable* table) {
     key_table_add(table, ctrl_end_code, extended_key(scan_ctrl_end));
 }
 
-void key_table_add_terminal_keys(const KeyTable* table) {
+void key_table_add_terminal_keys() {
     bind_described_keys();
     for (const KnownSequence& known : known_sequences) {
         const int code = known.code == 0 ? ctrl_end_code : known.code;
-        const int bound = key_reader_code(known.sequence);
-        if (bound < 0) {
-            continue; // the start of a longer sequence the terminal sends
+        // What the entry binds, or what begins or continues one of its strings, stays the
+        // entry's: it knows its terminal's keys better than a list of other terminals' does.
+        if (key_reader_code(known.sequence) == 0) {
+            key_reader_bind(known.sequence, code);
         }
-        if (bound > 0 && key_table_find(table, bound) == key_table_find(table, code)) {
-            continue; // the entry already means this key
-        }
-        key_reader_bind(known.sequence, code);
     }
     // Other keys of the terminal (Alt+Up, Shift+F1...) are one key that no screen accepts,
     // not an Escape followed by the rest typed.
     key_reader_set_unknown_code(unknown_key_code);
 }
 
+namespace {
+
+// An entry that gives a report's introducer to one of its keys (xterm-sco's F1 is ESC [ M)
+// keeps its key: 0, and the mouse is not asked for.
+int bind_report_start(const char* introducer, int code) {
+    return key_reader_code(introducer) == 0 && key_reader_bind(introducer, code) ? code : 0;
+}
+
+} // namespace
+
 void key_table_add_pointer_reports(int* x10_code, int* sgr_code) {
     const char* kmous = tigetstr("kmous");
     if (usable(kmous)) {
         key_reader_unbind(kmous);
     }
-    *x10_code = key_reader_bind("\033[M", pointer_x10_start) ? pointer_x10_start : 0;
-    *sgr_code = key_reader_bind("\033[<", pointer_sgr_start) ? pointer_sgr_start : 0;
+    *x10_code = bind_report_start("\033[M", pointer_x10_start);
+    *sgr_code = bind_report_start("\033[<", pointer_sgr_start);
 }
 
 int escape_delay_ms(const char* value) {
@@ -314,6 +322,7 @@ void char_decoder_start(CharDecoder* decoder, bool utf8) {
     decoder->code = 0;
     decoder->lowest = 0;
     std::memset(&decoder->state, 0, sizeof decoder->state);
+    decoder->held = 0;
 }
 
 namespace {
@@ -413,9 +422,60 @@ int char_decoder_end(CharDecoder* decoder, char32_t out[1]) {
     if (decoder->taken == 0) {
         return 0;
     }
+    const char32_t held = decoder->held;
     char_decoder_start(decoder, decoder->utf8);
+    decoder->held = held;
     out[0] = char_invalid;
     return 1;
+}
+
+namespace {
+
+// The letters of Latin-1 and Latin Extended-A that a letter and one combining accent make, by
+// accent: the n-th letter of bases with the accent is the n-th of composed.
+struct AccentedLetters {
+    char32_t accent;
+    const char* bases;
+    const char32_t* composed;
+};
+
+const AccentedLetters accented_letters[] = {
+    {0x0300, "AEIOUaeiou", U"ÀÈÌÒÙàèìòù"},                             // grave
+    {0x0301, "AEIOUYaeiouyCcLlNnRrSsZz", U"ÁÉÍÓÚÝáéíóúýĆćĹĺŃńŔŕŚśŹź"}, // acute
+    {0x0302, "AEIOUaeiouCcGgHhJjSsWwYy", U"ÂÊÎÔÛâêîôûĈĉĜĝĤĥĴĵŜŝŴŵŶŷ"}, // circumflex
+    {0x0303, "ANOanoIiUu", U"ÃÑÕãñõĨĩŨũ"},                             // tilde
+    {0x0304, "AaEeIiOoUu", U"ĀāĒēĪīŌōŪū"},                             // macron
+    {0x0306, "AaEeGgIiOoUu", U"ĂăĔĕĞğĬĭŎŏŬŭ"},                         // breve
+    {0x0307, "CcEeGgIZz", U"ĊċĖėĠġİŻż"},                               // dot above
+    {0x0308, "AEIOUaeiouyY", U"ÄËÏÖÜäëïöüÿŸ"},                         // diaeresis
+    {0x030A, "AaUu", U"ÅåŮů"},                                         // ring above
+    {0x030B, "OoUu", U"ŐőŰű"},                                         // double acute
+    {0x030C, "CcDdEeLlNnRrSsTtZz", U"ČčĎďĚěĽľŇňŘřŠšŤťŽž"},             // caron
+    {0x0327, "CcGgKkLlNnRrSsTt", U"ÇçĢģĶķĻļŅņŖŗŞşŢţ"},                 // cedilla
+    {0x0328, "AaEeIiUu", U"ĄąĘęĮįŲų"},                                 // ogonek
+};
+
+bool takes_accent(char32_t code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+} // namespace
+
+char32_t composed_letter(char32_t letter, char32_t accent) {
+    if (!takes_accent(letter)) {
+        return 0;
+    }
+    for (const AccentedLetters& row : accented_letters) {
+        if (row.accent != accent) {
+            continue;
+        }
+        for (int i = 0; row.bases[i] != 0; ++i) {
+            if (static_cast<char32_t>(row.bases[i]) == letter) {
+                return row.composed[i];
+            }
+        }
+    }
+    return 0;
 }
 
 int decode_key(const KeyTable* table, int status, unsigned value, unsigned char out[2]) {
@@ -455,7 +515,7 @@ namespace {
 
 // One decoded character or key code as a DOS key, or 0 for none.
 int key_of(const KeyTable* table, int status, unsigned value, bool* none) {
-    unsigned char bytes[2];
+    unsigned char bytes[2] = {0, 0}; // nothing written for what is not a key
     const int count = decode_key(table, status, value, bytes);
     *none = count == decoded_nothing;
     if (count == decoded_break) {
@@ -466,12 +526,48 @@ int key_of(const KeyTable* table, int status, unsigned value, bool* none) {
 
 } // namespace
 
+namespace {
+
+// The letter held back, if any, as its key.
+void release_held(const KeyTable* table, CharDecoder* chars, int keys[3], int* count) {
+    if (chars->held != 0) {
+        bool none = false;
+        keys[(*count)++] = key_of(table, OK, chars->held, &none);
+        chars->held = 0;
+    }
+}
+
+// One whole character: composed with the letter held back, held back itself (a letter), or
+// its key.
+void take_character(const KeyTable* table, CharDecoder* chars, char32_t code, int keys[3],
+                    int* count) {
+    bool none = false;
+    const char32_t composed = chars->held != 0 ? composed_letter(chars->held, code) : 0;
+    if (composed != 0) {
+        chars->held = 0;
+        keys[(*count)++] = key_of(table, OK, composed, &none);
+        return;
+    }
+    release_held(table, chars, keys, count);
+    if (takes_accent(code)) {
+        chars->held = code;
+        return;
+    }
+    keys[(*count)++] = key_of(table, OK, code, &none);
+}
+
+} // namespace
+
+static_assert(reader_none == ERR, "the key reader's pause is curses' ERR");
+
 int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[3]) {
     int count = 0;
     bool none = false;
     char32_t decoded[2];
     if (value == ERR || value >= KEY_MIN) {
-        // A key code, or a pause, ends an unfinished character.
+        // A key code, or a pause, ends what was being typed: the letter held back, then an
+        // unfinished character.
+        release_held(table, chars, keys, &count);
         if (char_decoder_end(chars, decoded) == 1) {
             keys[count++] = key_of(table, OK, decoded[0], &none);
         }
@@ -485,7 +581,7 @@ int decode_input(const KeyTable* table, CharDecoder* chars, int value, int keys[
     }
     const int found = char_decoder_take(chars, static_cast<unsigned char>(value & 0xFF), decoded);
     for (int i = 0; i < found; ++i) {
-        keys[count++] = key_of(table, OK, decoded[i], &none);
+        take_character(table, chars, decoded[i], keys, &count);
     }
     return count;
 }

@@ -20,9 +20,11 @@ KeyByteSource source = nullptr;
 int escape_delay = 25;
 int unknown_code = 0;
 
-// Read and not yet given out, oldest first.
+// Read and not yet given out, oldest first, each marked where a read began with it: a person's
+// keys never come in one read, a terminal's sequence for one key does.
 constexpr int pending_capacity = 256;
 unsigned char pending[pending_capacity];
+bool begins_read[pending_capacity];
 int pending_count = 0;
 
 // How bytes stand to an entry. Compared byte by byte: sequences mostly differ within their
@@ -124,13 +126,25 @@ bool fill(int wait_ms) {
     if (got <= 0) {
         return false;
     }
+    for (int i = 0; i < got; ++i) {
+        begins_read[pending_count + i] = i == 0;
+    }
     pending_count += got;
     return true;
 }
 
 void drop(int count) {
-    std::memmove(pending, pending + count, static_cast<size_t>(pending_count - count));
+    const size_t left = static_cast<size_t>(pending_count - count);
+    std::memmove(pending, pending + count, left);
+    std::memmove(begins_read, begins_read + count, left);
     pending_count -= count;
+}
+
+// Alt with a character, sent as an Escape before it (xterm, VTE, kitty, alacritty, screen):
+// the two came in one read, which Escape and then a key pressed by a person never do.
+bool alt_character_waits() {
+    return pending_count >= 2 && pending[0] == 0x1B && pending[1] >= 0x20 && pending[1] < 0x7F &&
+           !begins_read[1];
 }
 
 } // namespace
@@ -217,6 +231,19 @@ int key_reader_next() {
             break;
         }
         ++length;
+    }
+    if (unknown_code != 0 && alt_character_waits()) {
+        drop(2);
+        return unknown_code;
+    }
+    const int byte = pending[0];
+    drop(1);
+    return byte;
+}
+
+int key_reader_next_byte() {
+    if (pending_count == 0 && !fill(0)) {
+        return reader_none;
     }
     const int byte = pending[0];
     drop(1);

@@ -21,11 +21,14 @@ void key_reader_unbind(const char* sequence);
 // The code bound to a sequence; 0 when none is; -1 when it is the start of a longer bound
 // sequence or a longer one of a bound sequence (binding it would hide the other).
 int key_reader_code(const char* sequence);
-// Where a control sequence (ESC [ ... final, ESC O x) that no entry binds, or any key's
-// sequence after an Escape (Alt as some terminals send it), is one key: this code. 0: such a
-// sequence comes out as its bytes.
+// Where a control sequence (ESC [ ... final, ESC O x) that no entry binds, any key's sequence
+// after an Escape, or an Escape and a printable character that came in one read (Alt as
+// terminals send it) is one key: this code. 0: such a sequence comes out as its bytes.
 void key_reader_set_unknown_code(int code);
 // The next byte (0-255) or key code, or reader_none when nothing complete has come.
 int key_reader_next();
+// The next byte as it came, whatever sequence it begins (the body of a mouse report is raw
+// bytes), or reader_none when none has come.
+int key_reader_next_byte();
 // Bytes already read and not yet given out.
 bool key_reader_holds_bytes();

@@ -12,7 +12,6 @@
 #include "platform/terminal/terminal_state.h"
 
 #include <cerrno>
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -90,16 +89,15 @@ void take_pointer_report(PointerEncoding encoding) {
     int length = 0;
     const long long give_up = monotonic_us() + report_wait_us;
     while (!pointer_report_complete(encoding, body, length)) {
-        const int value = key_reader_next();
+        // Raw bytes: an X10 cell past column 94 is a byte that may also be a key's (0x7F,
+        // Backspace), and it is still the report's.
+        const int value = key_reader_next_byte();
         if (value == reader_none) {
             const long long now = monotonic_us();
             if (now >= give_up || !wait_for_input(give_up - now, true)) {
                 return;
             }
             continue;
-        }
-        if (value >= KEY_MIN) {
-            return; // a key, not the rest of a report: the report is cut short
         }
         body[length++] = static_cast<unsigned char>(value);
     }
@@ -168,11 +166,16 @@ void take_keys() {
     take_screen_signals();
     for (;;) {
         const int value = key_reader_next();
+        int keys[3];
         if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
+            // What was typed before the click goes first, a letter held back for an accent too.
+            const int typed = decode_input(&screen_keys, &input_chars, reader_none, keys);
+            for (int i = 0; i < typed; ++i) {
+                take_key(keys[i]);
+            }
             take_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
             continue;
         }
-        int keys[3];
         const int count = decode_input(&screen_keys, &input_chars, value, keys);
         for (int i = 0; i < count; ++i) {
             take_key(keys[i]);

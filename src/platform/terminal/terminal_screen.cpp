@@ -100,12 +100,15 @@ void write_to_terminal(const char* bytes, int count) {
 constexpr char pointer_reports_on[] = "\033[?1000h\033[?1006h";
 constexpr char pointer_reports_off[] = "\033[?1006l\033[?1000l";
 
-// Clicks and the wheel, where the terminal reports them (terminfo kmous).
+// Clicks and the wheel, where the terminal reports them (terminfo kmous). Not inside GNU screen
+// (STY names its session): while the program in it has mouse reports on, screen 4.09 holds a
+// lone Escape back until the next key comes, and then sends both in one piece.
 void set_up_pointer() {
     pointer_on = false;
     pointer_x10_code = 0;
     pointer_sgr_code = 0;
-    if (capability("kmous") == nullptr) {
+    const char* screen_session = std::getenv("STY");
+    if (capability("kmous") == nullptr || (screen_session != nullptr && screen_session[0] != 0)) {
         return;
     }
     key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
@@ -410,7 +413,7 @@ bool screen_take_over() {
     key_reader_start(terminal_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
     key_table_clear(&screen_keys);
     key_table_add_standard(&screen_keys);
-    key_table_add_terminal_keys(&screen_keys);
+    key_table_add_terminal_keys();
     set_up_pointer();
     if (user_modes_saved && (palette_changed || pointer_on)) {
         arm_fatal_restore();

@@ -167,7 +167,8 @@ var KorvanePage = (function () {
     if (e.metaKey) return null;
     if (e.key in NAMED) return NAMED[e.key];
     if (e.key === ' ') return 32;
-    const chars = Array.from(e.key);
+    // A letter and a combining accent in one key (decomposed text) are the accented letter.
+    const chars = Array.from(e.key.normalize('NFC'));
     if (chars.length !== 1) return null;
     return FROM_UNICODE.get(chars[0]) ?? null;
   }
