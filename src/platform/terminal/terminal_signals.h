@@ -10,6 +10,7 @@ extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
 extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
 extern volatile std::sig_atomic_t continue_signal_seen;  // SIGCONT: the screen is painted anew
 extern volatile std::sig_atomic_t resize_signal_seen;    // SIGWINCH: the terminal's size changed
+extern volatile std::sig_atomic_t stop_signal_seen;      // SIGTSTP: asked to stop
 
 // Quit signals noted, every other signal that would end the program first gives the terminal
 // back (once armed), on a stack of its own.
@@ -25,3 +26,5 @@ void signals_release_interrupt();
 // ready here.
 void signals_arm_restore(const termios* modes, const char* bytes, int count);
 void signals_disarm_restore();
+// Stops the program as SIGTSTP itself would have; returns once it is continued.
+void signals_stop();
