@@ -10,6 +10,8 @@ E2E_TERM=${1:?usage: $0 TERM}
 SOCKET="korvane-e2e-$$"
 WORK=$(mktemp -d)
 export LC_ALL=C.UTF-8
+# The colours a test expects follow its TERM and PANE_ENV, not the terminal it was run from.
+unset COLORTERM
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 

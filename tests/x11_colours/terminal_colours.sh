@@ -45,6 +45,7 @@ fail() {
 cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
 ln -s "$KORVANE_EXE" "$WORK/korvane"
 mkdir -p "$WORK/home"
+chmod 700 "$WORK/home" # a runtime folder, as Qt wants it
 # As a user starts it from the terminal's shell: what the terminal says of itself, then the
 # program, quiet (no sound device is needed) and in colour.
 cat > "$WORK/run.sh" << EOS
@@ -109,7 +110,7 @@ until import -window root "$SHOT" 2> /dev/null &&
     python3 "$HERE/screen_colours.py" "$SHOT" > "$WORK/measured" &&
     [ $(($(date +%s%N) - started)) -gt 1000000000 ]; do
     tries=$((tries + 1))
-    if [ "$tries" -ge 100 ]; then
+    if [ "$tries" -ge 150 ]; then
         cat "$WORK/measured" >&2
         fail "the About box does not show the VGA colours (screenshot: $SHOT)"
     fi

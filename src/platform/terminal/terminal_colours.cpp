@@ -76,12 +76,6 @@ bool palette_can_be_asked(const char* term_name) {
     return std::strncmp(term_name, "xterm", 5) == 0;
 }
 
-void send_formatted(const char* text) {
-    if (text != nullptr) {
-        cell_writer_send(text);
-    }
-}
-
 void settle(bool confirmed) {
     asking = false;
     if (confirmed || depth != depth_palette) {
@@ -161,7 +155,7 @@ void colours_enter() {
     if (depth == depth_palette && !palette_set) {
         for (int colour = 0; colour < palette_entries; ++colour) {
             const int rgb = vga_rgb[colour];
-            send_formatted(tiparm(
+            cell_writer_send(tiparm(
                 initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
                 colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
         }
@@ -240,6 +234,12 @@ long long colours_due_us() {
 }
 
 void colours_drain_answers() {
+    if (scanning && answers_until_us == 0 && !questions_due) {
+        // Asked in an update that has not gone out (a stop before the first screen): out now,
+        // and answered before the terminal is given back.
+        cell_writer_flush();
+        answers_until_us = monotonic_us() + answer_time_us;
+    }
     unsigned char ignored[256];
     while (answers_awaited()) {
         const long long left_ms = (answers_until_us - monotonic_us() + 999) / 1000;
