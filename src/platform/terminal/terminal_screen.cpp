@@ -383,6 +383,7 @@ bool screen_take_over() {
     }
     user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
     signals_take_interrupt();
+    signals_take_stop();
     screen_taken = true;
     set_program_modes();
     if (user_modes_saved) {

@@ -132,9 +132,6 @@ void signals_install() {
     install(SIGCONT, note_continue, 0);
     // A new size only asks for a new look at the screen: a wait ends for it all the same.
     install(SIGWINCH, note_resize, SA_RESTART);
-    // A stop from outside (kill -TSTP; Ctrl-Z is a key here) waits for the terminal to be given
-    // back, at the next look at the keyboard or the clock; a wait ends for it.
-    install(SIGTSTP, note_stop, 0);
     for (const int signal_number : fatal_signals) {
         install(signal_number, restore_and_die, SA_RESETHAND | SA_ONSTACK);
     }
@@ -149,6 +146,13 @@ void signals_take_interrupt() {
 
 void signals_release_interrupt() {
     put_back(SIGINT);
+}
+
+// A stop from outside (kill -TSTP; Ctrl-Z is a key here) waits for the terminal to be given
+// back, at the next look at the keyboard or the clock; a wait ends for it. Before the screen
+// is taken, and after, a stop takes its own course (a memory report's child stops with us).
+void signals_take_stop() {
+    install(SIGTSTP, note_stop, 0);
 }
 
 void signals_put_back() {

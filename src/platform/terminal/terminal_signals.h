@@ -21,6 +21,9 @@ void signals_put_back();
 // SIGINT counts as Ctrl-Break while the screen is ours; before, it ends the program at once.
 void signals_take_interrupt();
 void signals_release_interrupt();
+// SIGTSTP asks for the terminal to be given back before the stop while the screen is ours;
+// signals_put_back gives it its own action again.
+void signals_take_stop();
 // What a fatal signal must give back: the terminal modes and the bytes that leave the
 // full-screen state. The handler may only call write() and tcsetattr(), so both are kept
 // ready here.
