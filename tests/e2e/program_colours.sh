@@ -24,6 +24,9 @@ colours_case "fg=227 bg=37" COLORTERM=truecolor STY=1.pts-0.host TERM=screen-256
 # GNU screen itself, inside the pane, started from a shell that says truecolor.
 if command -v screen > /dev/null; then
     colours_case "fg=3 bg=6 bold" COLORTERM=truecolor screen -q -c /dev/null
+    # Ended from inside, so that screen ends with it (a killed tmux would leave it detached).
+    kill -TERM "$(program_pid)"
+    expect_clean_end 0
 else
     echo "GNU screen is not installed: its part is skipped"
 fi
