@@ -11,8 +11,9 @@ SOCKET="korvane-e2e-$$"
 WORK=$(mktemp -d)
 export LC_ALL=C.UTF-8
 # The program's own tmux server, not the session the tests were started from: inside GNU screen
-# the program would leave the mouse alone.
-unset STY
+# the program would leave the mouse alone, and the colours a test expects follow its TERM and
+# PANE_ENV, not the terminal it was run from.
+unset STY COLORTERM
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 

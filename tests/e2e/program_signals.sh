@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Signals from outside: SIGTERM and SIGHUP quit in the orderly way (configuration written,
 # status ui_mode), SIGINT is a Ctrl-Break; every other signal that ends a program gives the
-# terminal back and then takes its default course. Second argument: the signal.
+# terminal back and then takes its default course, in the bytes the normal way out sends.
+# Second argument: the signal.
 source "$(dirname "$0")/lib.sh"
 SIGNAL=${2:?usage: $0 TERM SIGNAL}
 
-start_pane ./korvane
+PANE_HOLD=1 start_pane ./korvane
+record_output
+release_pane
 wait_for_text "Barre d'Espacement"
 tm send-keys Space
 wait_for_main_menu
@@ -19,6 +22,8 @@ TERM | HUP | INT)
     ;;
 *) expect_clean_end $((128 + $(kill -l "$SIGNAL"))) ;;
 esac
+# The terminal's delays ($<2> in vt100's strings) are never sent, on the way out either.
+! grep -qF '$<' "$WORK/output" || fail "a delay sent as text: $(grep -aoF '$<' "$WORK/output" | head -1)"
 
 # The orderly quit never waits for a key that nobody may press: with a configuration file
 # that cannot be written, the quit's notice gives way to a second pass of the quit.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Stopped from outside (kill -STOP) under a shell with job control: the shell takes the
-# terminal and puts its own modes back. Brought back with fg, the program has its modes again
+# terminal and puts its own modes back. Asked to stop (kill -TSTP), the program gives the
+# terminal back first and takes it again at fg. Brought back with fg, the program has its modes again
 # (keys one by one, no echo) and its whole screen; continued while the shell keeps the
 # terminal, it leaves the shell's prompt alone, and fg brings it back all the same.
 source "$(dirname "$0")/lib.sh"
@@ -50,4 +51,28 @@ wait_until "the program's terminal modes after fg" program_modes
 wait_for_no_text "continued-in-background"
 tm send-keys F6
 wait_for_text "Saisir le Nom  F1 Aide"
+
+# Asked to stop (kill -TSTP, as a shell's Ctrl-Z would): the terminal is given back before the
+# stop, the shell's prompt on the user's screen with no mouse reports and no keypad mode; fg
+# takes it again, as it was.
+terminal_flags() {
+    echo "$(pane_flag alternate_on) $(pane_flag mouse_standard_flag) $(pane_flag keypad_cursor_flag) $(pane_flag cursor_flag)"
+}
+taken=$(terminal_flags) # the Linux console has no alternate screen
+kill -TSTP "$(program_pid)"
+wait_for_text "Stopped"
+wait_until "the program to stop" stopped
+[ "$(terminal_flags)" = "0 0 0 1" ] ||
+    fail "stopped without giving the terminal back (alternate, mouse, keypad, cursor): $(terminal_flags)"
+shows "^shell>" || fail "no prompt while stopped"
+tm send-keys "echo while-stopped" Enter
+wait_for_text "^while-stopped"
+tm send-keys "fg" Enter
+given_again() { [ "$(terminal_flags)" = "$taken" ]; }
+wait_until "the terminal taken again after fg" given_again
+wait_until "the program's terminal modes after fg" program_modes
+wait_for_no_text "while-stopped"
+wait_for_text "Saisir le Nom  F1 Aide"
+tm send-keys -l "d"
+wait_for_text "Nom: dabc"
 kill -KILL "$(program_pid)"

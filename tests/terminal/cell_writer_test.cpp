@@ -293,4 +293,33 @@ TEST(CellWriter, DescriptionsSpeltTheirOwnWay) {
     EXPECT_NE(sent.find("\033[1;1H\033[J"), std::string::npos) << sent;
 }
 
+// ctrm's strings keep in variables what was sent: each is worked out as it goes, so bold follows
+// every sgr0 that needs it and no expression's text reaches the terminal.
+TEST(CellWriter, DescriptionStringsWithExpressionsWorkedOutInOrder) {
+    CellTerminal ctrm = xterm_like(depth_8);
+    ctrm.attributes_off = "\033&d@%{0}%PA%{0}%PB%{0}%PH";
+    ctrm.bold = "%?%gH%{0}%=%t\033&dH%{1}%PH%;";
+    ctrm.default_colours = "\033[%?%gD%t2;%;m";
+    unsigned char cells[screen_bytes];
+    fill(cells, 'a', 0x07);
+    cells[1] = 0x0F; // bright: bold on eight colours
+    cells[4 * 2 + 1] = 0x0F;
+    cells[8 * 2 + 1] = 0x0E;
+    sent.clear();
+    cell_writer_start(ctrm, capture);
+    cell_writer_clear();
+    cell_writer_cells(nullptr, cells, 0, 0, 25, 80);
+    cell_writer_plain();
+    cell_writer_flush();
+    EXPECT_EQ(sent.find('%'), std::string::npos) << sent;
+    // Cell 0 bold, 1-3 plain, 4 bold, 5-7 plain, 8 bold: each bold after its own sgr0.
+    size_t bolds = 0;
+    for (size_t at = sent.find("\033&d@\033&dH"); at != std::string::npos;
+         at = sent.find("\033&d@\033&dH", at + 1)) {
+        ++bolds;
+    }
+    EXPECT_EQ(bolds, 3u) << sent;
+    EXPECT_NE(sent.find("\033[m"), std::string::npos) << sent;
+}
+
 } // namespace

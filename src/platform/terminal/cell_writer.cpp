@@ -1,5 +1,6 @@
 #include "platform/terminal/cell_writer.h"
 
+#include "platform/terminal/description_text.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/video.h"
 
@@ -30,21 +31,8 @@ void put(const char* bytes, int count) {
     used += count;
 }
 
-// The length of a delay ("$<5>", "$<2*/>") at text, 0 where text holds none.
-int padding_length(const char* text) {
-    if (text[0] != '$' || text[1] != '<') {
-        return 0;
-    }
-    int length = 2;
-    while ((text[length] >= '0' && text[length] <= '9') || text[length] == '.' ||
-           text[length] == '*' || text[length] == '/') {
-        ++length;
-    }
-    return text[length] == '>' && length > 2 ? length + 1 : 0;
-}
-
-// A string of the terminal's description, without its delays: they are meant for slow serial
-// lines, and a terminal would show them.
+// Formatted text, without its delays: they are meant for slow serial lines, and a terminal
+// would show them.
 void put_string(const char* text) {
     if (text == nullptr) {
         return;
@@ -55,9 +43,17 @@ void put_string(const char* text) {
             put(text, static_cast<int>(std::strlen(text)));
             return;
         }
-        const int skip = padding_length(dollar);
+        const int skip = delay_length(dollar);
         put(text, static_cast<int>(dollar - text) + (skip > 0 ? 0 : 1));
         text = dollar + (skip > 0 ? skip : 1);
+    }
+}
+
+// A string of the description that takes no parameters, worked out each time it is sent: an
+// expression may keep state from one string to the next (bold sent only once after sgr0).
+void put_capability(const char* text) {
+    if (text != nullptr) {
+        put_string(worked_out(text));
     }
 }
 
@@ -149,15 +145,15 @@ void put_colour(ColourText* texts, const char* format, int colour) {
 void set_look(const Look& wanted) {
     if (!current_known || wanted.style != current.style) {
         // Attributes are only ever all turned off; that may take the colours with them.
-        put_string(terminal.attributes_off);
+        put_capability(terminal.attributes_off);
         if ((wanted.style & style_bold) != 0) {
-            put_string(terminal.bold);
+            put_capability(terminal.bold);
         }
         if ((wanted.style & style_reverse) != 0) {
-            put_string(terminal.reverse);
+            put_capability(terminal.reverse);
         }
         if ((wanted.style & style_blink) != 0) {
-            put_string(terminal.blink);
+            put_capability(terminal.blink);
         }
         current.style = wanted.style;
         current.foreground = unknown_colour;
@@ -169,7 +165,7 @@ void set_look(const Look& wanted) {
     }
     if ((wanted.foreground == own_colour && current.foreground != own_colour) ||
         (wanted.background == own_colour && current.background != own_colour)) {
-        put_string(terminal.default_colours);
+        put_capability(terminal.default_colours);
         current.foreground = own_colour;
         current.background = own_colour;
     }
@@ -245,8 +241,8 @@ void cell_writer_forget() {
 }
 
 void cell_writer_plain() {
-    put_string(terminal.attributes_off);
-    put_string(terminal.default_colours);
+    put_capability(terminal.attributes_off);
+    put_capability(terminal.default_colours);
     current = {0, own_colour, own_colour};
     current_known = true;
 }
@@ -254,10 +250,10 @@ void cell_writer_plain() {
 void cell_writer_clear() {
     cell_writer_plain();
     if (terminal.clear != nullptr) {
-        put_string(terminal.clear);
+        put_capability(terminal.clear);
     } else {
         cell_writer_move(0, 0);
-        put_string(terminal.clear_to_end);
+        put_capability(terminal.clear_to_end);
     }
 }
 
@@ -319,7 +315,7 @@ void cell_writer_text(int row, int column, const unsigned char* text, int count)
 }
 
 void cell_writer_send(const char* sequence) {
-    put_string(sequence);
+    put_capability(sequence);
 }
 
 void cell_writer_flush() {

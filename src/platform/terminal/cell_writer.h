@@ -7,7 +7,8 @@
 #include "platform/terminal/colour_map.h"
 
 // What the writer needs of the terminal. The strings are its description's (nullptr where it
-// has none); the colour strings take a colour number.
+// has none); the colour strings take a colour number. The others are worked out each time they
+// are sent, in the order they are sent, where they hold an expression.
 struct CellTerminal {
     ColourDepth depth = depth_mono;
     bool blink_available = false;
@@ -46,7 +47,8 @@ void cell_writer_text(int row, int column, const unsigned char* text, int count)
 void cell_writer_move(int row, int column);
 // Attributes off and the terminal's own colours, as the terminal is given back.
 void cell_writer_plain();
-// A sequence of the caller's, in its place among the rest.
+// A sequence of the description's that takes no parameters (or one already formatted), in its
+// place among the rest: worked out where it holds an expression, without its delays.
 void cell_writer_send(const char* sequence);
 // Hands what waits in the buffer to the sink.
 void cell_writer_flush();

@@ -21,8 +21,7 @@ constexpr int background_of(int attribute) {
 
 } // namespace
 
-ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct,
-                             bool can_redefine) {
+ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool direct) {
     if (!has_colours || colours < 8 || pairs < 64) {
         return depth_mono;
     }
@@ -32,12 +31,40 @@ ColourDepth colour_depth_for(bool has_colours, int colours, int pairs, bool dire
         return depth_direct;
     }
     if (colours >= 256 && all_pairs) {
-        return can_redefine ? depth_palette : depth_256;
+        return depth_256;
     }
     if (colours >= 16 && all_pairs) {
         return depth_16;
     }
     return depth_8;
+}
+
+ColourPlan colour_plan_for(const ColourFacts& facts) {
+    const ColourDepth described =
+        colour_depth_for(facts.has_colours, facts.colours, facts.pairs, facts.direct);
+    ColourPlan plan = {described, described, false, false};
+    if (described == depth_mono || described == depth_direct) {
+        return plan;
+    }
+    // Shown exactly without touching the user's palette.
+    if (facts.says_24bit) {
+        plan.depth = depth_direct;
+        plan.unconfirmed = depth_direct;
+        plan.own_direct = true;
+        return plan;
+    }
+    // A description's word that the palette can be set is not enough (Konsole ignores it):
+    // the palette is set, and used once the terminal reads it back as set.
+    if (facts.palette_asked) {
+        plan.depth = depth_palette;
+        plan.own_indexed = facts.colours < 256;
+    }
+    return plan;
+}
+
+bool palette_answer_confirms(int entry, int rgb) {
+    return entry == palette_check_entry &&
+           rgb == vga_rgb[palette_check_entry - palette_first_entry];
 }
 
 int colour_number(int dos_colour, ColourDepth depth) {

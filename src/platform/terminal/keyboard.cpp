@@ -236,6 +236,10 @@ int terminal_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
 }
 
 void keyboard_check_breaks() {
+    if (stop_signal_seen != 0) {
+        stop_signal_seen = 0;
+        screen_stop();
+    }
     if (quit_signal_seen != 0) {
         const int signal_number = quit_signal_seen;
         quit_signal_seen = 0;
@@ -310,7 +314,7 @@ int keyboard_read() {
         long long due = screen_flush_due_us();
         if (due >= 0 && monotonic_us() >= due) {
             screen_flush();
-            due = -1;
+            due = screen_flush_due_us(); // what is due next, if anything
         }
         if (quit_signalled) {
             // Asked to quit: the break handler again, which now ends the program.

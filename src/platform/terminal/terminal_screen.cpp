@@ -3,9 +3,11 @@
 // exactly as it was.
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
+#include "platform/terminal/description_text.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -50,7 +52,6 @@ long long last_flush_us = 0;
 // not sent only to be painted over at once.
 bool first_update_waits = false;
 
-ColourDepth depth = depth_mono;
 bool blink_available = false;
 bool utf8 = true;
 
@@ -72,8 +73,9 @@ const char* capability(const char* name) {
     return text;
 }
 
-bool palette_changed = false;
 bool pointer_on = false;
+// The terminal was given back for a stop (SIGTSTP): taken again when the program continues.
+bool given_back_for_stop = false;
 
 // Everything we send goes out through one buffer, in order, and in as few writes as it can.
 void write_to_terminal(const char* bytes, int count) {
@@ -121,33 +123,6 @@ void set_up_pointer() {
 int number_capability(const char* name) {
     const int value = tigetnum(name);
     return value > 0 ? value : 0;
-}
-
-// From the terminal's description alone.
-void set_up_colours() {
-    const bool coloured = capability("setaf") != nullptr && capability("setab") != nullptr;
-    const bool direct = tigetflag("RGB") > 0;
-    const bool can_redefine = tigetflag("ccc") > 0 && tigetflag("hls") <= 0 &&
-                              capability("initc") != nullptr && capability("oc") != nullptr;
-    depth = colour_depth_for(coloured, number_capability("colors"), number_capability("pairs"),
-                             direct, can_redefine);
-    blink_available = capability("blink") != nullptr;
-}
-
-// Palette entries 16-31 get the VGA colours exactly, for as long as the program runs (sent with
-// the first update, before its cells).
-void set_palette() {
-    if (depth != depth_palette) {
-        return;
-    }
-    const char* initc = capability("initc");
-    for (int colour = 0; colour < 16; ++colour) {
-        const int rgb = vga_rgb[colour];
-        cell_writer_send(
-            tiparm(initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
-                   colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
-    }
-    palette_changed = true;
 }
 
 // Shown where the terminal is smaller than the screen, as many words as fit on each line.
@@ -268,47 +243,35 @@ void give_back_cursor_shape() {
     cell_writer_send(user_shape_sequence());
 }
 
-// The fixed bytes a fatal signal writes: attributes off, cursor shown, keypad off, the user's
-// palette back if it was changed, the alternate screen left.
+// Appends a string of the description to bytes as the terminal must get it (worked out, no
+// delays), where it fits.
+int append_capability(char* bytes, int count, int capacity, const char* text) {
+    const int length = terminal_bytes(text, bytes + count, capacity - count);
+    return length > 0 ? count + length : count;
+}
+
+// The fixed bytes a fatal signal writes: attributes off, cursor shown, mouse reports and keypad
+// off, the palette entries the program set given back, the alternate screen left. Spelt now as
+// the normal way out spells them: a signal handler can format nothing.
 void arm_fatal_restore() {
     char bytes[512];
-    int count = 0;
-    const char* shape = user_shape_sequence();
-    if (shape != nullptr) {
-        const int length = static_cast<int>(std::strlen(shape));
-        std::memcpy(bytes + count, shape, static_cast<size_t>(length));
-        count += length;
+    const int capacity = static_cast<int>(sizeof bytes);
+    int count = append_capability(bytes, 0, capacity, user_shape_sequence());
+    count = append_capability(bytes, count, capacity, capability("sgr0"));
+    count = append_capability(bytes, count, capacity, capability("cnorm"));
+    if (pointer_on) {
+        // Or clicks would type escape sequences into the shell.
+        count = append_capability(bytes, count, capacity, pointer_reports_off);
     }
-    const char* names[] = {"sgr0", "cnorm", "rmkx", "oc", "rmcup"};
-    for (const char* name : names) {
-        const char* text = capability(name);
-        if (std::strcmp(name, "oc") == 0 && !palette_changed) {
-            continue;
-        }
-        if (std::strcmp(name, "rmkx") == 0 && pointer_on) {
-            // Mouse reports off as well, or clicks would type escape sequences into the shell.
-            const char* off = pointer_reports_off;
-            const int off_length = static_cast<int>(std::strlen(off));
-            if (count + off_length < static_cast<int>(sizeof bytes)) {
-                std::memcpy(bytes + count, off, static_cast<size_t>(off_length));
-                count += off_length;
-            }
-        }
-        if (text == nullptr) {
-            continue;
-        }
-        const int length = static_cast<int>(std::strlen(text));
-        if (count + length < static_cast<int>(sizeof bytes)) {
-            std::memcpy(bytes + count, text, static_cast<size_t>(length));
-            count += length;
-        }
-    }
+    count = append_capability(bytes, count, capacity, capability("rmkx"));
+    count = colours_restore_bytes(bytes, count, capacity);
+    count = append_capability(bytes, count, capacity, capability("rmcup"));
     signals_arm_restore(&user_modes, bytes, count);
 }
 
 void start_cell_writer() {
     CellTerminal terminal;
-    terminal.depth = depth;
+    terminal.depth = colours_depth();
     terminal.blink_available = blink_available;
     terminal.utf8 = utf8;
     terminal.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
@@ -317,8 +280,8 @@ void start_cell_writer() {
     terminal.bold = capability("bold");
     terminal.reverse = capability("rev");
     terminal.blink = capability("blink");
-    terminal.foreground = capability("setaf");
-    terminal.background = capability("setab");
+    terminal.foreground = colours_foreground();
+    terminal.background = colours_background();
     terminal.default_colours = capability("op");
     terminal.clear = capability("clear");
     terminal.clear_to_end = capability("ed");
@@ -370,6 +333,32 @@ const char* term_name() {
     return name != nullptr ? name : "";
 }
 
+// Everything the program changed, given back: the cursor's shape, the palette entries, mouse
+// reports, then the screen, the keys and the modes. The answers still on their way are read
+// first, under the program's modes, so that the shell neither echoes them nor reads them.
+void give_back_terminal() {
+    colours_drain_answers();
+    give_back_cursor_shape();
+    colours_leave();
+    if (pointer_on) {
+        cell_writer_send(pointer_reports_off);
+    }
+    leave_screen();
+}
+
+// The terminal taken again after a child program or a stop: modes, screen, palette, mouse
+// reports, and the whole screen painted.
+void take_terminal_again() {
+    set_program_modes();
+    enter_screen();
+    colours_enter();
+    if (pointer_on) {
+        cell_writer_send(pointer_reports_on);
+    }
+    lay_out();
+    screen_flush();
+}
+
 } // namespace
 
 bool screen_take_over() {
@@ -397,6 +386,7 @@ bool screen_take_over() {
     }
     user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
     signals_take_interrupt();
+    signals_take_stop();
     screen_taken = true;
     set_program_modes();
     if (user_modes_saved) {
@@ -406,17 +396,19 @@ bool screen_take_over() {
     shape_changed = false;
     shape_kind = find_shape_kind(name);
     utf8 = locale_is_utf8();
-    set_up_colours();
+    colours_set_up(name);
+    blink_available = capability("blink") != nullptr;
     start_cell_writer();
     enter_screen();
-    set_palette();
-    key_reader_start(terminal_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
+    colours_enter();
+    key_reader_start(colours_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
     key_table_clear(&screen_keys);
     key_table_add_standard(&screen_keys);
     key_table_add_terminal_keys();
     set_up_pointer();
-    if (user_modes_saved && (palette_changed || pointer_on)) {
-        arm_fatal_restore();
+    given_back_for_stop = false;
+    if (user_modes_saved) {
+        arm_fatal_restore(); // now with the palette and the mouse
     }
     lay_out();
     dirty = true;
@@ -440,6 +432,7 @@ void screen_flush() {
     if (!screen_taken) {
         return;
     }
+    colours_update(monotonic_us());
     const int shape = fits ? screen_cursor_shape : cursor_hidden;
     // Hidden before the cells are written, shown after: the cursor is never seen running
     // over them.
@@ -479,10 +472,29 @@ void screen_flush_if_due() {
 }
 
 long long screen_flush_due_us() {
-    if (!screen_taken || !dirty) {
+    if (!screen_taken) {
         return -1;
     }
-    return last_flush_us + flush_interval_us;
+    // The colours the terminal did not confirm in time are replaced even on a still screen.
+    const long long colours_due = colours_due_us();
+    if (!dirty) {
+        return colours_due;
+    }
+    const long long due = last_flush_us + flush_interval_us;
+    return colours_due >= 0 && colours_due < due ? colours_due : due;
+}
+
+void screen_colours_changed() {
+    if (!screen_taken) {
+        return;
+    }
+    cell_writer_flush(); // what waits goes out as it was spelt
+    start_cell_writer();
+    shown_valid = false;
+    dirty = true;
+    if (user_modes_saved && !given_back_for_stop) {
+        arm_fatal_restore();
+    }
 }
 
 void screen_mark_dirty() {
@@ -509,9 +521,31 @@ void screen_continue() {
         raise(SIGTTIN);
         return;
     }
+    if (given_back_for_stop) {
+        given_back_for_stop = false;
+        take_terminal_again();
+        if (user_modes_saved) {
+            arm_fatal_restore();
+        }
+        return;
+    }
     // While the program was stopped, a shell with job control put its own modes back.
     set_program_modes();
     screen_handle_resize();
+}
+
+void screen_stop() {
+    if (screen_taken && !given_back_for_stop) {
+        // The shell's prompt and the user's terminal while the program is stopped, as after
+        // Ctrl-Z in a program that keeps ISIG: nothing of ours until it continues.
+        give_back_terminal();
+        signals_disarm_restore();
+        given_back_for_stop = true;
+    }
+    signals_stop();
+    // Continued (or never stopped: an orphaned job is not): the terminal taken again now.
+    continue_signal_seen = 0;
+    screen_continue();
 }
 
 bool screen_utf8() {
@@ -526,15 +560,10 @@ void screen_give_back() {
     if (!screen_taken) {
         return;
     }
-    give_back_cursor_shape();
-    if (palette_changed) {
-        cell_writer_send(capability("oc")); // the user's palette entries back
+    if (!given_back_for_stop) {
+        give_back_terminal();
     }
-    if (pointer_on) {
-        cell_writer_send(pointer_reports_off);
-        pointer_on = false;
-    }
-    leave_screen();
+    pointer_on = false;
     signals_disarm_restore();
     signals_release_interrupt();
     signals_put_back();
@@ -545,21 +574,12 @@ void screen_give_back() {
 
 void screen_suspend() {
     if (screen_taken) {
-        if (pointer_on) {
-            cell_writer_send(pointer_reports_off);
-        }
-        leave_screen();
+        give_back_terminal();
     }
 }
 
 void screen_resume() {
     if (screen_taken) {
-        set_program_modes();
-        enter_screen();
-        if (pointer_on) {
-            cell_writer_send(pointer_reports_on);
-        }
-        lay_out();
-        screen_flush();
+        take_terminal_again();
     }
 }

@@ -9,6 +9,7 @@ volatile std::sig_atomic_t interrupt_signal_seen = 0;
 volatile std::sig_atomic_t quit_signal_seen = 0;
 volatile std::sig_atomic_t continue_signal_seen = 0;
 volatile std::sig_atomic_t resize_signal_seen = 0;
+volatile std::sig_atomic_t stop_signal_seen = 0;
 
 namespace {
 
@@ -48,6 +49,10 @@ void note_continue(int) {
 
 void note_resize(int) {
     resize_signal_seen = 1;
+}
+
+void note_stop(int) {
+    stop_signal_seen = 1;
 }
 
 // Undoes the writes under way, gives the terminal back and lets the signal take its default course
@@ -143,6 +148,13 @@ void signals_release_interrupt() {
     put_back(SIGINT);
 }
 
+// A stop from outside (kill -TSTP; Ctrl-Z is a key here) waits for the terminal to be given
+// back, at the next look at the keyboard or the clock; a wait ends for it. Before the screen
+// is taken, and after, a stop takes its own course (a memory report's child stops with us).
+void signals_take_stop() {
+    install(SIGTSTP, note_stop, 0);
+}
+
 void signals_put_back() {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         put_back(signal_number);
@@ -159,4 +171,17 @@ void signals_arm_restore(const termios* modes, const char* bytes, int count) {
 
 void signals_disarm_restore() {
     restore_armed = 0;
+}
+
+void signals_stop() {
+    struct sigaction own_action;
+    struct sigaction default_action;
+    std::memset(&default_action, 0, sizeof default_action);
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    if (sigaction(SIGTSTP, &default_action, &own_action) != 0) {
+        return;
+    }
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &own_action, nullptr);
 }

@@ -10,6 +10,7 @@ extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
 extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
 extern volatile std::sig_atomic_t continue_signal_seen;  // SIGCONT: the screen is painted anew
 extern volatile std::sig_atomic_t resize_signal_seen;    // SIGWINCH: the terminal's size changed
+extern volatile std::sig_atomic_t stop_signal_seen;      // SIGTSTP: asked to stop
 
 // Quit signals noted, every other signal that would end the program first gives the terminal
 // back (once armed), on a stack of its own.
@@ -20,8 +21,13 @@ void signals_put_back();
 // SIGINT counts as Ctrl-Break while the screen is ours; before, it ends the program at once.
 void signals_take_interrupt();
 void signals_release_interrupt();
+// SIGTSTP asks for the terminal to be given back before the stop while the screen is ours;
+// signals_put_back gives it its own action again.
+void signals_take_stop();
 // What a fatal signal must give back: the terminal modes and the bytes that leave the
 // full-screen state. The handler may only call write() and tcsetattr(), so both are kept
 // ready here.
 void signals_arm_restore(const termios* modes, const char* bytes, int count);
 void signals_disarm_restore();
+// Stops the program as SIGTSTP itself would have; returns once it is continued.
+void signals_stop();

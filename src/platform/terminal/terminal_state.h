@@ -38,6 +38,11 @@ void screen_handle_resize();
 // Back from a stop (SIGCONT): the program's modes and its whole screen again, once it has the
 // terminal; nothing while the shell keeps it.
 void screen_continue();
+// Asked to stop (SIGTSTP): the terminal given back, the program stopped, and once it continues
+// the terminal taken again.
+void screen_stop();
+// The terminal's colours are now shown another way: every cell is written again.
+void screen_colours_changed();
 // False while the terminal is too small for our screen and shows the notice instead.
 bool screen_fits();
 // True when the terminal's characters are UTF-8 (else the locale's own character set).

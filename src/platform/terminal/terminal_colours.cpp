@@ -1,0 +1,248 @@
+#include "platform/terminal/terminal_colours.h"
+
+#include "platform/terminal/cell_writer.h"
+#include "platform/terminal/terminal_answers.h"
+#include "platform/terminal/terminal_state.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+ColourPlan plan = {depth_mono, depth_mono, false, false};
+ColourDepth depth = depth_mono;
+const char* initc = nullptr; // the description's way of setting an entry; ours where none
+
+// Our SGR sequences where the description has none for what the terminal does.
+constexpr char direct_foreground[] =
+    "\033[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+constexpr char direct_background[] =
+    "\033[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+constexpr char indexed_foreground[] = "\033[38;5;%p1%dm";
+constexpr char indexed_background[] = "\033[48;5;%p1%dm";
+constexpr char own_initc[] = "\033]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/"
+                             "%p4%{255}%*%{1000}%/%2.2X\033\\";
+
+// The check entry's colour, then the device attributes, which every terminal answers and
+// answers last: an answer about the palette that has not come by then never comes.
+constexpr char questions[] = "\033]4;22;?\007\033[c";
+static_assert(palette_check_entry == 22, "the question names the check entry");
+
+// Long enough for a terminal over a slow network; meanwhile the palette is taken as set.
+constexpr long long answer_time_us = 500000;
+// How long the rest of an answer may lag behind its start.
+constexpr int answer_rest_wait_ms = 20;
+
+bool palette_set = false;
+bool questions_due = false;     // asked with the next update
+bool asking = false;            // asked, no word yet about the palette
+bool device_answered = false;   // the last answer has come: nothing more is taken out
+bool scanning = false;          // answers are taken out of the input
+long long answers_until_us = 0; // 0: the questions have not gone out yet
+
+AnswerScanner scanner;
+
+const char* capability(const char* name) {
+    char* text = tigetstr(name);
+    return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+// COLORTERM is inherited, and GNU screen (4.x) passes no 24-bit colour on: inside it, only its
+// own description counts.
+bool inside_screen(const char* term_name) {
+    const char* tmux = std::getenv("TMUX");
+    const char* sty = std::getenv("STY");
+    return (sty != nullptr && sty[0] != 0) ||
+           (std::strncmp(term_name, "screen", 6) == 0 && (tmux == nullptr || tmux[0] == 0));
+}
+
+bool environment_says_24bit(const char* term_name) {
+    const char* colorterm = std::getenv("COLORTERM");
+    return colorterm != nullptr &&
+           (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0) &&
+           !inside_screen(term_name);
+}
+
+// Entries set by OSC 4, which every terminal that understands it also answers when asked: the
+// description's own string in that form, or, without one, an xterm by name (TERM=xterm says
+// 8 colours and nothing of the palette).
+bool palette_can_be_asked(const char* term_name) {
+    const char* description_initc = capability("initc");
+    if (description_initc != nullptr) {
+        return tigetflag("ccc") > 0 && std::strncmp(description_initc, "\033]4;", 4) == 0;
+    }
+    return std::strncmp(term_name, "xterm", 5) == 0;
+}
+
+void settle(bool confirmed) {
+    asking = false;
+    if (confirmed || depth != depth_palette) {
+        return;
+    }
+    depth = plan.unconfirmed;
+    colours_leave();
+    screen_colours_changed();
+}
+
+void take_answer(const Answer& answer) {
+    if (answer.kind == answer_device) {
+        device_answered = true;
+        scanning = false;
+        if (asking) {
+            settle(false);
+        }
+    } else if (asking && answer.entry == palette_check_entry) {
+        settle(palette_answer_confirms(answer.entry, answer.rgb));
+    }
+}
+
+// Answers may still come, and a lone Escape may be the start of one.
+bool answers_awaited() {
+    return scanning && answers_until_us > 0 && !device_answered &&
+           monotonic_us() < answers_until_us;
+}
+
+} // namespace
+
+void colours_set_up(const char* term_name) {
+    ColourFacts facts;
+    facts.has_colours = capability("setaf") != nullptr && capability("setab") != nullptr;
+    facts.colours = tigetnum("colors") > 0 ? tigetnum("colors") : 0;
+    facts.pairs = tigetnum("pairs") > 0 ? tigetnum("pairs") : 0;
+    facts.direct = tigetflag("RGB") > 0;
+    facts.says_24bit =
+        tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || environment_says_24bit(term_name);
+    facts.palette_asked = palette_can_be_asked(term_name);
+    plan = colour_plan_for(facts);
+    depth = plan.depth;
+    initc = capability("initc") != nullptr ? capability("initc") : own_initc;
+    palette_set = false;
+    asking = depth == depth_palette;
+    questions_due = asking;
+    device_answered = false;
+    scanning = asking;
+    answers_until_us = 0;
+    answer_scanner_start(&scanner);
+}
+
+ColourDepth colours_depth() {
+    return depth;
+}
+
+const char* colours_foreground() {
+    if (depth == depth_direct && plan.own_direct) {
+        return direct_foreground;
+    }
+    if (depth == depth_palette && plan.own_indexed) {
+        return indexed_foreground;
+    }
+    return capability("setaf");
+}
+
+const char* colours_background() {
+    if (depth == depth_direct && plan.own_direct) {
+        return direct_background;
+    }
+    if (depth == depth_palette && plan.own_indexed) {
+        return indexed_background;
+    }
+    return capability("setab");
+}
+
+void colours_enter() {
+    if (depth == depth_palette && !palette_set) {
+        for (int colour = 0; colour < palette_entries; ++colour) {
+            const int rgb = vga_rgb[colour];
+            cell_writer_send(tiparm(
+                initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
+                colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
+        }
+        palette_set = true;
+    }
+    if (questions_due) {
+        cell_writer_send(questions);
+        questions_due = false;
+    }
+}
+
+// Each entry on its own: st resets only the first entry of a list.
+void colours_leave() {
+    char bytes[palette_entries * 12];
+    const int count = colours_restore_bytes(bytes, 0, sizeof bytes - 1);
+    bytes[count] = 0;
+    cell_writer_send(bytes);
+    palette_set = false;
+}
+
+int colours_restore_bytes(char* bytes, int count, int capacity) {
+    if (!palette_set) {
+        return count;
+    }
+    for (int entry = palette_first_entry; entry < palette_first_entry + palette_entries; ++entry) {
+        char reset[12] = "\033]104;";
+        int length = 6;
+        reset[length++] = static_cast<char>('0' + entry / 10);
+        reset[length++] = static_cast<char>('0' + entry % 10);
+        reset[length++] = '\007';
+        if (count + length > capacity) {
+            break;
+        }
+        std::memcpy(bytes + count, reset, static_cast<size_t>(length));
+        count += length;
+    }
+    return count;
+}
+
+int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
+    if (!scanning) {
+        return terminal_read_bytes(bytes, capacity, wait_ms);
+    }
+    unsigned char raw[256];
+    int count = 0;
+    for (;;) {
+        // Room for what is read and what may be held back from before.
+        const int room = capacity - count - answer_longest;
+        const int asked = room < static_cast<int>(sizeof raw) ? room : static_cast<int>(sizeof raw);
+        const int got = asked > 0 ? terminal_read_bytes(raw, asked, wait_ms) : 0;
+        count += answer_scanner_feed(&scanner, raw, got, bytes + count, take_answer);
+        const int held = answer_scanner_held(&scanner);
+        if (held == 0) {
+            return count;
+        }
+        // The start of an answer waits a moment for the rest; a lone Escape only while answers
+        // are awaited (after that it is a key, and is not held up). Nothing is held past this
+        // call: a key must never wait for the next one.
+        if (got == 0 || (held == 1 && !answers_awaited())) {
+            return count + answer_scanner_release(&scanner, bytes + count);
+        }
+        wait_ms = answer_rest_wait_ms;
+    }
+}
+
+void colours_update(long long now_us) {
+    if (answers_until_us == 0 && scanning && !questions_due) {
+        answers_until_us = now_us + answer_time_us;
+    } else if (asking && answers_until_us > 0 && now_us >= answers_until_us) {
+        settle(false);
+    }
+}
+
+long long colours_due_us() {
+    return asking && answers_until_us > 0 ? answers_until_us : -1;
+}
+
+void colours_drain_answers() {
+    if (scanning && answers_until_us == 0 && !questions_due) {
+        // Asked in an update that has not gone out (a stop before the first screen): out now,
+        // and answered before the terminal is given back.
+        cell_writer_flush();
+        answers_until_us = monotonic_us() + answer_time_us;
+    }
+    unsigned char ignored[256];
+    while (answers_awaited()) {
+        const long long left_ms = (answers_until_us - monotonic_us() + 999) / 1000;
+        colours_read_bytes(ignored, sizeof ignored, left_ms > 0 ? static_cast<int>(left_ms) : 0);
+    }
+}
