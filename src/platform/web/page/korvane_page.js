@@ -106,17 +106,37 @@ var KorvanePage = (function () {
     if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
   }
 
-  // The largest scale that fits the window and makes each pixel of the screen a whole number
-  // of the display's pixels (on a display at 125 % too), unless that loses more than 30 %
-  // of the size: then all the room, its pixels still sharp (pixelated), a few a pixel wider.
+  // The largest scale at which the screen and the key row fit in what the pupil sees: the
+  // visual viewport at the page's own zoom (a pinch zoom leaves the screen as it is; an
+  // on-screen keyboard takes its room from it), with the key row under the screen or, where
+  // that gives a larger screen (a phone held sideways), beside it. Each pixel of the screen is
+  // a whole number of the display's pixels (on a display at 125 % too), unless that loses more
+  // than 30 % of the size: then all the room, its pixels still sharp (pixelated), a few a pixel
+  // wider.
+  const PAD = 8;
   function fit() {
     if (!canvas) return;
+    const view = window.visualViewport;
+    const client = document.documentElement.clientWidth;
+    const width = view ? Math.min(client, view.width * view.scale) : client;
+    const height = view ? view.height * view.scale : window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
-    const room = Math.max(0.3, Math.min((window.innerWidth - 16) / 720, (window.innerHeight - 150) / 400));
-    const whole = Math.floor(room * dpr) / dpr;
-    const scale = whole >= 0.7 * room ? whole : room;
-    canvas.style.width = (720 * scale) + 'px';
-    canvas.style.height = (400 * scale) + 'px';
+    const main = $('korvane-main'), frame = $('korvane-frame'), keys = $('korvane-keys');
+    const scaleWith = beside => {
+      main.classList.toggle('korvane-side', beside);
+      const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
+      // What stands beside or under the screen, whatever the screen's size.
+      const across = beside ? k.right - f.right : 0, down = beside ? 0 : k.bottom - f.bottom;
+      const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
+        (height - 2 * PAD - down) / 400));
+      const whole = Math.floor(room * dpr) / dpr;
+      return whole >= 0.7 * room ? whole : room;
+    };
+    const under = scaleWith(false), beside = scaleWith(true);
+    const scale = beside > under * 1.02 ? beside : under;
+    main.classList.toggle('korvane-side', scale !== under);
+    canvas.style.width = Math.floor(720 * scale) + 'px';
+    canvas.style.height = Math.floor(400 * scale) + 'px';
     placeCursor();
   }
 
@@ -152,8 +172,10 @@ var KorvanePage = (function () {
     return FROM_UNICODE.get(chars[0]) ?? null;
   }
 
-  function queue(event) {
-    events.push(event);
+  // Several events go in together before the program wakes: it then answers them all before it
+  // next waits for one.
+  function queue(...list) {
+    events.push(...list);
     if (wakeOnEvent) wakeOnEvent();
   }
 
@@ -473,6 +495,7 @@ var KorvanePage = (function () {
     cursorBox = $('korvane-cursor');
     fit();
     window.addEventListener('resize', fit);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
     // A change of zoom or of display changes the device pixel ratio without a resize.
     const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
       .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
@@ -489,9 +512,10 @@ var KorvanePage = (function () {
     setInterval(blinkTick, 267);
   }
 
-  // What the program tells of the pupil's progress (platform/progress.h), passed on to each
-  // part of the page that listens.
+  // What the program tells of the pupil's progress (platform/progress.h) and of where the
+  // pupil's attention is (platform/attention.h), passed on to each part of the page that listens.
   const progressListeners = [];
+  const attentionListeners = [];
 
   const page = {
     // Called by the program.
@@ -499,6 +523,16 @@ var KorvanePage = (function () {
     giveBack, end,
     progress(event, a, b) { for (const listener of progressListeners) listener(event, a, b); },
     onProgress: listener => progressListeners.push(listener),
+    attention(kind, row, column, width, waiting) {
+      for (const listener of attentionListeners) listener(kind, row, column, width, waiting);
+    },
+    onAttention: listener => attentionListeners.push(listener),
+    // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
+    typeKeys(keys) {
+      startAudio();
+      if (keys.length) queue(...keys);
+    },
+    cp437Byte: ch => FROM_UNICODE.get(ch) ?? -1,
     takeEvent: () => (events.length ? events.shift() : -1),
     present(ptr, row, column, shape) {
       cellsPtr = ptr;
@@ -515,6 +549,7 @@ var KorvanePage = (function () {
       paint(true);
     }),
     lastPaint: 0, lastKeyTime: 0,
+    filesSaved: () => !filesDirty && !syncing,
     rowText: r => toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))),
     screenText() {
       const lines = [];
