@@ -6,12 +6,16 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const os = require('node:os');
+const path = require('node:path');
 const { usePage, screenText, waitText } = require('./page_support.cjs');
 const { countKeyEvents, tapCell, tapKey, insertText, compose, fieldState, row } =
   require('./touch_support.cjs');
 
 const site = usePage(test);
 
+// 5 March 2026, 10:00 in the browser's zone.
+const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
 const SPACE = 32, ENTER = 13, ESCAPE = 27, YES = 79, NO = 78;
 const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 const pressSpace = page => waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
@@ -44,7 +48,8 @@ async function nextQuestion(page, previous) {
 
 test('on a phone in portrait, by touch alone: read, fill in the card, take a test, save, leave',
   async () => {
-    const { page, errors } = await site.open({ device: 'Pixel 5', before: countKeyEvents });
+    const { page, errors } = await site.open({ device: 'Pixel 5', before: countKeyEvents,
+      date: MARCH_5 });
     await pressSpace(page);
     await tapKey(page, SPACE);
     await mainMenu(page);
@@ -79,6 +84,9 @@ test('on a phone in portrait, by touch alone: read, fill in the card, take a tes
     await compose(page, ['e', 'é']);
     await waitText(page, 'Nom: Dupré ', { row: 18 });
     assert.strictEqual((await fieldState(page)).value, 'Dupré');
+    // The page on the phone, the screen and the key row above the fold (doc/screenshots).
+    await page.screenshot({ path: path.join(os.tmpdir(), 'korvane-web-phone.png'),
+      clip: { x: 0, y: 0, width: 393, height: 422 } });
     // A character that code page 437 lacks is refused as in the terminal: a buzz and the
     // editor's help; the field keeps what it had.
     await insertText(page, '€');

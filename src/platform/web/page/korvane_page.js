@@ -366,6 +366,10 @@ var KorvanePage = (function () {
   // The configuration is written into a temporary file beside it, KORVANE.CFG and a suffix.
   const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.');
   let filesDirty = false, syncing = false, lastSheet = null;
+  // The storage keeps a file only when its time has changed since the last sync: each write
+  // is given a time after every other, so that two writes in one millisecond (or under a
+  // clock held still) are both kept.
+  let lastWriteTime = 0;
 
   // The program's folder lives in IndexedDB; the data files are laid into it at each start.
   function mountFiles() {
@@ -377,6 +381,11 @@ var KorvanePage = (function () {
         if (name !== '.' && name !== '..') FS.writeFile(HOME + '/' + name, FS.readFile('/data/' + name));
       }
       FS.chdir(HOME);
+      for (const name of FS.readdir(HOME)) {
+        if (name !== '.' && name !== '..') {
+          lastWriteTime = Math.max(lastWriteTime, FS.stat(HOME + '/' + name).mtime.getTime());
+        }
+      }
       watchWrites();
       lastSheet = newestSheet();
       showSheetLink();
@@ -390,6 +399,8 @@ var KorvanePage = (function () {
       const writing = (stream.flags & 3) !== 0;
       const result = close.apply(this, arguments);
       if (writing) {
+        lastWriteTime = Math.max(Date.now(), lastWriteTime + 1);
+        stream.node.timestamp = lastWriteTime;
         filesDirty = true;
         const name = stream.path.split('/').pop();
         if (isSheet(name)) { lastSheet = name; showSheetLink(); }
