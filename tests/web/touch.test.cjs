@@ -2,13 +2,14 @@
 // reaches the page. The Guide, the Lesson, the record card filled in through the text field as
 // an on-screen keyboard types (text inserted, an accent composed), a whole test, the sheet saved,
 // every prompt answered, and the program left; then the prompts' answers by their words, a test
-// abandoned, and the browser asking before the page is left during a test, and only then.
+// abandoned, and the browser asking before the page is left during a test, and only then; and
+// the text field beside a keyboard.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const os = require('node:os');
 const path = require('node:path');
-const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, waitText, typeChar } = require('./page_support.cjs');
 const { countKeyEvents, tapCell, tapKey, insertText, compose, fieldState, row } =
   require('./touch_support.cjs');
 
@@ -16,6 +17,7 @@ const site = usePage(test);
 
 // 5 March 2026, 10:00 in the browser's zone.
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
+const SHEET = 'Élève.scr';
 const SPACE = 32, ENTER = 13, ESCAPE = 27, YES = 79, NO = 78;
 const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 const pressSpace = page => waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
@@ -116,6 +118,21 @@ test('on a phone in portrait, by touch alone: read, fill in the card, take a tes
     await waitText(page, 'Prénom: Léa ', { row: 18 });
     await page.evaluate(() => document.getElementById('korvane-field-box').requestSubmit());
     await waitText(page, 'F9  Écriture', { row: 24 });
+
+    // Fichier: the caret put after KORVANE.SCR, XY typed there to fill all 13 cells, then the
+    // whole text chosen and replaced, as a keyboard replaces a selection.
+    await tapCell(page, 24, 40); // F8 Fichier
+    await waitText(page, 'Saisir le Fichier  F1 Aide', { row: 24 });
+    await page.waitForFunction(() => KorvaneTouch.state().value === 'KORVANE.SCR', { polling: 5 });
+    await page.evaluate(() => document.getElementById('korvane-field').setSelectionRange(11, 11));
+    await page.waitForFunction(() => KorvanePage.cursor().column === 38 + 11, { polling: 5 });
+    await insertText(page, 'XY');
+    await waitText(page, 'Fichier: KORVANE.SCRXY', { row: 12 });
+    await page.evaluate(() => document.getElementById('korvane-field').setSelectionRange(0, 13));
+    await insertText(page, SHEET);
+    await waitText(page, `Fichier: ${SHEET}     `, { row: 12 });
+    await tapKey(page, ENTER);
+    await waitText(page, 'F9  Écriture', { row: 24 });
     await tapCell(page, 0, 70); // F5 Retour
     await mainMenu(page);
     await waitText(page, 'Nom: Dupré', { row: 18 });
@@ -141,11 +158,12 @@ test('on a phone in portrait, by touch alone: read, fill in the card, take a tes
 
     // The sheet saved from the card, in code page 437.
     await tapCell(page, 24, 38);
-    await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
+    await waitText(page, 'Fichier: ' + SHEET, { row: 12 });
     await tapCell(page, 24, 52); // F9 Écriture
     await waitText(page, 'Sauvegarde de la Fiche', { row: 12 });
     await waitText(page, 'F6  Nom', { row: 24 });
-    const sheet = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/korvane/KORVANE.SCR'))));
+    const sheet = Buffer.from(await page.evaluate(name => Array.from(FS.readFile('/korvane/' + name)),
+      SHEET));
     assert.ok(sheet.includes(Buffer.from('\tNom: Dupr\x82', 'latin1')), sheet.toString('latin1'));
     assert.ok(sheet.includes(Buffer.from('\tPr\x82nom: L\x82a', 'latin1')), sheet.toString('latin1'));
     assert.ok(sheet.includes(Buffer.from('sur: 75', 'latin1')), sheet.toString('latin1'));
@@ -221,5 +239,30 @@ test('on a phone held sideways: O and N by their words and the key row, a test a
   await page.reload();
   await pressSpace(page);
   assert.strictEqual(asked, false);
+  await page.close();
+});
+
+test('with a keyboard as well: its keys go to the program once, its arrows move the text ' +
+  "field's caret with the editor's cursor, and a composition types at the caret", async () => {
+  const { page, errors } = await site.open();
+  await pressSpace(page);
+  await page.keyboard.press('Space');
+  await mainMenu(page);
+  await page.keyboard.press('F8');
+  await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
+  await page.keyboard.press('F6');
+  await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
+  for (const ch of 'Dpré') await typeChar(page, ch);
+  await waitText(page, 'Nom: Dpré ', { row: 18 });
+  for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => {
+    const f = document.getElementById('korvane-field');
+    return KorvanePage.cursor().column === 15 && f.value === 'Dpré' && f.selectionStart === 1;
+  }, { polling: 5 });
+  await compose(page, ['u']);
+  await waitText(page, 'Nom: Dupré ', { row: 18 });
+  await page.keyboard.press('Enter');
+  await waitText(page, 'F9  Écriture', { row: 24 });
+  assert.deepStrictEqual(errors, []);
   await page.close();
 });

@@ -9,7 +9,7 @@ var KorvaneTouch = (function () {
   const page = KorvanePage;
   const COLUMNS = 80, ROWS = 25;
   const EXT = 256;
-  const BACKSPACE = 8, LEFT = EXT + 0x4B, RIGHT = EXT + 0x4D, ENTER = 13;
+  const BACKSPACE = 8, LEFT = EXT + 0x4B, RIGHT = EXT + 0x4D, DELETE = EXT + 0x53, ENTER = 13;
   // A character that code page 437 lacks is a key the editor refuses (a buzz and its help), as
   // in the terminal.
   const REFUSED = EXT + 0;
@@ -72,9 +72,16 @@ var KorvaneTouch = (function () {
     const { start, removed, inserted } = difference(typed.map(t => t.ch), chars(input.value), caret);
     if (removed === 0 && inserted.length === 0) return;
     const keys = [];
-    // To the end of what went, rub it out, then type what came.
-    moveCursor(heldBefore(start + removed), keys);
-    for (let gone = heldBefore(start + removed) - heldBefore(start); gone > 0; gone--) {
+    // To the end of what went, rub it out, then type what came. The editor's cursor stands on
+    // the last cell at most: what is in that cell goes from under it.
+    const end = heldBefore(start + removed);
+    let gone = end - heldBefore(start);
+    moveCursor(end, keys);
+    if (gone > 0 && end >= field.width) {
+      keys.push(DELETE);
+      gone--;
+    }
+    for (; gone > 0; gone--) {
       keys.push(BACKSPACE);
       if (cursor > 0) cursor--;
     }
