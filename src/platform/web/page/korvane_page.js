@@ -111,8 +111,9 @@ var KorvanePage = (function () {
   // on-screen keyboard takes its room from it), with the key row under the screen or, where
   // that gives a larger screen (a phone held sideways), beside it. Each pixel of the screen is
   // a whole number of the display's pixels (on a display at 125 % too), unless that loses more
-  // than 30 % of the size: then all the room, its pixels still sharp (pixelated), a few a pixel
-  // wider.
+  // than 30 % of the size (10 % on a dense display, a phone's or a tablet's, whose pixels are
+  // too small for one more here and there to show): then all the room, its pixels still sharp
+  // (pixelated), a few a pixel wider.
   const PAD = 8;
   function fit() {
     if (!canvas) return;
@@ -126,11 +127,12 @@ var KorvanePage = (function () {
       main.classList.toggle('korvane-side', beside);
       const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
       // What stands beside or under the screen, whatever the screen's size.
-      const across = beside ? k.right - f.right : 0, down = beside ? 0 : k.bottom - f.bottom;
+      const across = beside ? k.width + parseFloat(getComputedStyle(main).columnGap) : 0;
+      const down = beside ? 0 : k.bottom - f.bottom;
       const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
         (height - 2 * PAD - down) / 400));
       const whole = Math.floor(room * dpr) / dpr;
-      return whole >= 0.7 * room ? whole : room;
+      return whole >= (dpr >= 2 ? 0.9 : 0.7) * room ? whole : room;
     };
     const under = scaleWith(false), beside = scaleWith(true);
     const scale = beside > under * 1.02 ? beside : under;
