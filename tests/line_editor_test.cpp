@@ -1,6 +1,7 @@
 // The one-line editor: its keys in insert and overwrite mode, its cursor and its exits.
 #include "console/cells.h"
 #include "console/display_mode.h"
+#include "platform/attention.h"
 #include "platform/video.h"
 #include "record_card/line_editor.h"
 #include "support/scenario.h"
@@ -210,6 +211,28 @@ TEST_F(LineEditor, HelpSoundAndRefusedKeys) {
     }
     EXPECT_EQ(buzz_ends, static_cast<int>(refused.size()));
     EXPECT_EQ(row(18, 14, 11), std::string(11, ' ')) << "the help box is gone again";
+}
+
+// While the editor waits for a key, the pupil's attention is on its field, also once the
+// editor's help has come and gone; when it returns, on nothing.
+TEST_F(LineEditor, AttentionIsOnTheFieldWhileItIsEdited) {
+    std::vector<Attention> at_keys;
+    scripted_set_wait_hook([&] {
+        if (scripted_cursor_shape() != cursor_hidden) {
+            at_keys.push_back(attention_now());
+        }
+    });
+    char buffer[15] = "";
+    ui_mode = 10;
+    EXPECT_EQ(edit(buffer, 7, {'A', extended_key(scan_f1), ' ', 'B', enter}), 0);
+    ASSERT_FALSE(at_keys.empty());
+    for (const Attention& a : at_keys) {
+        EXPECT_EQ(a.kind, attention_field);
+        EXPECT_EQ(a.row, 18);
+        EXPECT_EQ(a.column, 14);
+        EXPECT_EQ(a.width, 8);
+    }
+    EXPECT_EQ(attention_now().kind, attention_none);
 }
 
 TEST_F(LineEditor, EachCallStartsAfresh) {

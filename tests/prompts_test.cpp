@@ -2,6 +2,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "platform/click_zones.h"
 #include "support/scenario.h"
 #include "ui/data_files.h"
 #include "ui/help.h"
@@ -39,6 +40,38 @@ TEST_F(Prompts, YesOrNo) {
         EXPECT_EQ(row(24), std::string(80, ' '));
         EXPECT_EQ(row(0), std::string(80, ' '));
     }
+}
+
+// The instruction's words for each answer answer when clicked or tapped: "O ou o pour OUI" in
+// columns 22-36, "N ou n ou Échappe pour NON" in columns 45-70; the rest of the row types
+// nothing (the n after it then answers). The click comes after a refused key, once the prompt
+// is up: one before it goes with the type-ahead.
+TEST_F(Prompts, TheInstructionsAnswerWordsAreTheirKeys) {
+    struct Case {
+        int row, column;
+        int key;
+        int answer;
+    };
+    const Case cases[] = {
+        {24, 22, 'O', answer_yes}, {24, 36, 'O', answer_yes}, {24, 45, 'N', answer_no},
+        {24, 70, 'N', answer_no},  {24, 21, -1, answer_no},   {24, 40, -1, answer_no},
+        {24, 71, -1, answer_no},   {12, 35, -1, answer_no},   {23, 30, -1, answer_no},
+    };
+    for (const Case& c : cases) {
+        scripted_reset();
+        scripted_key('x');
+        scripted_pointer(c.row, c.column);
+        scripted_key('n');
+        int answer = -1;
+        on_screen([&] { answer = confirm_yes_no(1); });
+        EXPECT_EQ(scripted_last_pointer_key(), c.key) << c.row << "," << c.column;
+        EXPECT_EQ(answer, c.answer) << c.row << "," << c.column;
+        EXPECT_EQ(scripted_keys_left(), c.key < 0 ? 0 : 1) << c.row << "," << c.column;
+        EXPECT_EQ(click_zone_key(24, 22, pointer_press), -1) << "no zone once answered";
+    }
+    on_screen([] { confirm_yes_no(0); });
+    EXPECT_EQ(row(24, 22, 15), "O ou o pour OUI") << "the words the zones stand on";
+    EXPECT_EQ(row(24, 45, 26), cp437("N ou n ou Échappe pour NON"));
 }
 
 TEST_F(Prompts, RejectedKeysBuzz) {

@@ -1,5 +1,6 @@
 // Start-up, the command line, the configuration file and the one orderly exit.
 #include "console/display_mode.h"
+#include "platform/keyboard.h"
 #include "platform/scripted/scripted.h"
 #include "quiz_support.h"
 #include "support/scenario.h"
@@ -183,6 +184,75 @@ TEST_F(StartUp, PlatformsNameFillsTheCardCutToItsWidths) {
     })) << "the main menu's title screen shows the names, 11 and 8 characters wide";
     EXPECT_EQ(student_name, cp437("XDupré-Lajo"));
     EXPECT_EQ(student_first_name, cp437("Marie-Lé"));
+}
+
+// Where the program may be ended without its exit (the page), the mode a key chose is in the
+// file before any quit: the runs below end with their script, never through the exit. The
+// terminal keeps the mode for its exit.
+TEST_F(StartUp, ModeChangesAreKeptAtOnceWhereTheExitCanBeSkipped) {
+    constexpr int f2 = extended_key(scan_f2);
+    constexpr int f3 = extended_key(scan_f3);
+    constexpr int f5 = extended_key(scan_f5);
+    constexpr int f6 = extended_key(scan_f6);
+    constexpr int f8 = extended_key(scan_f6 + 2);
+    struct Case {
+        const char* name;
+        bool skippable;
+        std::vector<int> keys; // after the About box
+        const char* kept;      // nullptr: no file
+    };
+    const Case cases[] = {
+        {"F3", true, {f3}, "N"},
+        {"F3 twice", true, {f3, f3}, " "},
+        {"F2", true, {f2}, "C"},
+        {"F2 in a prompt", true, {27, f2}, "C"},
+        {"F2 in the line editor", true, {f8, f6, f2}, "C"},
+        {"F3 on the record card", true, {f8, f3}, "N"},
+        {"L to the LCD palette keeps the mode", true, {'L'}, nullptr},
+        {"L out of the LCD palette", true, {'l', 'L'}, "N"},
+        {"F3 and F2 in the terminal", false, {f3, f2, f5}, nullptr},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        scripted_set_exit_can_be_skipped(c.skippable);
+        bool patience_seen = false;
+        scripted_set_wait_hook([&] {
+            patience_seen = patience_seen || row(24).find("Patience") != std::string::npos;
+        });
+        scripted_key(' ');
+        type_keys(c.keys);
+        EXPECT_EQ(run_program(), -1) << c.name << ": the script ran out, the program never quit";
+        if (c.kept == nullptr) {
+            EXPECT_FALSE(file_exists("KORVANE.CFG")) << c.name;
+        } else {
+            EXPECT_EQ(read_file("KORVANE.CFG"), c.kept) << c.name;
+        }
+        EXPECT_FALSE(patience_seen) << c.name << ": a key's write shows no notice";
+        EXPECT_EQ(other_files().count("KORVANE.CFG.tmp"), 0u) << c.name;
+    }
+}
+
+// A write that fails at once shows nothing then; the exit writes again and shows the failure.
+TEST_F(StartUp, AModeKeptAtOnceThatCannotBeWrittenIsLeftToTheExit) {
+    std::filesystem::create_directory(path("KORVANE.CFG"));
+    scripted_set_exit_can_be_skipped(true);
+    int notices = 0;
+    bool shown = false;
+    scripted_set_wait_hook([&] {
+        const bool now = row(12).find("Probl") != std::string::npos;
+        notices += now && !shown;
+        shown = now;
+    });
+    scripted_key(' ');
+    scripted_extended(scan_f3);
+    scripted_key(27);
+    scripted_key('O');
+    scripted_key(' ');
+    EXPECT_EQ(run_program({"c"}), 0);
+    EXPECT_EQ(scripted_keys_left(), 0) << "only the exit's notice waited for Space";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(other_files(), std::set<std::string>{"KORVANE.CFG"}) << "no temporary file";
 }
 
 TEST_F(StartUp, CtrlBreakQuitsInTheOrderlyWay) {

@@ -43,6 +43,9 @@ function barColours() {
 async function newPage(browser) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(paintWatch);
+  // The next run starts with a test still going: the page's question before leaving it is
+  // answered yes.
+  page.on('dialog', dialog => dialog.accept());
   return page;
 }
 

@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "platform/video.h"
 #include "ui/common_keys.h"
 #include "ui/help.h"
@@ -149,8 +150,11 @@ int edit_line(int row, int column, char* buffer, int last) {
     int result = still_editing;
     while (result == still_editing) {
         draw_field(row, column, buffer, last, edit.cursor);
+        // Before every key: the editor's help may have held the pupil's attention meanwhile.
+        attention_set(attention_field, row, column, last + 1);
         result = edit_with_key(edit, read_key());
     }
     video_set_cursor_shape(cursor_hidden);
+    attention_clear();
     return result;
 }

@@ -32,9 +32,10 @@ void read_config() {
     }
 }
 
-// A quit must never leave the configuration half written: the files service's mode "w" puts
-// the letters whole into a temporary file, which then replaces KORVANE.CFG in one step.
-void write_config() {
+namespace {
+
+// config_letters from the mode to save; false for a mode that has no letters.
+bool set_config_letters() {
     const char* letters = nullptr;
     switch (mode_to_save()) {
     case mode_monochrome_quiet:
@@ -50,11 +51,33 @@ void write_config() {
         letters = " ";
         break;
     default:
-        break;
+        return false;
     }
-    if (letters != nullptr) {
-        std::strcpy(config_letters, letters);
-    }
+    std::strcpy(config_letters, letters);
+    return true;
+}
+
+} // namespace
+
+// A quit must never leave the configuration half written: the files service's mode "w" puts
+// the letters whole into a temporary file, which then replaces KORVANE.CFG in one step.
+void write_config() {
+    set_config_letters();
     show_patience();
     write_text_file(config_letters, config_file_name, "w", config_folder);
+}
+
+// No notice: the key that changed the mode goes on at once. A write that fails here is tried
+// again by the exit, which shows the failure.
+void write_config_at_once() {
+    char before[sizeof config_letters];
+    std::strcpy(before, config_letters);
+    if (!set_config_letters() || std::strcmp(before, config_letters) == 0) {
+        return;
+    }
+    const int handle = file_open(config_file_name, "w", config_folder);
+    if (handle >= 0) {
+        file_write_bytes(handle, config_letters, static_cast<int>(std::strlen(config_letters)));
+        file_close(handle);
+    }
 }

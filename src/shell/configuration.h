@@ -3,3 +3,6 @@
 
 void read_config();
 void write_config();
+// The mode written as soon as a key changes it, where the program may be ended without its
+// exit: without the exit's notice, and only when it differs from what the file was last given.
+void write_config_at_once();

@@ -3,10 +3,13 @@
 #include "console/display_mode.h"
 #include "console/output.h"
 #include "console/sounds.h"
+#include "platform/program_exit.h"
 #include "quiz/test_run.h"
 #include "record_card/record_card.h"
+#include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "ui/common_keys.h"
 #include "ui/data_files.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
@@ -15,6 +18,7 @@
 void connect_layers() {
     install_quit_program(leave_program);
     install_writing_notice_wait(wait_for_space);
+    install_mode_keeper(exit_can_be_skipped() ? write_config_at_once : nullptr);
 }
 
 void reset_program_state() {

@@ -137,6 +137,7 @@ SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int
     case scan_f3:
         toggle_colour();
         apply_palette();
+        keep_mode_change();
         return {scheme_redraw, 0};
     case scan_f4:
         show_help(about_page);
@@ -198,6 +199,7 @@ SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {
     click_zones_clear();
     if (key.is('L') || key.is('l')) {
         cycle_lcd_palette();
+        keep_mode_change();
         return {scheme_redraw, 0};
     }
     if (key.is(key_escape)) {

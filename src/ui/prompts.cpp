@@ -6,10 +6,18 @@
 #include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/click_zones.h"
 #include "ui/answer_box.h"
 #include "ui/common_keys.h"
 
+#include <cstring>
+
 namespace {
+
+constexpr const char* yes_no_instruction =
+    "Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON"_cp;
+constexpr const char* yes_words = "O ou o pour OUI"_cp;
+constexpr const char* no_words = "N ou n ou Échappe pour NON"_cp;
 
 void clear_status_rows() {
     fill_span(0, 0, 80, blank, attr_text);
@@ -24,6 +32,21 @@ bool prompt_common_key(Key key) {
         buzz();
     }
     return common == CommonKey::leave;
+}
+
+// The instruction's words for each answer are that answer's key for a click or a tap (where the
+// pupil has no keyboard, or reaches for the mouse).
+void declare_word_zone(const char* words, int key) {
+    const char* found = std::strstr(yes_no_instruction, words);
+    const int first = 40 - static_cast<int>(std::strlen(yes_no_instruction)) / 2 +
+                      static_cast<int>(found - yes_no_instruction);
+    click_zone_add(24, first, 24, first + static_cast<int>(std::strlen(words)) - 1, key);
+}
+
+void declare_answer_word_zones() {
+    click_zones_clear();
+    declare_word_zone(yes_words, 'O');
+    declare_word_zone(no_words, 'N');
 }
 
 } // namespace
@@ -44,7 +67,8 @@ void wait_for_space() {
 int confirm_yes_no(int kind) {
     flush_keyboard();
     clear_status_rows();
-    put_centred(24, "Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON"_cp, attr_text);
+    put_centred(24, yes_no_instruction, attr_text);
+    declare_answer_word_zones();
     if (kind == 0) {
         put_boxed_text(12, 29, "Retourner au Système ?"_cp, attr_alert);
     } else {
@@ -59,6 +83,7 @@ int confirm_yes_no(int kind) {
             answer = answer_no;
         }
     }
+    click_zones_clear();
     fill_span(24, 0, 80, blank, attr_text);
     return answer;
 }

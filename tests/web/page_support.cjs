@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { KnownDevices } = puppeteer;
 
 const SOURCE_DIR = process.env.KORVANE_SOURCE_DIR || path.resolve(__dirname, '../..');
 const PAGE_DIR = process.env.KORVANE_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
@@ -52,10 +53,12 @@ async function launch(extraArgs = []) {
 }
 
 // A page of the program with its error watch; Date frozen at the given instant, so that the
-// menu's date and the program's seed are known.
-async function openPage(browser, base, { query = 'noprint=1&noblink=1', date } = {}) {
+// menu's date and the program's seed are known. On a device (a name of puppeteer's
+// KnownDevices) the page has its viewport and touch events; before(page) runs ahead of the load.
+async function openPage(browser, base, { query = 'noprint=1&noblink=1', date, device, before } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 700 });
+  if (device) await page.emulate(KnownDevices[device]);
+  else await page.setViewport({ width: 1000, height: 700 });
   const errors = [];
   page.on('pageerror', e => errors.push('page error: ' + e.message));
   page.on('console', m => { if (m.type() === 'error') errors.push('console error: ' + m.text()); });
@@ -70,6 +73,7 @@ async function openPage(browser, base, { query = 'noprint=1&noblink=1', date } =
       };
     }, date);
   }
+  if (before) await before(page);
   await page.goto(base + 'index.html' + (query ? '?' + query : ''));
   return { page, errors };
 }

@@ -22,7 +22,8 @@ struct SpeakerEvent {
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
 // seconds at 0, the printer ready, an empty environment, the program's file "korvane" in the
-// current folder, a configured data folder that does not exist, and no click zones.
+// current folder, a configured data folder that does not exist, no click zones, and an exit
+// that runs at every end (as in the terminal).
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
@@ -30,6 +31,8 @@ void scripted_reset();
 void scripted_set_environment(const char* name, const char* value);
 void scripted_set_program_file(const std::string& path);
 void scripted_set_configured_data_folder(const std::string& path);
+// Whether the program may be ended without its exit, as a page in the browser may.
+void scripted_set_exit_can_be_skipped(bool skipped);
 
 // Keys, in script order. scripted_key types a byte when the program asks for one: a blocking
 // read or a poll sees it at once, and a flush of the type-ahead does not drop it. scripted_key_at

@@ -47,6 +47,7 @@ void scripted_reset() {
     scripted.program_file =
         std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/korvane";
     scripted.configured_data_folder = "/nonexistent/korvane-data";
+    scripted.exit_can_be_skipped = false;
 }
 
 void scripted_set_environment(const char* name, const char* value) {
@@ -55,6 +56,10 @@ void scripted_set_environment(const char* name, const char* value) {
     } else {
         scripted.environment[name] = value;
     }
+}
+
+void scripted_set_exit_can_be_skipped(bool skipped) {
+    scripted.exit_can_be_skipped = skipped;
 }
 
 void scripted_set_program_file(const std::string& path) {

@@ -293,3 +293,7 @@ void run_memory_report() {
 void program_exit(int status) {
     throw ScriptedExit{status};
 }
+
+bool exit_can_be_skipped() {
+    return scripted.exit_can_be_skipped;
+}

@@ -51,6 +51,7 @@ struct ScriptedState {
     std::map<std::string, std::string> environment;
     std::string program_file;
     std::string configured_data_folder;
+    bool exit_can_be_skipped;
 };
 
 extern ScriptedState scripted;

@@ -145,6 +145,7 @@ bool web_wait(double milliseconds, bool wake_on_key) {
             last_paint_ms = now;
         }
     }
+    web_tell_attention(milliseconds < 0 && wake_on_key);
     last_yield_ms = now;
     return js_wait(milliseconds, wake_on_key ? 1 : 0) != 0;
 }

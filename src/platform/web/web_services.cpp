@@ -90,6 +90,11 @@ void run_memory_report() {
     js_memory_report();
 }
 
+// The browser closes or reloads the page whenever the user asks, and the program never knows.
+bool exit_can_be_skipped() {
+    return true;
+}
+
 void program_exit(int status) {
     video_give_back();
     speaker_stop();

@@ -19,3 +19,6 @@ bool web_present();
 bool web_wait(double milliseconds, bool wake_on_key);
 // Breaks typed since the last look run the break handler here.
 void web_check_breaks();
+// Tells the page where the pupil's attention is, when it moved or when the program now waits
+// for a key with none on its way (web_attention.cpp).
+void web_tell_attention(bool waiting_for_key);

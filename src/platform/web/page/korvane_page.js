@@ -126,17 +126,39 @@ var KorvanePage = (function () {
     if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
   }
 
-  // The largest scale that fits the window and makes each pixel of the screen a whole number
-  // of the display's pixels (on a display at 125 % too), unless that loses more than 30 %
-  // of the size: then all the room, its pixels still sharp (pixelated), a few a pixel wider.
+  // The largest scale at which the screen and the key row fit in what the pupil sees: the
+  // visual viewport at the page's own zoom (a pinch zoom leaves the screen as it is; an
+  // on-screen keyboard takes its room from it), with the key row under the screen or, where
+  // that gives a larger screen (a phone held sideways), beside it. Each pixel of the screen is
+  // a whole number of the display's pixels (on a display at 125 % too), unless that loses more
+  // than 30 % of the size (10 % on a dense display, a phone's or a tablet's, whose pixels are
+  // too small for one more here and there to show): then all the room, its pixels still sharp
+  // (pixelated), a few a pixel wider.
+  const PAD = 8;
   function fit() {
     if (!canvas) return;
+    const view = window.visualViewport;
+    const client = document.documentElement.clientWidth;
+    const width = view ? Math.min(client, view.width * view.scale) : client;
+    const height = view ? view.height * view.scale : window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
-    const room = Math.max(0.3, Math.min((window.innerWidth - 16) / 720, (window.innerHeight - 150) / 400));
-    const whole = Math.floor(room * dpr) / dpr;
-    const scale = whole >= 0.7 * room ? whole : room;
-    canvas.style.width = (720 * scale) + 'px';
-    canvas.style.height = (400 * scale) + 'px';
+    const main = $('korvane-main'), frame = $('korvane-frame'), keys = $('korvane-keys');
+    const scaleWith = beside => {
+      main.classList.toggle('korvane-side', beside);
+      const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
+      // What stands beside or under the screen, whatever the screen's size.
+      const across = beside ? k.width + parseFloat(getComputedStyle(main).columnGap) : 0;
+      const down = beside ? 0 : k.bottom - f.bottom;
+      const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
+        (height - 2 * PAD - down) / 400));
+      const whole = Math.floor(room * dpr) / dpr;
+      return whole >= (dpr >= 2 ? 0.9 : 0.7) * room ? whole : room;
+    };
+    const under = scaleWith(false), beside = scaleWith(true);
+    const scale = beside > under * 1.02 ? beside : under;
+    main.classList.toggle('korvane-side', scale !== under);
+    canvas.style.width = Math.floor(720 * scale) + 'px';
+    canvas.style.height = Math.floor(400 * scale) + 'px';
     placeCursor();
   }
 
@@ -173,8 +195,10 @@ var KorvanePage = (function () {
     return FROM_UNICODE.get(chars[0]) ?? null;
   }
 
-  function queue(event) {
-    events.push(event);
+  // Several events go in together before the program wakes: it then answers them all before it
+  // next waits for one.
+  function queue(...list) {
+    events.push(...list);
     if (wakeOnEvent) wakeOnEvent();
   }
 
@@ -365,6 +389,10 @@ var KorvanePage = (function () {
   // The configuration is written into a temporary file beside it, KORVANE.CFG and a suffix.
   const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.');
   let filesDirty = false, syncing = false, lastSheet = null;
+  // The storage keeps a file only when its time has changed since the last sync: each write
+  // is given a time after every other, so that two writes in one millisecond (or under a
+  // clock held still) are both kept.
+  let lastWriteTime = 0;
 
   // The program's folder lives in IndexedDB; the data files are laid into it at each start.
   function mountFiles() {
@@ -377,6 +405,11 @@ var KorvanePage = (function () {
       }
       FS.chdir(HOME);
       for (const listener of filesReadyListeners) listener(HOME);
+      for (const name of FS.readdir(HOME)) {
+        if (name !== '.' && name !== '..') {
+          lastWriteTime = Math.max(lastWriteTime, FS.stat(HOME + '/' + name).mtime.getTime());
+        }
+      }
       watchWrites();
       lastSheet = newestSheet();
       showSheetLink();
@@ -390,6 +423,8 @@ var KorvanePage = (function () {
       const writing = (stream.flags & 3) !== 0;
       const result = close.apply(this, arguments);
       if (writing) {
+        lastWriteTime = Math.max(Date.now(), lastWriteTime + 1);
+        stream.node.timestamp = lastWriteTime;
         filesDirty = true;
         const name = stream.path.split('/').pop();
         if (isSheet(name)) { lastSheet = name; showSheetLink(); }
@@ -510,6 +545,7 @@ var KorvanePage = (function () {
     cursorBox = $('korvane-cursor');
     fit();
     window.addEventListener('resize', fit);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
     // A change of zoom or of display changes the device pixel ratio without a resize.
     const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
       .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
@@ -526,11 +562,12 @@ var KorvanePage = (function () {
     setInterval(blinkTick, 267);
   }
 
-  // What the program tells of the pupil's progress (platform/progress.h), passed on to each
-  // part of the page that listens.
+  // What the program tells of the pupil's progress (platform/progress.h) and of where the
+  // pupil's attention is (platform/attention.h), passed on to each part of the page that listens.
   const progressListeners = [];
   // The pupil's name as a learning platform knows it: empty without one.
   let pupil = { name: '', firstName: '' };
+  const attentionListeners = [];
 
   const page = {
     // Called by the program.
@@ -546,6 +583,16 @@ var KorvanePage = (function () {
     onFileWritten: listener => fileWrittenListeners.push(listener),
     onEnd: listener => endListeners.push(listener),
     setPupilName(name, firstName) { pupil = { name: String(name), firstName: String(firstName) }; },
+    attention(kind, row, column, width, waiting) {
+      for (const listener of attentionListeners) listener(kind, row, column, width, waiting);
+    },
+    onAttention: listener => attentionListeners.push(listener),
+    // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
+    typeKeys(keys) {
+      startAudio();
+      if (keys.length) queue(...keys);
+    },
+    cp437Byte: ch => FROM_UNICODE.get(ch) ?? -1,
     takeEvent: () => (events.length ? events.shift() : -1),
     present(ptr, row, column, shape) {
       cellsPtr = ptr;
@@ -562,6 +609,7 @@ var KorvanePage = (function () {
       paint(true);
     }),
     lastPaint: 0, lastKeyTime: 0,
+    filesSaved: () => !filesDirty && !syncing,
     rowText: r => toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))),
     screenText() {
       const lines = [];

@@ -1,0 +1,67 @@
+// What the page's touch tests share: a phone or a tablet emulated (its viewport, touch events),
+// taps on the screen's cells and on the key row's buttons, an on-screen keyboard's typing into
+// the text field, and a count of the key events the page has seen.
+'use strict';
+const { KnownDevices } = require('puppeteer-core');
+const { screenText } = require('./page_support.cjs');
+
+// Before the page's own scripts: every keydown the page will ever see is counted.
+async function countKeyEvents(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.korvaneKeyEvents = 0;
+    window.addEventListener('keydown', () => { window.korvaneKeyEvents++; }, true);
+  });
+}
+
+const emulate = (page, device) => page.emulate(KnownDevices[device]);
+
+async function tapAt(page, box, x, y) {
+  await page.touchscreen.tap(box.x + x, box.y + y);
+}
+
+// The centre of a cell of the screen.
+async function tapCell(page, row, column) {
+  const box = await (await page.$('#korvane-screen')).boundingBox();
+  await tapAt(page, box, (column + 0.5) * box.width / 80, (row + 0.5) * box.height / 25);
+}
+
+// A button of the key row, by the key it types.
+async function tapKey(page, code) {
+  const box = await (await page.$(`#korvane-keys button[data-key="${code}"]`)).boundingBox();
+  await tapAt(page, box, box.width / 2, box.height / 2);
+}
+
+// What an on-screen keyboard sends to the focused text field: plain text inserted, or a word
+// composed (each step of the composition, then its commit).
+async function insertText(page, text) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+async function compose(page, steps) {
+  const cdp = await page.createCDPSession();
+  for (const text of steps) {
+    await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length,
+      selectionEnd: text.length });
+  }
+  await cdp.send('Input.insertText', { text: steps[steps.length - 1] });
+  await cdp.detach();
+}
+
+const fieldState = page => page.evaluate(() => KorvaneTouch.state());
+const row = async (page, r) => (await screenText(page)).split('\n')[r];
+
+// Where the canvas and the key row stand in the visual viewport (CSS pixels).
+function layout(page) {
+  return page.evaluate(() => {
+    const rect = id => document.getElementById(id).getBoundingClientRect().toJSON();
+    const v = window.visualViewport;
+    return { canvas: rect('korvane-screen'), keys: rect('korvane-keys'),
+      view: { left: v.offsetLeft, top: v.offsetTop, width: v.width, height: v.height, scale: v.scale },
+      scroll: { x: window.scrollX, y: window.scrollY }, dpr: window.devicePixelRatio };
+  });
+}
+
+module.exports = { countKeyEvents, emulate, tapCell, tapKey, insertText, compose, fieldState, row,
+  layout, KnownDevices };
