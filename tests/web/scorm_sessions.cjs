@@ -163,9 +163,13 @@ function defineSessions(test, browserName) {
       await page.keyboard.press('3');
     }
     await nextQuestion(frame, previous);
-    // The platform closes the package as it does, by taking its frame elsewhere.
+    // The platform closes the package as it does, by taking its frame elsewhere. In the middle
+    // of a test the page asks first; the pupil leaves all the same.
+    const asked = [];
+    page.on('dialog', dialog => { asked.push(dialog.type()); dialog.accept(); });
     await page.evaluate(() => { document.getElementById('sco').src = 'about:blank'; });
     await page.waitForFunction(() => window.platformEvents.finish > 0, { polling: 5 });
+    assert.deepStrictEqual(asked, ['beforeunload'], 'the pupil is asked once before leaving a test');
     const model = await dataModel(page);
     assert.deepStrictEqual([model.core.lesson_status, model.core.score.raw,
       interactionsOf(model).length], ['incomplete', '', 2], 'no score from an unfinished test');
