@@ -30,7 +30,8 @@ async function assertFitted(page, what) {
 }
 
 // The page refits on the resize that follows a change of device; it has once the screen fits
-// at the page's own zoom (a browser zooms out, meanwhile, over a page too wide for it).
+// at the page's own zoom (a browser zooms out, meanwhile, over a page too wide for it) and takes
+// most of the room one way or the other (the screen of before may fit the new room, smaller).
 async function rotate(page, device) {
   await emulate(page, device);
   await page.waitForFunction(() => {
@@ -38,7 +39,8 @@ async function rotate(page, device) {
     const k = document.getElementById('korvane-keys').getBoundingClientRect();
     const v = window.visualViewport;
     return Math.abs(v.scale - 1) < 0.01 && c.right <= v.width + 0.5 &&
-      c.bottom <= v.height + 0.5 && k.right <= v.width + 0.5 && k.bottom <= v.height + 0.5;
+      c.bottom <= v.height + 0.5 && k.right <= v.width + 0.5 && k.bottom <= v.height + 0.5 &&
+      (c.width >= 0.6 * v.width || c.height >= 0.6 * v.height);
   }, { polling: 5, timeout: 5000 });
 }
 
