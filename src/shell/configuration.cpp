@@ -32,6 +32,10 @@ void read_config() {
     }
 }
 
+void remove_config_leftovers() {
+    file_remove_leftovers(config_file_name, config_folder);
+}
+
 // A quit must never leave the configuration half written: the files service's mode "w" puts
 // the letters whole into a temporary file, which then replaces KORVANE.CFG in one step.
 void write_config() {

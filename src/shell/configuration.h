@@ -3,3 +3,5 @@
 
 void read_config();
 void write_config();
+// Removes the temporary files that quits killed while they wrote KORVANE.CFG left beside it.
+void remove_config_leftovers();

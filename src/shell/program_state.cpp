@@ -14,7 +14,7 @@
 
 void connect_layers() {
     install_quit_program(leave_program);
-    install_writing_notice_wait(wait_for_space);
+    install_writing_notice_wait(wait_for_space_after_notice);
 }
 
 void reset_program_state() {

@@ -28,12 +28,15 @@ int start_row = 0;
 namespace {
 
 void ctrl_break_handler();
-void print_usage_text();
+void print_usage_text(void (*write)(const char*));
 [[noreturn]] void show_usage();
 
 // Status of a run that Ctrl-C ended before the screen was taken over, as a shell reports an
 // interrupted command.
 constexpr int interrupted_status = 130;
+// Status of a run whose usage text or version did not reach its output (a full disk, a
+// closed file).
+constexpr int output_failed_status = 7;
 
 bool screen_taken = false;
 bool quitting = false;
@@ -76,17 +79,27 @@ void ctrl_break_handler() {
     quit_program();
 }
 
-// The usage text (lines 14 to 24 of the Guide); show_usage then ends with status 2.
-void print_usage_text() {
+// The usage text (lines 14 to 24 of the Guide): asked for, on the ordinary output; after a
+// bad command line, on the error output, and show_usage then ends with status 2.
+void print_usage_text(void (*write)(const char*)) {
     for (int i = 13; i <= 23; ++i) {
-        console_write(guide_lines[i]);
-        console_write("\r\n");
+        write(guide_lines[i]);
+        write("\r\n");
     }
 }
 
 void show_usage() {
-    print_usage_text();
+    print_usage_text(console_write_error);
     program_exit(2);
+}
+
+// What was asked for must have reached its reader; if not, the run failed, and says so.
+[[noreturn]] void end_after_output(int status) {
+    if (console_output_failed()) {
+        console_report_output_failure();
+        program_exit(output_failed_status);
+    }
+    program_exit(status);
 }
 
 } // namespace
@@ -102,7 +115,7 @@ void program_main(int argc, char** argv) {
     // The version needs no data file and no device.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         console_write("korvane " KORVANE_VERSION "\n");
-        program_exit(0);
+        end_after_output(0);
     }
     connect_layers();
     platform_start();
@@ -115,13 +128,14 @@ void program_main(int argc, char** argv) {
             use_monochrome_for_this_run();
         }
     } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        print_usage_text();
-        program_exit(0);
+        print_usage_text(console_write);
+        end_after_output(0);
     } else if (argc == 2) {
         take_mode_from(argv[1]);
     } else {
         show_usage();
     }
+    remove_config_leftovers();
     start_row = console_cursor_row();
     video_save_screen(saved_screen);
     set_video_mode();

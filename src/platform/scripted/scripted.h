@@ -82,6 +82,10 @@ const std::string& scripted_printed(); // bytes of finished printouts and the op
 int scripted_printouts_finished();
 int scripted_printouts_cancelled();
 const std::string& scripted_console(); // code page 437 bytes written to the console
+const std::string& scripted_errors();  // and those written to the error output
+// From now on nothing written to the console's ordinary output reaches it: every write fails
+// with error (ENOSPC...), as to a full disk. Cleared by scripted_reset.
+void scripted_fail_console_output(int error);
 int scripted_memory_reports();
 // What the progress service was told, in order: "started 2 75", "ended".
 const std::vector<std::string>& scripted_progress();

@@ -94,7 +94,25 @@ void console_write(const char* text) {
 }
 
 void console_write_bytes(const char* bytes, int count) {
+    if (scripted.console_error != 0) {
+        scripted.console_failed = true;
+        return;
+    }
     scripted.console.append(bytes, count);
+}
+
+void console_write_error(const char* text) {
+    scripted.errors += text;
+}
+
+bool console_output_failed() {
+    return scripted.console_failed;
+}
+
+void console_report_output_failure() {
+    scripted.errors += "korvane : erreur d'\x82"
+                       "criture : " +
+                       std::to_string(scripted.console_error) + "\n";
 }
 
 int console_cursor_row() {

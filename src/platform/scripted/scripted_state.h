@@ -39,6 +39,9 @@ struct ScriptedState {
     int printouts_finished;
     int printouts_cancelled;
     std::string console;
+    std::string errors;
+    int console_error; // the ordinary output fails with it (0: it does not)
+    bool console_failed;
     int console_row;
     int memory_reports;
     std::vector<std::string> progress;

@@ -371,25 +371,33 @@ const char* term_name() {
 
 bool screen_take_over() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        console_write_utf8("KORVANE a besoin d'un terminal : lancez-le sans rediriger son "
-                           "entrée ni sa sortie.\n");
+        console_write_error_utf8("KORVANE a besoin d'un terminal : lancez-le sans rediriger son "
+                                 "entrée ni sa sortie.\n");
         return false;
     }
     const char* name = term_name();
     int error = 0;
     if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        console_write_utf8("Terminal inconnu (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
-                           "TERM=xterm-256color.\n");
+        // setupterm tells a hard-copy terminal (known, but printing on paper) by 1.
+        if (error == 1) {
+            console_write_error_utf8("Le terminal (TERM=");
+            console_write_error_utf8(name);
+            console_write_error_utf8(") imprime sur papier : lancez KORVANE dans un terminal à "
+                                     "écran, par exemple TERM=xterm-256color.\n");
+        } else {
+            console_write_error_utf8("Terminal inconnu (TERM=");
+            console_write_error_utf8(name);
+            console_write_error_utf8(") : donnez à TERM le nom d'un terminal connu, par "
+                                     "exemple TERM=xterm-256color.\n");
+        }
         return false;
     }
     if (capability("cup") == nullptr) {
         del_curterm(cur_term);
-        console_write_utf8("Le terminal (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
-                           "plein écran, par exemple TERM=xterm-256color.\n");
+        console_write_error_utf8("Le terminal (TERM=");
+        console_write_error_utf8(name);
+        console_write_error_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un "
+                                 "terminal plein écran, par exemple TERM=xterm-256color.\n");
         return false;
     }
     user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;

@@ -75,6 +75,18 @@ void console_write_bytes(const char* bytes, int count) {
     }
 }
 
+// The page shows every message in the same flow of lines.
+void console_write_error(const char* text) {
+    console_write(text);
+}
+
+// The page's lines always take what is written.
+bool console_output_failed() {
+    return false;
+}
+
+void console_report_output_failure() {}
+
 int console_cursor_row() {
     return 1;
 }
