@@ -123,6 +123,17 @@ TEST_F(StartUp, AskedForOutputThatFailsToBeWrittenIsAFailure) {
     }
 }
 
+TEST_F(StartUp, TerminalWindowForTheDesktopsMenu) {
+    // The program goes to a terminal window of its own, which needs no data file here; where
+    // none can be opened, it says so.
+    std::filesystem::remove(path("KORVANE.GDE"));
+    EXPECT_EQ(run_program({"--terminal"}), 8);
+    EXPECT_EQ(scripted_terminal_windows(), 1);
+    EXPECT_NE(scripted_errors().find("aucun terminal"), std::string::npos) << scripted_errors();
+    EXPECT_FALSE(scripted_screen_taken());
+    EXPECT_FALSE(file_exists("KORVANE.CFG"));
+}
+
 TEST_F(StartUp, MemoryReportEndsWithStatus6) {
     EXPECT_EQ(run_program({"m"}), 6);
     EXPECT_EQ(scripted_memory_reports(), 1);

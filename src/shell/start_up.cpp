@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_window.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
@@ -37,6 +38,8 @@ constexpr int interrupted_status = 130;
 // Status of a run whose usage text or version did not reach its output (a full disk, a
 // closed file).
 constexpr int output_failed_status = 7;
+// Status of a run with no terminal to draw on.
+constexpr int no_terminal_status = 8;
 
 bool screen_taken = false;
 bool quitting = false;
@@ -116,6 +119,14 @@ void program_main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         console_write("korvane " KORVANE_VERSION "\n");
         end_after_output(0);
+    }
+    // The desktop's menu starts the program this way: in a terminal window of its own, big
+    // enough for its screen, which runs it again without arguments.
+    if (argc == 2 && std::strcmp(argv[1], "--terminal") == 0) {
+        open_terminal_window();
+        console_write_error("KORVANE ne trouve aucun terminal où s'ouvrir : lancez-le depuis "
+                            "un terminal.\n"_cp);
+        program_exit(no_terminal_status);
     }
     connect_layers();
     platform_start();

@@ -87,6 +87,8 @@ const std::string& scripted_errors();  // and those written to the error output
 // with error (ENOSPC...), as to a full disk. Cleared by scripted_reset.
 void scripted_fail_console_output(int error);
 int scripted_memory_reports();
+// How often the program asked for a terminal window of its own (it never gets one here).
+int scripted_terminal_windows();
 // What the progress service was told, in order: "started 2 75", "ended".
 const std::vector<std::string>& scripted_progress();
 

@@ -35,6 +35,7 @@ void scripted_reset() {
     scripted.console_failed = false;
     scripted.console_row = 1;
     scripted.memory_reports = 0;
+    scripted.terminal_windows = 0;
     scripted.progress.clear();
     attention_clear();
     scripted.last_pointer_key = -1;
@@ -203,6 +204,9 @@ void scripted_fail_console_output(int error) {
 }
 int scripted_memory_reports() {
     return scripted.memory_reports;
+}
+int scripted_terminal_windows() {
+    return scripted.terminal_windows;
 }
 const std::vector<std::string>& scripted_progress() {
     return scripted.progress;

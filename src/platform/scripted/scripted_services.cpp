@@ -11,6 +11,7 @@
 #include "platform/program_exit.h"
 #include "platform/scripted/scripted_state.h"
 #include "platform/speaker.h"
+#include "platform/terminal_window.h"
 #include "platform/video.h"
 
 #include <cstring>
@@ -121,6 +122,11 @@ int console_cursor_row() {
 
 void console_place_cursor(int row, int column) {
     scripted.console += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// Terminal window: asked for, and none to be had.
+void open_terminal_window() {
+    ++scripted.terminal_windows;
 }
 
 // Keyboard. Ctrl-C in the script is Ctrl-Break: any keyboard query that meets it runs the

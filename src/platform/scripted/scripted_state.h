@@ -44,6 +44,7 @@ struct ScriptedState {
     bool console_failed;
     int console_row;
     int memory_reports;
+    int terminal_windows;
     std::vector<std::string> progress;
     int last_pointer_key;
     void (*break_handler)();

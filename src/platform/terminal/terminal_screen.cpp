@@ -189,6 +189,21 @@ void lay_out() {
     applied_shape = -1;
 }
 
+// A window opened for the program alone (it leads the terminal's session: the desktop's menu
+// or a launcher started the terminal to run it) that is too small for the screen is asked to
+// grow: VTE terminals, konsole and mlterm do; xterm, st, kitty and alacritty ignore it. A
+// terminal the user started a shell in is never resized.
+void ask_own_window_to_grow() {
+    if (fits || getsid(0) != getpid()) {
+        return;
+    }
+    char request[32];
+    std::snprintf(request, sizeof request, "\033[8;%d;%dt",
+                  terminal_rows > screen_rows ? terminal_rows : screen_rows,
+                  terminal_columns > screen_columns ? terminal_columns : screen_columns);
+    cell_writer_send(request);
+}
+
 // Terminals that understand DECSCUSR although their terminfo entry lacks Ss.
 const char* const decscusr_terminals[] = {"rxvt-unicode", "xterm-kitty", "kitty", "foot",
                                           "st-",          "alacritty",   "tmux"};
@@ -424,6 +439,7 @@ bool screen_take_over() {
         arm_fatal_restore();
     }
     lay_out();
+    ask_own_window_to_grow();
     dirty = true;
     // The first update goes out at the program's first pause, with no interval to wait, so
     // that the first screen is not held back.

@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/speaker.h"
+#include "platform/terminal_window.h"
 #include "platform/web/web_state.h"
 
 #include <cstring>
@@ -97,6 +98,9 @@ void console_place_cursor(int, int column) {
         js_console_column(column);
     }
 }
+
+// The page is the program's window.
+void open_terminal_window() {}
 
 void run_memory_report() {
     js_memory_report();
