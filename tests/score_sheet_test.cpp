@@ -8,6 +8,7 @@
 #include "record_card/score_sheet.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 #include "ui/key_bars.h"
 #include "ui/pupil.h"
@@ -397,6 +398,30 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
     EXPECT_EQ(split(added, "\r\n\r").size(), 18u) << "one whole sheet after the earlier one";
     EXPECT_NE(added.find("\tNom: Bruno"), std::string::npos) << added;
     EXPECT_EQ(added.find("Alice"), std::string::npos) << added;
+}
+
+TEST_F(ScoreSheet, SaveWaitsForTheFileWithItsNoticeUpAndEscapeGivesUp) {
+    // Another program holds the file (its save under way): this one waits, "Sauvegarde de la
+    // Fiche" still up, its other keys dropped, until Escape gives up with nothing written.
+    finished_test();
+    write_file("KORVANE.SCR", "earlier");
+    const HeldByAnotherProgram other(path("KORVANE.SCR"));
+    ASSERT_TRUE(other.holding());
+    int waits_seen = 0;
+    scripted_set_wait_hook([&] {
+        if (scripted_now_us() > 1100000 && row(12, 29, 22) == cp437("Sauvegarde de la Fiche")) {
+            ++waits_seen;
+        }
+    });
+    scripted_key_at(5000000, 'x');
+    scripted_key_at(after_output_us + 5000000, 27);
+    EXPECT_EQ(output(0), -2);
+    EXPECT_GT(waits_seen, 100) << "seconds of waiting, the notice up";
+    EXPECT_EQ(scripted_now_us() / 1000000, (after_output_us + 5000000) / 1000000)
+        << "until the Escape";
+    EXPECT_EQ(scripted_keys_left(), 0);
+    EXPECT_NE(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << "no writing notice";
+    EXPECT_EQ(read_file("KORVANE.SCR"), "earlier");
 }
 
 // The same on a real file system of a few pages that is full: mounted here when the tests run

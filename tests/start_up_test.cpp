@@ -1,16 +1,14 @@
 // Start-up, the command line, the configuration file and the one orderly exit.
 #include "console/display_mode.h"
 #include "platform/scripted/scripted.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -297,49 +295,6 @@ TEST_F(StartUp, TemporaryConfigurationNeverFollowsALink) {
     EXPECT_EQ(other_files(), (std::set<std::string>{"KORVANE.CFG", "KORVANE.CF$", "KORVANE.CFG.tmp",
                                                     "KORVANE.CFG~", "VICTIM"}));
 }
-
-// Holds a lock on a file from another process, as a running copy of the program holds the
-// temporary file it is writing, until the object goes.
-class HeldByAnotherProgram {
-  public:
-    explicit HeldByAnotherProgram(const std::string& path) {
-        if (pipe(ready_) != 0 || pipe(done_) != 0) {
-            return;
-        }
-        holder_ = fork();
-        if (holder_ == 0) {
-            close(done_[1]);
-            const int fd = open(path.c_str(), O_WRONLY);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const char locked = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'l' : 'x';
-            char ignored = 0;
-            if (write(ready_[1], &locked, 1) != 1 || read(done_[0], &ignored, 1) < 0) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        char locked = 0;
-        holding_ = read(ready_[0], &locked, 1) == 1 && locked == 'l';
-    }
-    ~HeldByAnotherProgram() {
-        close(done_[1]);
-        if (holder_ > 0) {
-            waitpid(holder_, nullptr, 0);
-        }
-        for (int fd : {ready_[0], ready_[1], done_[0]}) {
-            close(fd);
-        }
-    }
-    bool holding() const { return holding_; }
-
-  private:
-    int ready_[2] = {-1, -1};
-    int done_[2] = {-1, -1};
-    pid_t holder_ = -1;
-    bool holding_ = false;
-};
 
 TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
     // Quits killed as they wrote KORVANE.CFG left their temporary files; the next start removes

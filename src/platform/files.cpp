@@ -488,6 +488,10 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.fd = fd;
         file.unfinished = file.use == replacing;
         if (file.use == appending && take_append_turn(file) == file_turn_failed) {
+            if (file.fd >= 0) {
+                close(file.fd);
+                file.fd = -1;
+            }
             return -1;
         }
         return handle;

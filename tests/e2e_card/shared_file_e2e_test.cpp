@@ -141,6 +141,16 @@ TEST_F(SharedScoreFile, FailedSaveLeavesTheOtherPupilsSheet) {
     // Alice's sync is held for three seconds: Bruno's save comes in meanwhile.
     bruno_.keys("F9");
     ASSERT_NO_FATAL_FAILURE(bruno_.expect_screen("Sauvegarde de la Fiche", 12));
+    // Past his announcement Bruno's save has the file open too, and waits for Alice's with
+    // its notice still up.
+    const auto bruno_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!has_shared_file_open(bruno_) && std::chrono::steady_clock::now() < bruno_deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (has_shared_file_open(alice_)) {
+        EXPECT_NE(bruno_.screen()[12].find("Sauvegarde de la Fiche"), std::string::npos)
+            << bruno_.screen_text();
+    }
     ASSERT_NO_FATAL_FAILURE(alice_.expect_screen("Problèmes d'Écriture !", 12));
     ASSERT_NO_FATAL_FAILURE(bruno_.expect_screen("Fichier: KORVANE.SCR", 12));
     EXPECT_TRUE(bruno_.screen_text().find("Problèmes") == std::string::npos)
