@@ -138,10 +138,13 @@ struct StartCase {
     int status;
 };
 
-// A file missing from the current folder sends the program to the installed data, so the
-// missing files are taken away there.
+// Each fault is named on the error output, where the installed data has it and where a folder
+// set up by hand has it (that folder is the one used as long as it holds any data file).
 TEST_F(DataFiles, StartUpFaults) {
     const StartCase cases[] = {
+        {"KORVANE.GDE", nullptr, "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
+        {"KORVANE.AID", nullptr, "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
+        {"KORVANE.LCN", nullptr, "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
         {"install/share/korvane/KORVANE.GDE", nullptr, "\n\rFichier: KORVANE.GDE Absent !\n\r", 3},
         {"install/share/korvane/KORVANE.AID", nullptr, "\n\rFichier: KORVANE.AID Absent !\n\r", 3},
         {"install/share/korvane/KORVANE.LCN", nullptr, "\n\rFichier: KORVANE.LCN Absent !\n\r", 3},
@@ -164,7 +167,8 @@ TEST_F(DataFiles, StartUpFaults) {
             write_file(c.file, std::string(c.content) == "x\n" ? lines(152) : c.content);
         }
         EXPECT_EQ(run_program({"c"}), c.status) << c.file;
-        EXPECT_EQ(scripted_console(), c.message) << c.file;
+        EXPECT_EQ(scripted_errors(), c.message) << c.file;
+        EXPECT_EQ(scripted_console(), "") << c.file;
         EXPECT_FALSE(scripted_screen_taken()) << c.file;
         EXPECT_FALSE(file_exists("KORVANE.CFG")) << c.file;
         EXPECT_EQ(scripted_speaker().empty(), c.status == 4) << "a damaged file does not buzz";
@@ -173,8 +177,9 @@ TEST_F(DataFiles, StartUpFaults) {
 
 // Runs the program (with a command-line letter, so that the configuration is not read) in a
 // child process, so that an open that never returns cannot hold the test: the exit status, or
-// -1 when the child was still stuck after ten seconds; console gets what it wrote.
-int run_program_in_child(const std::function<int()>& run, std::string& console) {
+// -1 when the child was still stuck after ten seconds; errors gets what it wrote on the error
+// output.
+int run_program_in_child(const std::function<int()>& run, std::string& errors) {
     int channel[2];
     if (pipe(channel) != 0) {
         return -2;
@@ -184,7 +189,7 @@ int run_program_in_child(const std::function<int()>& run, std::string& console) 
         close(channel[0]);
         alarm(10);
         const int status = run();
-        const std::string& text = scripted_console();
+        const std::string& text = scripted_errors();
         if (write(channel[1], text.data(), text.size()) < 0) {
             _exit(99);
         }
@@ -194,7 +199,7 @@ int run_program_in_child(const std::function<int()>& run, std::string& console) 
     char bytes[256];
     for (ssize_t got = read(channel[0], bytes, sizeof bytes); got > 0;
          got = read(channel[0], bytes, sizeof bytes)) {
-        console.append(bytes, static_cast<size_t>(got));
+        errors.append(bytes, static_cast<size_t>(got));
     }
     close(channel[0]);
     int status = 0;
@@ -202,8 +207,8 @@ int run_program_in_child(const std::function<int()>& run, std::string& console) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// In the current folder such a file sends the program to the installed data; there it is
-// reported missing.
+// Such a file is missing, and named: in the installed data, and in a folder set up by hand
+// (whose other data files keep the program there).
 TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
     struct Case {
         const char* file;
@@ -215,8 +220,9 @@ TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
         {"KORVANE.GDE", "folder", true, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
         {"KORVANE.AID", "pipe", true, "\n\rFichier: KORVANE.AID Absent !\n\r"},
         {"KORVANE.LCN", "/dev/null", true, "\n\rFichier: KORVANE.LCN Absent !\n\r"},
-        {"KORVANE.AID", "pipe", false, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
-        {"KORVANE.LCN", "folder", false, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
+        {"KORVANE.AID", "pipe", false, "\n\rFichier: KORVANE.AID Absent !\n\r"},
+        {"KORVANE.LCN", "folder", false, "\n\rFichier: KORVANE.LCN Absent !\n\r"},
+        {"KORVANE.GDE", "/dev/null", false, "\n\rFichier: KORVANE.GDE Absent !\n\r"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -234,10 +240,10 @@ TEST_F(DataFiles, WhatIsNotARegularFileIsAbsent) {
         } else {
             std::filesystem::create_symlink(what, path(file));
         }
-        std::string console;
-        EXPECT_EQ(run_program_in_child([] { return run_program({"c"}); }, console), 3)
+        std::string errors;
+        EXPECT_EQ(run_program_in_child([] { return run_program({"c"}); }, errors), 3)
             << file << " as " << c.what;
-        EXPECT_EQ(console, c.message) << file << " as " << c.what;
+        EXPECT_EQ(errors, c.message) << file << " as " << c.what;
     }
 }
 
@@ -265,7 +271,7 @@ TEST_F(DataFiles, ReadErrorIsDamage) {
         scripted_reset();
         scripted_fail_file_reads(c.after_bytes, EIO);
         EXPECT_EQ(run_program({"c"}), 4) << c.after_bytes;
-        EXPECT_EQ(scripted_console(), c.message) << c.after_bytes;
+        EXPECT_EQ(scripted_errors(), c.message) << c.after_bytes;
         EXPECT_FALSE(scripted_screen_taken());
     }
 }

@@ -125,18 +125,33 @@ TEST_F(FileLookup, ConfigurationFolderFromTheEnvironment) {
     }
 }
 
-TEST_F(FileLookup, CurrentFolderWithoutAllThreeDataFilesIsNotUsed) {
-    install_data();
-    for (const char* name : {"KORVANE.GDE", "KORVANE.AID"}) {
-        fs::copy_file(path(std::string(installed) + name), path(name));
+TEST_F(FileLookup, FolderSetUpByHandIsUsedEvenWithAFileMissing) {
+    // A class folder that lost a data file says which one, rather than starting on the
+    // installed files with the class's KORVANE.CFG left unread.
+    const struct {
+        std::vector<std::string> present;
+        const char* missing; // the first one lacking
+    } cases[] = {
+        {{"KORVANE.GDE", "KORVANE.AID"}, "KORVANE.LCN"},
+        {{"KORVANE.GDE", "KORVANE.LCN"}, "KORVANE.AID"},
+        {{"KORVANE.AID", "KORVANE.LCN"}, "KORVANE.GDE"},
+        {{"KORVANE.LCN"}, "KORVANE.GDE"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        install_data();
+        for (const std::string& name : c.present) {
+            fs::copy_file(path(std::string(installed) + name), path(name));
+        }
+        write_file("KORVANE.CFG", "N");
+        scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
+        EXPECT_EQ(run_and_quit(), 3) << c.missing;
+        EXPECT_EQ(scripted_errors(), std::string("\n\rFichier: ") + c.missing + " Absent !\n\r");
+        EXPECT_FALSE(scripted_screen_taken()) << c.missing;
+        EXPECT_EQ(read_file("KORVANE.CFG"), "N");
+        EXPECT_FALSE(fs::exists(path("xdg"))) << c.missing;
     }
-    mark("KORVANE.GDE", "Guide incomplet");
-    write_file("KORVANE.CFG", "N");
-    scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
-    EXPECT_EQ(run_and_quit(), 11) << "the KORVANE.CFG here is not read";
-    EXPECT_NE(first_guide_line(), "Guide incomplet");
-    EXPECT_EQ(read_file("KORVANE.CFG"), "N");
-    EXPECT_EQ(read_file("xdg/korvane/KORVANE.CFG"), " ");
 }
 
 TEST_F(FileLookup, ConfiguredDataFolderWhenNoneIsBesideTheProgram) {
@@ -152,7 +167,7 @@ TEST_F(FileLookup, ConfiguredDataFolderWhenNoneIsBesideTheProgram) {
     install_data();
     fs::remove_all(path("install/share"));
     EXPECT_EQ(run_and_quit({"c"}), 3);
-    EXPECT_EQ(scripted_console(), "\n\rFichier: KORVANE.GDE Absent !\n\r");
+    EXPECT_EQ(scripted_errors(), "\n\rFichier: KORVANE.GDE Absent !\n\r");
 }
 
 TEST_F(FileLookup, ProgramFileCheckedByItsOwnName) {
@@ -174,7 +189,7 @@ TEST_F(FileLookup, ProgramFileCheckedByItsOwnName) {
         scripted_set_program_file(path(c.program));
         EXPECT_EQ(run_and_quit(), c.status) << c.program;
         if (c.status == 5) {
-            EXPECT_EQ(scripted_console(), "\n\rFichier: korvane Renomm\x82 !\n\r");
+            EXPECT_EQ(scripted_errors(), "\n\rFichier: korvane Renomm\x82 !\n\r");
         }
     }
 }
@@ -209,7 +224,8 @@ TEST_F(FileLookup, HelpAndVersion) {
         TearDown();
         SetUp();
         EXPECT_EQ(run_program(c.arguments), c.status) << c.arguments[0];
-        EXPECT_EQ(scripted_console(), usage_text()) << c.arguments[0];
+        EXPECT_EQ(scripted_errors(), usage_text()) << c.arguments[0];
+        EXPECT_EQ(scripted_console(), "") << c.arguments[0];
     }
 
     // The version needs no data file.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +195,116 @@ TEST_F(Files, WritesUnderWayAreUndoneForAFatalSignal) {
     for (const int handle : {replacing, appending, created}) {
         file_close(handle);
     }
+}
+
+// One byte from a pipe; 0 when none came.
+char receive(int fd) {
+    char byte = 0;
+    return read(fd, &byte, 1) == 1 ? byte : 0;
+}
+
+void send(int fd, char byte) {
+    if (write(fd, &byte, 1) != 1) {
+        _exit(80);
+    }
+}
+
+// Two programs appending to one file, in two processes: the second waits for the first's
+// close, and the first, if its text fails, takes back only its own bytes (or the file it
+// made), never what the second then writes.
+TEST_F(Files, ProgramsAppendingToOneFileTakeTurns) {
+    struct Case {
+        bool existed;
+        bool first_fails;
+        const char* after;
+    };
+    const Case cases[] = {
+        {true, false, "earlierfirstsecond"},
+        {true, true, "earliersecond"},
+        {false, false, "firstsecond"},
+        {false, true, "second"},
+    };
+    for (const Case& c : cases) {
+        scripted_reset();
+        std::remove(path("SHARED").c_str());
+        if (c.existed) {
+            write_file("SHARED", "earlier");
+        }
+        const int first = file_open("SHARED", "a");
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(file_take_turn(first), file_turn_taken);
+        ASSERT_EQ(file_write_bytes(first, "first", 5), 0);
+        int to_second[2];
+        int to_first[2];
+        ASSERT_EQ(pipe(to_second), 0);
+        ASSERT_EQ(pipe(to_first), 0);
+        const pid_t second = fork();
+        if (second == 0) {
+            const int handle = file_open("SHARED", "a");
+            send(to_first[1], handle < 0                                 ? 'x'
+                              : file_take_turn(handle) == file_turn_busy ? 'w'
+                                                                         : 'n');
+            if (receive(to_second[0]) != 'c' || file_take_turn(handle) != file_turn_taken ||
+                file_write_bytes(handle, "second", 6) != 0 || file_close(handle) != 0) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        EXPECT_EQ(receive(to_first[0]), 'w') << "the second waits while the first writes";
+        if (c.first_fails) {
+            scripted_fail_file_writes(0, ENOSPC);
+        }
+        EXPECT_EQ(file_close(first), c.first_fails ? -1 : 0);
+        scripted_fail_file_writes(-1, 0);
+        send(to_second[1], 'c');
+        int status = -1;
+        ASSERT_EQ(waitpid(second, &status, 0), second);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(read_file("SHARED"), c.after) << c.existed << c.first_fails;
+        for (int fd : {to_second[0], to_second[1], to_first[0], to_first[1]}) {
+            close(fd);
+        }
+    }
+}
+
+// What replacements left behind when their program was killed goes; a temporary file that a
+// running program is writing stays, and so does what only looks like one.
+TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
+    write_file("CONF", "old");
+    for (const char* name : {"CONF.a1B2c3", "CONF.ZZZZZZ", "CONF.bak", "CONF.abcdefg",
+                             "CONF.ab-de_", "CONX.abcdef", "OTHER"}) {
+        write_file(name, "x");
+    }
+    std::filesystem::create_directory(path("CONF.Folder"));
+    std::filesystem::create_symlink("OTHER", path("CONF.Linked"));
+    const int writing = file_open("CONF", "w");
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(file_write_bytes(writing, "new", 3), 0);
+    std::set<std::string> temporary = names_in(folder());
+    // Another program starting up meanwhile.
+    const pid_t other = fork();
+    if (other == 0) {
+        file_remove_leftovers("CONF");
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    const std::set<std::string> kept = {"CONF",        "CONF.bak", "CONF.abcdefg", "CONF.ab-de_",
+                                        "CONX.abcdef", "OTHER",    "CONF.Folder",  "CONF.Linked"};
+    for (const std::string& name : kept) {
+        temporary.erase(name);
+    }
+    temporary.erase("CONF.a1B2c3");
+    temporary.erase("CONF.ZZZZZZ");
+    ASSERT_EQ(temporary.size(), 1u) << "the file being written";
+    std::set<std::string> expected = kept;
+    expected.insert(*temporary.begin());
+    EXPECT_EQ(names_in(folder()), expected);
+    EXPECT_EQ(file_close(writing), 0);
+    EXPECT_EQ(read_file("CONF"), "new");
+    expected.erase(*temporary.begin());
+    EXPECT_EQ(names_in(folder()), expected);
+    EXPECT_EQ(read_file("OTHER"), "x");
 }
 
 } // namespace

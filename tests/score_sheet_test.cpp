@@ -9,15 +9,19 @@
 #include "record_card/score_sheet.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 #include "ui/key_bars.h"
 #include "ui/pupil.h"
+
+#include "platform/files_system.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -323,6 +327,102 @@ TEST_F(ScoreSheet, FullDiskPartWayLeavesTheFileAsItWas) {
         expect_failed_save(std::to_string(c.after_bytes) + (c.existed ? " existing" : " new"),
                            c.existed, before, path("KORVANE.SCR"));
     }
+}
+
+// Two programs saving to one file, each in a process of its own (pupils of a class, one
+// shared score file). Alice's save has the file when Bruno's begins; her disk then fails as
+// her sheet goes out, while Bruno's save waits (or, had it not waited, would be done).
+int go_pipe[2];   // Alice to Bruno: her save has the file
+int news_pipe[2]; // Bruno to Alice: his save waits ('w'), or is done ('s')
+
+ssize_t write_after_bruno(int, const void*, size_t) {
+    const char go = 'g';
+    char news = 0;
+    if (write(go_pipe[1], &go, 1) != 1 || read(news_pipe[0], &news, 1) != 1) {
+        return -1;
+    }
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
+    finished_test();
+    const std::string before = "earlier sheet\r\n\r";
+    write_file("KORVANE.SCR", before);
+    ASSERT_EQ(pipe(go_pipe), 0);
+    ASSERT_EQ(pipe(news_pipe), 0);
+    const pid_t bruno = fork();
+    if (bruno == 0) {
+        scripted_reset();
+        std::strcpy(student_name, "Bruno");
+        char go = 0;
+        if (read(go_pipe[0], &go, 1) != 1) {
+            _exit(90);
+        }
+        bool told = false;
+        // Past the one-second announcement, a wait is the wait for the file.
+        scripted_set_wait_hook([&] {
+            if (!told && scripted_now_us() > 1000000) {
+                told = true;
+                const char waits = 'w';
+                if (write(news_pipe[1], &waits, 1) != 1) {
+                    _exit(91);
+                }
+            }
+        });
+        // Virtual time runs fast while the real wait lasts.
+        scripted_set_idle_limit_us(1LL << 60);
+        const int result = output(0);
+        const bool notice = row(12, 29, 22) == cp437("Problèmes d'Écriture !");
+        const char saved = 's';
+        if (!told && write(news_pipe[1], &saved, 1) != 1) {
+            _exit(92);
+        }
+        _exit(result != -2 ? 93 : notice ? 1 : 0);
+    }
+    std::strcpy(student_name, "Alice");
+    files_use_calls(nullptr, write_after_bruno);
+    scripted_key_at(after_output_us, ' ');
+    output(0);
+    files_use_calls(nullptr, nullptr);
+    int status = -1;
+    ASSERT_EQ(waitpid(bruno, &status, 0), bruno);
+    for (int fd : {go_pipe[0], go_pipe[1], news_pipe[0], news_pipe[1]}) {
+        close(fd);
+    }
+    EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << "Alice is told";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "Bruno's save went through without a notice (status " << status << ")";
+    const std::string after = read_file("KORVANE.SCR");
+    ASSERT_EQ(after.substr(0, before.size()), before);
+    const std::string added = after.substr(before.size());
+    EXPECT_EQ(split(added, "\r\n\r").size(), 18u) << "one whole sheet after the earlier one";
+    EXPECT_NE(added.find("\tNom: Bruno"), std::string::npos) << added;
+    EXPECT_EQ(added.find("Alice"), std::string::npos) << added;
+}
+
+TEST_F(ScoreSheet, SaveWaitsForTheFileWithItsNoticeUpAndEscapeGivesUp) {
+    // Another program holds the file (its save under way): this one waits, "Sauvegarde de la
+    // Fiche" still up, its other keys dropped, until Escape gives up with nothing written.
+    finished_test();
+    write_file("KORVANE.SCR", "earlier");
+    const HeldByAnotherProgram other(path("KORVANE.SCR"));
+    ASSERT_TRUE(other.holding());
+    int waits_seen = 0;
+    scripted_set_wait_hook([&] {
+        if (scripted_now_us() > 1100000 && row(12, 29, 22) == cp437("Sauvegarde de la Fiche")) {
+            ++waits_seen;
+        }
+    });
+    scripted_key_at(5000000, 'x');
+    scripted_key_at(after_output_us + 5000000, 27);
+    EXPECT_EQ(output(0), -2);
+    EXPECT_GT(waits_seen, 100) << "seconds of waiting, the notice up";
+    EXPECT_EQ(scripted_now_us() / 1000000, (after_output_us + 5000000) / 1000000)
+        << "until the Escape";
+    EXPECT_EQ(scripted_keys_left(), 0);
+    EXPECT_NE(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << "no writing notice";
+    EXPECT_EQ(read_file("KORVANE.SCR"), "earlier");
 }
 
 // The same on a real file system of a few pages that is full: mounted here when the tests run

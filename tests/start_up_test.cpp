@@ -3,9 +3,11 @@
 #include "platform/keyboard.h"
 #include "platform/scripted/scripted.h"
 #include "quiz_support.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 #include "ui/pupil.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -98,8 +100,39 @@ TEST_F(StartUp, EveryArgumentReachesTheProgram) {
 }
 
 TEST_F(StartUp, UsageTextIsGuideLines14To24) {
+    // After a bad command line it is an error message.
     EXPECT_EQ(run_program({"x"}), 2);
-    EXPECT_EQ(scripted_console(), usage_text());
+    EXPECT_EQ(scripted_errors(), usage_text());
+    EXPECT_EQ(scripted_console(), "");
+}
+
+TEST_F(StartUp, AskedForOutputThatFailsToBeWrittenIsAFailure) {
+    // The usage text or the version into a full disk or a closed file: said on the error
+    // output, status 7; a bad command line keeps its status 2.
+    const struct {
+        const char* argument;
+        int status;
+    } cases[] = {{"--help", 7}, {"--version", 7}, {"x", 2}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        scripted_fail_console_output(ENOSPC);
+        EXPECT_EQ(run_program({c.argument}), c.status) << c.argument;
+        const bool said = scripted_errors().find("korvane : erreur d'") != std::string::npos;
+        EXPECT_EQ(said, c.status == 7) << c.argument << ": " << scripted_errors();
+        EXPECT_EQ(scripted_console(), "");
+    }
+}
+
+TEST_F(StartUp, TerminalWindowForTheDesktopsMenu) {
+    // The program goes to a terminal window of its own, which needs no data file here; where
+    // none can be opened, it says so.
+    std::filesystem::remove(path("KORVANE.GDE"));
+    EXPECT_EQ(run_program({"--terminal"}), 8);
+    EXPECT_EQ(scripted_terminal_windows(), 1);
+    EXPECT_NE(scripted_errors().find("aucun terminal"), std::string::npos) << scripted_errors();
+    EXPECT_FALSE(scripted_screen_taken());
+    EXPECT_FALSE(file_exists("KORVANE.CFG"));
 }
 
 TEST_F(StartUp, MemoryReportEndsWithStatus6) {
@@ -300,6 +333,31 @@ TEST_F(StartUp, WriteProtectedConfigurationIsLeftAlone) {
     }
 }
 
+TEST_F(StartUp, OneSpaceAnswersTheWritingNoticeWhileItsBuzzSounds) {
+    // The notice is on screen from its first moment; its buzz (0.6 s) follows. A Space typed
+    // 0.3 s after it appears, buzz or not, is the pupil's answer.
+    for (const char* argument : {"c", "n"}) {
+        TearDown();
+        SetUp();
+        write_file("KORVANE.CFG", "NC");
+        chmod(path("KORVANE.CFG").c_str(), 0444);
+        script_about_then_quit();
+        long long notice_at = -1;
+        scripted_set_wait_hook([&] {
+            if (notice_at < 0 && row(12, 29, 22) == cp437("Problèmes d'Écriture !")) {
+                notice_at = scripted_now_us();
+                scripted_key_at(notice_at + 300000, ' ');
+            }
+        });
+        const int status = run_program({argument});
+        EXPECT_GE(notice_at, 0) << argument;
+        EXPECT_EQ(status, std::string(argument) == "c" ? 10 : 1)
+            << argument << ": one Space ends the program\n"
+            << screen_dump();
+        EXPECT_EQ(scripted_keys_left(), 0) << argument;
+    }
+}
+
 TEST_F(StartUp, WritableConfigurationKeepsItsMode) {
     for (const mode_t mode : {0600, 0640, 0664, 0666}) {
         TearDown();
@@ -329,6 +387,58 @@ TEST_F(StartUp, TemporaryConfigurationNeverFollowsALink) {
     EXPECT_FALSE(std::filesystem::is_symlink(path("KORVANE.CFG")));
     EXPECT_EQ(other_files(), (std::set<std::string>{"KORVANE.CFG", "KORVANE.CF$", "KORVANE.CFG.tmp",
                                                     "KORVANE.CFG~", "VICTIM"}));
+}
+
+TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
+    // Quits killed as they wrote KORVANE.CFG left their temporary files; the next start removes
+    // them, but not one that a running copy is writing, nor what only looks like one.
+    write_file("KORVANE.CFG", "NC");
+    const std::set<std::string> leftovers = {"KORVANE.CFG.a1B2c3", "KORVANE.CFG.ZZZZZZ"};
+    const std::set<std::string> kept = {
+        "KORVANE.CFG",         "KORVANE.CFG.Writer", "KORVANE.CFG.bak",
+        "KORVANE.CFG.abcdefg", "KORVANE.CFG.ab-de_", "korvane.cfg.abcdef",
+        "KORVANE.CFG.Folder",  "KORVANE.CFG.Linked", "VICTIM"};
+    for (const std::string& name : leftovers) {
+        write_file(name, "C");
+    }
+    for (const std::string& name : kept) {
+        if (name == "KORVANE.CFG.Folder") {
+            std::filesystem::create_directory(path(name));
+        } else if (name == "KORVANE.CFG.Linked") {
+            std::filesystem::create_symlink("VICTIM", path(name));
+        } else if (name != "KORVANE.CFG") {
+            write_file(name, "x");
+        }
+    }
+    const HeldByAnotherProgram writer(path("KORVANE.CFG.Writer"));
+    ASSERT_TRUE(writer.holding());
+    std::set<std::string> at_the_about_box;
+    scripted_set_wait_hook([&] {
+        if (at_the_about_box.empty() && row(24).find("Barre d'Espacement") != std::string::npos) {
+            at_the_about_box = other_files();
+        }
+    });
+    script_about_then_quit();
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_EQ(at_the_about_box, kept) << "gone as the program starts";
+    EXPECT_EQ(other_files(), kept);
+    EXPECT_EQ(read_file("KORVANE.CFG.Writer"), "x");
+    EXPECT_EQ(read_file("VICTIM"), "x");
+
+    // With the installed data, the leftovers are in the configuration folder, and files with
+    // such names in the current folder are none of the program's.
+    TearDown();
+    SetUp();
+    install_data();
+    scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
+    std::filesystem::create_directories(path("xdg/korvane"));
+    write_file("xdg/korvane/KORVANE.CFG.q1w2e3", "C");
+    write_file("KORVANE.CFG.q1w2e3", "mine");
+    script_about_then_quit();
+    EXPECT_EQ(run_program({"c"}), 10);
+    EXPECT_FALSE(file_exists("xdg/korvane/KORVANE.CFG.q1w2e3"));
+    EXPECT_EQ(read_file("xdg/korvane/KORVANE.CFG"), "C");
+    EXPECT_EQ(read_file("KORVANE.CFG.q1w2e3"), "mine");
 }
 
 TEST_F(StartUp, LinkedConfigurationReplacesTheFileItNames) {

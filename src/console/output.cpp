@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
@@ -17,12 +18,34 @@ void show_writing_problems();
 
 void (*writing_notice_wait)() = nullptr;
 
-// The writing notice, then the wait installed below (the press-Space prompt).
+// How long a save waits between two looks at whether its turn has come: 10 ms.
+constexpr int turn_wait_polls = 50;
+
+// The writing notice, then the wait installed below (the press-Space prompt). Keys typed
+// before the notice cannot answer it; one typed while its buzz sounds, the notice already in
+// sight, does.
 void show_writing_problems() {
     put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
+    flush_keyboard();
     buzz();
     if (writing_notice_wait != nullptr) {
         writing_notice_wait();
+    }
+}
+
+// Another program appending to the same file (a class saving to one shared file) has it to
+// itself until it is done: this one waits its turn, with the caller's notices still up. Escape
+// gives up, with nothing written; other keys are dropped.
+int wait_for_turn(int handle) {
+    for (;;) {
+        const int turn = file_take_turn(handle);
+        if (turn != file_turn_busy) {
+            return turn == file_turn_taken ? write_done : write_failed;
+        }
+        wait_polls_or_key(turn_wait_polls);
+        if (keyboard_pending() && read_key().is(key_escape)) {
+            return write_stopped;
+        }
     }
 }
 
@@ -54,6 +77,14 @@ int write_text_file(const char* text, const char* file_name, const char* mode, F
     if (handle < 0) {
         show_writing_problems();
         return write_failed;
+    }
+    const int turn = wait_for_turn(handle);
+    if (turn != write_done) {
+        file_close(handle);
+        if (turn == write_failed) {
+            show_writing_problems();
+        }
+        return turn;
     }
     const int written = file_write_bytes(handle, text, static_cast<int>(std::strlen(text)));
     const int closed = file_close(handle);

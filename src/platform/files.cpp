@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +34,10 @@ struct OpenFile {
     Use use;
     bool failed; // a write or a read went wrong
     bool ended;
-    // What a failed write gives back: the file's length when it was opened, or no file at all
-    // when the open created it (a replacement always creates its temporary file).
+    bool has_turn; // appending: the file is this program's alone until the close
+    // What a failed write gives back: the file's length when its turn began, or no file at all
+    // when the open created it and nothing else went in (a replacement always creates its
+    // temporary file).
     bool created;
     off_t start_size;
     // Set while the file holds an unfinished write that a fatal signal must undo.
@@ -74,6 +77,33 @@ bool append(char* path, int* used, const char* text) {
 bool is_folder(const char* path) {
     struct stat status {};
     return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Advisory locks on a whole file (fcntl's, which hold on NFS too). A file system without them
+// leaves every file free, as it was before there were turns.
+enum LockResult { lock_taken, lock_busy, lock_unsupported };
+
+LockResult lock_whole(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (fcntl(fd, F_SETLK, &lock) == 0) {
+            return lock_taken;
+        }
+        if (errno != EINTR) {
+            return errno == EAGAIN || errno == EACCES ? lock_busy : lock_unsupported;
+        }
+    }
+}
+
+// Whether the open file is still the one that path names (through a link when follow).
+bool still_named(int fd, const char* path, bool follow) {
+    struct stat opened;
+    struct stat named;
+    const int found = follow ? stat(path, &named) : lstat(path, &named);
+    return fstat(fd, &opened) == 0 && found == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 bool data_folder(char* path, int* used) {
@@ -252,11 +282,51 @@ int open_temporary(const char* target, char* path, mode_t mode) {
         path[length + suffix_length] = 0;
         const int fd =
             open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd < 0 && errno != EEXIST) {
             return fd;
         }
+        if (fd < 0) {
+            continue;
+        }
+        // Locked for as long as it is written, so that a program starting up never takes it
+        // for the leftover of a killed one (file_remove_leftovers); one that took it so before
+        // the lock removes it, and another name is tried.
+        const LockResult lock = lock_whole(fd, F_WRLCK);
+        if (lock == lock_unsupported || (lock == lock_taken && still_named(fd, path, false))) {
+            return fd;
+        }
+        close(fd);
     }
     return -1;
+}
+
+// A replacement's temporary file beside base: base, a dot and six letters or digits.
+bool is_temporary_name(const char* name, const char* base, size_t base_length) {
+    if (std::strncmp(name, base, base_length) != 0 || name[base_length] != '.' ||
+        std::strlen(name) != base_length + 7) {
+        return false;
+    }
+    for (size_t i = base_length + 1; i < base_length + 7; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A temporary file that no program holds locked was left by a program killed while it wrote.
+void remove_if_left_over(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        lock_whole(fd, F_RDLCK) == lock_taken && still_named(fd, path, false)) {
+        unlink(path);
+    }
+    close(fd);
 }
 
 // Opens the temporary file of a replacement of path, with the mode and owner of the file it
@@ -296,14 +366,52 @@ int open_for_appending(const char* path, bool* created) {
     return fd;
 }
 
-// The file as it was before this open: cut back to its earlier length, or removed when the
-// open created it. Only calls that a signal handler may make.
+// The file as it was before this program's turn: cut back to its length then, or removed when
+// this open created it and nothing else went in. Only calls that a signal handler may make.
 void give_back(const OpenFile& file) {
-    if (file.created || file.use == replacing) {
+    if (file.use == replacing || (file.created && file.start_size == 0)) {
         unlink(file.path);
     } else if (ftruncate(file.fd, file.start_size) != 0) {
         // Nothing more can be done for the file; its close reports the failure.
     }
+}
+
+// The turn of a handle opened to append: the file locked for this program alone, and still
+// the file its name gives. A program whose text failed removes the file it made, even while
+// others wait for it: the name is then opened again (and the file made anew).
+int take_append_turn(OpenFile& file) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const LockResult lock = lock_whole(file.fd, F_WRLCK);
+        if (lock == lock_busy) {
+            return file_turn_busy;
+        }
+        struct stat status;
+        if (fstat(file.fd, &status) != 0) {
+            return file_turn_failed;
+        }
+        if (lock == lock_unsupported || still_named(file.fd, file.path, true)) {
+            file.start_size = status.st_size;
+            file.has_turn = true;
+            file.unfinished = 1;
+            return file_turn_taken;
+        }
+        bool created = false;
+        const int fd = open_for_appending(file.path, &created);
+        close(file.fd);
+        file.fd = fd;
+        file.created = created;
+        if (fd < 0 || !is_regular_file(fd, status) || is_write_protected(status)) {
+            if (fd >= 0) {
+                if (created) {
+                    unlink(file.path);
+                }
+                close(fd);
+            }
+            file.fd = -1;
+            return file_turn_failed;
+        }
+    }
+    return file_turn_failed;
 }
 
 // Where byte first is in buffer from `from` up to `to`; `to` when it is not there.
@@ -369,6 +477,7 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.use = mode[0] == 'r' ? reading : mode[0] == 'a' ? appending : replacing;
         file.failed = false;
         file.ended = false;
+        file.has_turn = file.use != appending;
         file.created = created;
         file.start_size = status.st_size;
         if (file.use != replacing) {
@@ -377,10 +486,59 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.used = 0;
         file.next = 0;
         file.fd = fd;
-        file.unfinished = file.use != reading;
+        file.unfinished = file.use == replacing;
+        if (file.use == appending && take_append_turn(file) == file_turn_failed) {
+            if (file.fd >= 0) {
+                close(file.fd);
+                file.fd = -1;
+            }
+            return -1;
+        }
         return handle;
     }
     return -1;
+}
+
+int file_take_turn(int handle) {
+    OpenFile* file = lookup(handle);
+    if (file == nullptr) {
+        return file_turn_failed;
+    }
+    return file->has_turn ? file_turn_taken : take_append_turn(*file);
+}
+
+bool file_present(const char* name, Folder folder) {
+    char path[path_size];
+    struct stat status;
+    return to_system_name(name, path, folder) && lstat(path, &status) == 0;
+}
+
+void file_remove_leftovers(const char* name, Folder folder) {
+    char path[path_size];
+    if (!to_system_name(name, path, folder)) {
+        return;
+    }
+    // The folder's part of the path, with its slash; the candidates' paths are built on it.
+    char* slash = std::strrchr(path, '/');
+    const int folder_length = slash != nullptr ? static_cast<int>(slash - path) + 1 : 0;
+    char base[path_size];
+    std::memcpy(base, path + folder_length, std::strlen(path + folder_length) + 1);
+    const size_t base_length = std::strlen(base);
+    path[folder_length] = 0;
+    DIR* folder_entries = opendir(folder_length > 0 ? path : ".");
+    if (folder_entries == nullptr) {
+        return;
+    }
+    for (const dirent* entry = readdir(folder_entries); entry != nullptr;
+         entry = readdir(folder_entries)) {
+        int used = folder_length;
+        path[used] = 0;
+        if (is_temporary_name(entry->d_name, base, base_length) &&
+            append(path, &used, entry->d_name)) {
+            remove_if_left_over(path);
+        }
+    }
+    closedir(folder_entries);
 }
 
 int file_read_byte(int handle) {
@@ -470,6 +628,10 @@ int file_write_byte(int handle, int byte) {
     if (file == nullptr || file->use == reading) {
         return -1;
     }
+    if (!file->has_turn) {
+        file->failed = true;
+        return -1;
+    }
     if (byte == '\n' && !put_raw(*file, '\r')) {
         return -1;
     }
@@ -491,34 +653,26 @@ int file_close(int handle) {
         return -1;
     }
     bool good = true;
-    if (file->use != reading) {
+    if (file->use != reading && !file->has_turn) {
+        good = false; // nothing was written: the file is another program's until its close
+    } else if (file->use != reading) {
         // Only what is on the disk counts as written: some file systems report a full disk
         // at the sync only.
         good = flush_buffer(*file) && !file->failed && fsync(file->fd) == 0;
         if (!good) {
             give_back(*file);
-        }
-    }
-    if (good && file->use == appending) {
-        file->unfinished = 0; // the text is on the disk: a signal from here on keeps it
-    }
-    const int fd = file->fd;
-    file->fd = -1;
-    if (close(fd) != 0 && good) {
-        good = false;
-        if (file->use == appending && !file->created) {
-            if (truncate(file->path, file->start_size) != 0) {
-                // As in give_back: the failure is reported all the same.
-            }
-        } else if (file->use != reading) {
+        } else if (file->use == replacing && rename(file->path, file->target) != 0) {
+            good = false;
             unlink(file->path);
         }
     }
-    if (good && file->use == replacing && rename(file->path, file->target) != 0) {
-        good = false;
-        unlink(file->path);
-    }
+    // The text is on the disk (or given back): a signal from here on keeps the file as it is.
     file->unfinished = 0;
+    const int fd = file->fd;
+    file->fd = -1;
+    // Everything is settled before the close, which ends the turn (and the temporary file's
+    // lock): from then on another program may append, so nothing may be cut back after it.
+    close(fd);
     return good ? 0 : -1;
 }
 

@@ -16,14 +16,31 @@ enum class Folder {
 
 // mode "r", "w" or "a". Returns a handle >= 0, or -1.
 // "r" reads a regular file; anything else (a folder, a pipe, a device) cannot be opened.
-// "a" appends to a regular file, creating it if it is missing.
+// "a" appends to a regular file, creating it if it is missing. Programs appending to one file
+// (the pupils of a class saving to a shared score file) take turns: each has the file to itself
+// from its turn to its close, so that a failed text takes back only its own bytes. The open
+// takes the turn when the file is free; otherwise the handle waits for file_take_turn.
 // "w" replaces the file whole, in one step: the bytes go into a new temporary file beside it
-// (under a name of its own, never through an existing file or link), which takes the file's
-// place at the close with the file's mode and owner. Through a link, the file it names is
-// replaced and the link stays.
+// (under a name of its own, the file's name and a dot and six letters or digits, never through
+// an existing file or link), which takes the file's place at the close with the file's mode and
+// owner. Through a link, the file it names is replaced and the link stays.
 // Neither "a" nor "w" opens a write-protected file: no write permission at all (as the DOS
 // read-only attribute, even for the superuser), or none for this process.
 int file_open(const char* name, const char* mode, Folder folder = Folder::current);
+// What file_take_turn tells: the handle has its turn (always, but for a file opened "a" that
+// another program holds); another program holds the file; the file could not be had (it went
+// away and cannot be made again).
+constexpr int file_turn_taken = 0;
+constexpr int file_turn_busy = 1;
+constexpr int file_turn_failed = -1;
+// Asks again for the turn of a handle opened "a" while another program held the file; never
+// waits. Until the turn is taken, nothing can be written.
+int file_take_turn(int handle);
+// Whether anything at all goes by that name in the folder: a file, a folder, a pipe, a link.
+bool file_present(const char* name, Folder folder = Folder::current);
+// Removes the temporary files that replacements of name ("w") left in the folder when their
+// program was killed before it could; never one that a running program is still writing.
+void file_remove_leftovers(const char* name, Folder folder = Folder::current);
 constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
 // the file could not be read to its end (and from then on).

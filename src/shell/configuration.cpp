@@ -32,6 +32,10 @@ void read_config() {
     }
 }
 
+void remove_config_leftovers() {
+    file_remove_leftovers(config_file_name, config_folder);
+}
+
 namespace {
 
 // config_letters from the mode to save; false for a mode that has no letters.

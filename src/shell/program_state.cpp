@@ -17,7 +17,7 @@
 
 void connect_layers() {
     install_quit_program(leave_program);
-    install_writing_notice_wait(wait_for_space);
+    install_writing_notice_wait(wait_for_space_after_notice);
     install_mode_keeper(exit_can_be_skipped() ? write_config_at_once : nullptr);
 }
 

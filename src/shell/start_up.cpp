@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
+#include "platform/terminal_window.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
@@ -28,12 +29,17 @@ int start_row = 0;
 namespace {
 
 void ctrl_break_handler();
-void print_usage_text();
+void print_usage_text(void (*write)(const char*));
 [[noreturn]] void show_usage();
 
 // Status of a run that Ctrl-C ended before the screen was taken over, as a shell reports an
 // interrupted command.
 constexpr int interrupted_status = 130;
+// Status of a run whose usage text or version did not reach its output (a full disk, a
+// closed file).
+constexpr int output_failed_status = 7;
+// Status of a run with no terminal to draw on.
+constexpr int no_terminal_status = 8;
 
 bool screen_taken = false;
 bool quitting = false;
@@ -76,17 +82,27 @@ void ctrl_break_handler() {
     quit_program();
 }
 
-// The usage text (lines 14 to 24 of the Guide); show_usage then ends with status 2.
-void print_usage_text() {
+// The usage text (lines 14 to 24 of the Guide): asked for, on the ordinary output; after a
+// bad command line, on the error output, and show_usage then ends with status 2.
+void print_usage_text(void (*write)(const char*)) {
     for (int i = 13; i <= 23; ++i) {
-        console_write(guide_lines[i]);
-        console_write("\r\n");
+        write(guide_lines[i]);
+        write("\r\n");
     }
 }
 
 void show_usage() {
-    print_usage_text();
+    print_usage_text(console_write_error);
     program_exit(2);
+}
+
+// What was asked for must have reached its reader; if not, the run failed, and says so.
+[[noreturn]] void end_after_output(int status) {
+    if (console_output_failed()) {
+        console_report_output_failure();
+        program_exit(output_failed_status);
+    }
+    program_exit(status);
 }
 
 } // namespace
@@ -102,7 +118,15 @@ void program_main(int argc, char** argv) {
     // The version needs no data file and no device.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         console_write("korvane " KORVANE_VERSION "\n");
-        program_exit(0);
+        end_after_output(0);
+    }
+    // The desktop's menu starts the program this way: in a terminal window of its own, big
+    // enough for its screen, which runs it again without arguments.
+    if (argc == 2 && std::strcmp(argv[1], "--terminal") == 0) {
+        open_terminal_window();
+        console_write_error("KORVANE ne trouve aucun terminal où s'ouvrir : lancez-le depuis "
+                            "un terminal.\n"_cp);
+        program_exit(no_terminal_status);
     }
     connect_layers();
     platform_start();
@@ -115,13 +139,14 @@ void program_main(int argc, char** argv) {
             use_monochrome_for_this_run();
         }
     } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        print_usage_text();
-        program_exit(0);
+        print_usage_text(console_write);
+        end_after_output(0);
     } else if (argc == 2) {
         take_mode_from(argv[1]);
     } else {
         show_usage();
     }
+    remove_config_leftovers();
     start_row = console_cursor_row();
     video_save_screen(saved_screen);
     set_video_mode();

@@ -31,20 +31,16 @@ namespace {
 
 const char* const data_file_names[3] = {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"};
 
-// Opens the three data files in the current folder: true when all three are there, each then
-// open in handles; otherwise none is left open. Start-up holds no other file, so three of the
-// four handles are free.
-bool open_in_current_folder(int handles[3]) {
-    for (int i = 0; i < 3; ++i) {
-        handles[i] = file_open(data_file_names[i], "r");
-        if (handles[i] < 0) {
-            for (int k = 0; k < i; ++k) {
-                file_close(handles[k]);
-            }
-            return false;
+// A folder that holds any of the three data files (or anything under one of their names) was
+// set up by hand for a class: it is the one meant, so that a file missing or damaged there is
+// named, rather than the installed files taken in its place.
+bool current_folder_has_data() {
+    for (const char* name : data_file_names) {
+        if (file_present(name, Folder::current)) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 void use_folders(bool current) {
@@ -180,37 +176,21 @@ int load_text_file(const char* name, int kind) {
 }
 
 void choose_folders() {
-    int handles[3];
-    const bool current = open_in_current_folder(handles);
-    if (current) {
-        for (const int handle : handles) {
-            file_close(handle);
-        }
-    }
-    use_folders(current);
+    use_folders(current_folder_has_data());
 }
 
 void verify_data_files() {
-    // The files found in the current folder are loaded through the opens that found them.
-    int handles[3];
-    const bool current = open_in_current_folder(handles);
-    use_folders(current);
+    choose_folders();
     for (int i = 0; i < 4; ++i) {
         const char* name = i < 3 ? data_file_names[i] : program_file_name;
         int result = load_done;
-        if (i < 3 && current) {
-            result = load_lines(handles[i], load_guide + i);
-            file_close(handles[i]);
-        } else if (i < 3) {
+        if (i < 3) {
             result = load_text_file(name, load_guide + i);
         } else if (!program_file_is_named(program_file_name)) {
             buzz();
             result = load_missing;
         }
         if (result != load_done) {
-            for (int k = i + 1; current && k < 3; ++k) {
-                file_close(handles[k]);
-            }
             const char* word = result == load_missing ? "Absent"_cp : "Abîmé"_cp;
             int status = result == load_missing ? exit_file_missing : exit_file_damaged;
             if (i == 3) {
@@ -219,7 +199,7 @@ void verify_data_files() {
             }
             char message[80];
             std::snprintf(message, sizeof message, "\n\rFichier: %s %s !\n\r", name, word);
-            console_write(message);
+            console_write_error(message);
             program_exit(status);
         }
     }

@@ -21,8 +21,9 @@ extern char config_letters[4];
 inline constexpr const char program_file_name[] = "korvane";
 
 // Where the data files are read and KORVANE.CFG is kept: both in the current folder when it
-// holds all three data files (a folder set up by hand), otherwise the installed data files and
-// the user's configuration folder. Chosen by verify_data_files.
+// holds any of the three data files (a folder set up by hand, even one that lacks a file),
+// otherwise the installed data files and the user's configuration folder. Chosen by
+// verify_data_files.
 extern Folder data_folder;
 extern Folder config_folder;
 

@@ -49,10 +49,7 @@ void declare_answer_word_zones() {
     declare_word_zone(no_words, 'N');
 }
 
-} // namespace
-
-void wait_for_space() {
-    flush_keyboard();
+void answer_with_space() {
     clear_status_rows();
     put_centred(24, "Appuyer sur la Barre d'Espacement"_cp, attr_text);
     for (;;) {
@@ -62,6 +59,17 @@ void wait_for_space() {
         }
     }
     fill_span(24, 0, 80, blank, attr_text);
+}
+
+} // namespace
+
+void wait_for_space() {
+    flush_keyboard();
+    answer_with_space();
+}
+
+void wait_for_space_after_notice() {
+    answer_with_space();
 }
 
 int confirm_yes_no(int kind) {

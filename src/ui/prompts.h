@@ -2,6 +2,10 @@
 #pragma once
 
 void wait_for_space();
+// The same wait for a notice that sounds after it is drawn: the keys typed since the notice
+// appeared are kept, so that a Space typed during its sound answers it (the caller empties the
+// keyboard as it draws the notice).
+void wait_for_space_after_notice();
 // kind 0 asks "Retourner au Système ?", any other kind whether to abandon the test.
 constexpr int answer_yes = 0;
 constexpr int answer_no = 1;

@@ -48,9 +48,10 @@ inline std::string read_bytes(const std::string& path) {
 class ProgramPane {
   public:
     // A folder of its own holding the program and the three data files, and an 80x25 pane
-    // running `korvane arguments` there in a UTF-8 locale, with a short escape-time.
+    // running `korvane arguments` there in a UTF-8 locale, with a short escape-time. A
+    // launcher (a command and its options) runs the program, as strace does.
     void start(const std::string& name, const std::string& arguments,
-               const std::string& environment = "") {
+               const std::string& environment = "", const std::string& launcher = "") {
         char pattern[] = "/tmp/korvane-pane-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
@@ -65,7 +66,7 @@ class ProgramPane {
         const std::string program = "cd " + shell_quoted(folder_) +
                                     " && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color"
                                     " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                                    environment + " ./korvane " + arguments +
+                                    environment + " " + launcher + " ./korvane " + arguments +
                                     "; echo $? > exit_status";
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s pane " + shell_quoted(program) +
              " \\; set -sg escape-time 10 \\; set -g remain-on-exit on");

@@ -85,7 +85,13 @@ const std::string& scripted_printed(); // bytes of finished printouts and the op
 int scripted_printouts_finished();
 int scripted_printouts_cancelled();
 const std::string& scripted_console(); // code page 437 bytes written to the console
+const std::string& scripted_errors();  // and those written to the error output
+// From now on nothing written to the console's ordinary output reaches it: every write fails
+// with error (ENOSPC...), as to a full disk. Cleared by scripted_reset.
+void scripted_fail_console_output(int error);
 int scripted_memory_reports();
+// How often the program asked for a terminal window of its own (it never gets one here).
+int scripted_terminal_windows();
 // What the progress service was told, in order: "started 2 75", "answered 2 17 <question> /
 // <answer> / <right answer> right 1500" (or "wrong"; the names as code page 437 bytes, the
 // latency in milliseconds), "scored 42 75 5 passed" (or "failed"), "ended".

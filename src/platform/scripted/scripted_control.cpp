@@ -30,8 +30,12 @@ void scripted_reset() {
     scripted.printouts_finished = 0;
     scripted.printouts_cancelled = 0;
     scripted.console.clear();
+    scripted.errors.clear();
+    scripted.console_error = 0;
+    scripted.console_failed = false;
     scripted.console_row = 1;
     scripted.memory_reports = 0;
+    scripted.terminal_windows = 0;
     scripted.progress.clear();
     scripted.pupil_name.clear();
     scripted.pupil_first_name.clear();
@@ -199,8 +203,17 @@ int scripted_printouts_cancelled() {
 const std::string& scripted_console() {
     return scripted.console;
 }
+const std::string& scripted_errors() {
+    return scripted.errors;
+}
+void scripted_fail_console_output(int error) {
+    scripted.console_error = error;
+}
 int scripted_memory_reports() {
     return scripted.memory_reports;
+}
+int scripted_terminal_windows() {
+    return scripted.terminal_windows;
 }
 const std::vector<std::string>& scripted_progress() {
     return scripted.progress;

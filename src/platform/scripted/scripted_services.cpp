@@ -11,6 +11,7 @@
 #include "platform/program_exit.h"
 #include "platform/scripted/scripted_state.h"
 #include "platform/speaker.h"
+#include "platform/terminal_window.h"
 #include "platform/video.h"
 
 #include <cstring>
@@ -94,7 +95,25 @@ void console_write(const char* text) {
 }
 
 void console_write_bytes(const char* bytes, int count) {
+    if (scripted.console_error != 0) {
+        scripted.console_failed = true;
+        return;
+    }
     scripted.console.append(bytes, count);
+}
+
+void console_write_error(const char* text) {
+    scripted.errors += text;
+}
+
+bool console_output_failed() {
+    return scripted.console_failed;
+}
+
+void console_report_output_failure() {
+    scripted.errors += "korvane : erreur d'\x82"
+                       "criture : " +
+                       std::to_string(scripted.console_error) + "\n";
 }
 
 int console_cursor_row() {
@@ -103,6 +122,11 @@ int console_cursor_row() {
 
 void console_place_cursor(int row, int column) {
     scripted.console += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// Terminal window: asked for, and none to be had.
+void open_terminal_window() {
+    ++scripted.terminal_windows;
 }
 
 // Keyboard. Ctrl-C in the script is Ctrl-Break: any keyboard query that meets it runs the

@@ -39,8 +39,12 @@ struct ScriptedState {
     int printouts_finished;
     int printouts_cancelled;
     std::string console;
+    std::string errors;
+    int console_error; // the ordinary output fails with it (0: it does not)
+    bool console_failed;
     int console_row;
     int memory_reports;
+    int terminal_windows;
     std::vector<std::string> progress;
     std::string pupil_name;
     std::string pupil_first_name;

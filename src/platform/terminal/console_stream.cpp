@@ -6,18 +6,25 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 
-void write_all(const char* bytes, int count) {
+// The first error of a write to the ordinary output; 0 while every write reached it.
+int output_error = 0;
+
+void write_all(int fd, const char* bytes, int count) {
     while (count > 0) {
-        const ssize_t n = write(STDOUT_FILENO, bytes, static_cast<size_t>(count));
+        const ssize_t n = write(fd, bytes, static_cast<size_t>(count));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            if (fd == STDOUT_FILENO && output_error == 0) {
+                output_error = n < 0 ? errno : EIO;
+            }
             return;
         }
         bytes += n;
@@ -25,13 +32,8 @@ void write_all(const char* bytes, int count) {
     }
 }
 
-} // namespace
-
-void console_write(const char* text) {
-    console_write_bytes(text, static_cast<int>(std::strlen(text)));
-}
-
-void console_write_bytes(const char* bytes, int count) {
+// Code page 437 bytes in the locale's character set.
+void write_encoded(int fd, const char* bytes, int count) {
     // While the screen is ours the console is hidden under it; DOS would have written into
     // the screen, which the program redraws anyway.
     if (screen_taken) {
@@ -42,18 +44,47 @@ void console_write_bytes(const char* bytes, int count) {
     int used = 0;
     for (int i = 0; i < count; ++i) {
         if (used > static_cast<int>(sizeof buffer) - MB_LEN_MAX) {
-            write_all(buffer, used);
+            write_all(fd, buffer, used);
             used = 0;
         }
         used += console_encode(static_cast<unsigned char>(bytes[i]), utf8, buffer + used);
     }
-    write_all(buffer, used);
+    write_all(fd, buffer, used);
 }
 
-void console_write_utf8(const char* text) {
+} // namespace
+
+void console_write(const char* text) {
+    console_write_bytes(text, static_cast<int>(std::strlen(text)));
+}
+
+void console_write_bytes(const char* bytes, int count) {
+    write_encoded(STDOUT_FILENO, bytes, count);
+}
+
+void console_write_error(const char* text) {
+    write_encoded(STDERR_FILENO, text, static_cast<int>(std::strlen(text)));
+}
+
+void console_write_error_utf8(const char* text) {
     unsigned char bytes[256];
     const int count = utf8_to_cp437(text, bytes, static_cast<int>(sizeof bytes));
-    console_write_bytes(reinterpret_cast<const char*>(bytes), count);
+    write_encoded(STDERR_FILENO, reinterpret_cast<const char*>(bytes), count);
+}
+
+bool console_output_failed() {
+    return output_error != 0;
+}
+
+// The reason in the user's language, as the system words it (the version is written before
+// the platform has set the character set).
+void console_report_output_failure() {
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    const char* reason = std::strerror(output_error != 0 ? output_error : EIO);
+    console_write_error_utf8("korvane : erreur d'écriture : ");
+    write_all(STDERR_FILENO, reason, static_cast<int>(std::strlen(reason)));
+    write_all(STDERR_FILENO, "\n", 1);
 }
 
 // The user's screen cannot be read back, so the row the program started on is not known;
@@ -74,5 +105,5 @@ void console_place_cursor(int, int column) {
     for (int c = 1; c < column && c <= 80; ++c) {
         line[count++] = ' ';
     }
-    write_all(line, count);
+    write_all(STDOUT_FILENO, line, count);
 }

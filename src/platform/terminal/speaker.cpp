@@ -14,7 +14,6 @@
 #include <SDL.h> // types and constants only: the functions come from dlopen
 
 #include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -408,17 +408,38 @@ void* keep_device(void*) {
     return nullptr;
 }
 
-// Called with keeper_lock held. The keeper takes no signal: they are the program's thread's.
+// With an X display and no session bus, the audio library's first use of D-Bus starts a bus
+// of its own (dbus-launch --autolaunch), whose daemon would outlive the program and serve
+// whatever the desktop starts on it later. Sound needs no bus: where none runs, the library is
+// told that there is none. Called on the program's thread before any other thread runs.
+void keep_the_audio_from_starting_a_bus() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
+        return;
+    }
+    char path[512];
+    struct stat status;
+    if (make_path(path, sizeof path, std::getenv("XDG_RUNTIME_DIR"), "bus") &&
+        stat(path, &status) == 0 && S_ISSOCK(status.st_mode)) {
+        return; // the user's bus, which the library finds there
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+// Called with keeper_lock held, on the program's thread. The keeper keeps the program's own
+// signal mask: a program that the audio library starts from it (a sound server, a bus) must
+// never inherit blocked signals, or nothing could stop it. A signal that lands on the keeper
+// is passed on to the program's thread (terminal_signals), whose waits it must end.
 void start_keeper() {
     if (keeper_running) {
         return;
     }
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    keep_the_audio_from_starting_a_bus();
     keeper_running = pthread_create(&keeper, nullptr, keep_device, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void want_tone() {
@@ -440,6 +461,7 @@ void speaker_open() {
         return;
     }
     device_state = device_opening;
+    keep_the_audio_from_starting_a_bus();
     pthread_mutex_unlock(&keeper_lock);
     const SDL_AudioDeviceID opened = open_device();
     pthread_mutex_lock(&keeper_lock);

@@ -167,6 +167,21 @@ void lay_out() {
     applied_shape = -1;
 }
 
+// A window opened for the program alone (it leads the terminal's session: the desktop's menu
+// or a launcher started the terminal to run it) that is too small for the screen is asked to
+// grow: VTE terminals, konsole and mlterm do; xterm, st, kitty and alacritty ignore it. A
+// terminal the user started a shell in is never resized.
+void ask_own_window_to_grow() {
+    if (fits || getsid(0) != getpid()) {
+        return;
+    }
+    char request[32];
+    std::snprintf(request, sizeof request, "\033[8;%d;%dt",
+                  terminal_rows > screen_rows ? terminal_rows : screen_rows,
+                  terminal_columns > screen_columns ? terminal_columns : screen_columns);
+    cell_writer_send(request);
+}
+
 // Terminals that understand DECSCUSR although their terminfo entry lacks Ss.
 const char* const decscusr_terminals[] = {"rxvt-unicode", "xterm-kitty", "kitty", "foot",
                                           "st-",          "alacritty",   "tmux"};
@@ -363,25 +378,33 @@ void take_terminal_again() {
 
 bool screen_take_over() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        console_write_utf8("KORVANE a besoin d'un terminal : lancez-le sans rediriger son "
-                           "entrée ni sa sortie.\n");
+        console_write_error_utf8("KORVANE a besoin d'un terminal : lancez-le sans rediriger son "
+                                 "entrée ni sa sortie.\n");
         return false;
     }
     const char* name = term_name();
     int error = 0;
     if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        console_write_utf8("Terminal inconnu (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") : donnez à TERM le nom d'un terminal connu, par exemple "
-                           "TERM=xterm-256color.\n");
+        // setupterm tells a hard-copy terminal (known, but printing on paper) by 1.
+        if (error == 1) {
+            console_write_error_utf8("Le terminal (TERM=");
+            console_write_error_utf8(name);
+            console_write_error_utf8(") imprime sur papier : lancez KORVANE dans un terminal à "
+                                     "écran, par exemple TERM=xterm-256color.\n");
+        } else {
+            console_write_error_utf8("Terminal inconnu (TERM=");
+            console_write_error_utf8(name);
+            console_write_error_utf8(") : donnez à TERM le nom d'un terminal connu, par "
+                                     "exemple TERM=xterm-256color.\n");
+        }
         return false;
     }
     if (capability("cup") == nullptr) {
         del_curterm(cur_term);
-        console_write_utf8("Le terminal (TERM=");
-        console_write_utf8(name);
-        console_write_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un terminal "
-                           "plein écran, par exemple TERM=xterm-256color.\n");
+        console_write_error_utf8("Le terminal (TERM=");
+        console_write_error_utf8(name);
+        console_write_error_utf8(") ne sait pas placer le curseur : lancez KORVANE dans un "
+                                 "terminal plein écran, par exemple TERM=xterm-256color.\n");
         return false;
     }
     user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
@@ -411,6 +434,7 @@ bool screen_take_over() {
         arm_fatal_restore(); // now with the palette and the mouse
     }
     lay_out();
+    ask_own_window_to_grow();
     dirty = true;
     // The first update goes out at the program's first pause, with no interval to wait, so
     // that the first screen is not held back.

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t interrupt_signal_seen = 0;
@@ -35,24 +36,41 @@ bool previous_saved[NSIG];
 constexpr size_t alternate_stack_size = 64 * 1024;
 alignas(16) char alternate_stack[alternate_stack_size];
 
-void note_interrupt(int) {
+// The program's thread, whose waits a signal must end. Another thread (the audio keeper keeps
+// the program's signal mask, so that what it starts can be stopped) passes a signal that lands
+// on it on to the program's thread.
+pthread_t program_thread;
+volatile std::sig_atomic_t program_thread_known = 0;
+
+void pass_on(int signal_number) {
+    if (program_thread_known && !pthread_equal(pthread_self(), program_thread)) {
+        pthread_kill(program_thread, signal_number);
+    }
+}
+
+void note_interrupt(int signal_number) {
     interrupt_signal_seen = 1;
+    pass_on(signal_number);
 }
 
 void note_quit(int signal_number) {
     quit_signal_seen = signal_number;
+    pass_on(signal_number);
 }
 
-void note_continue(int) {
+void note_continue(int signal_number) {
     continue_signal_seen = 1;
+    pass_on(signal_number);
 }
 
-void note_resize(int) {
+void note_resize(int signal_number) {
     resize_signal_seen = 1;
+    pass_on(signal_number);
 }
 
-void note_stop(int) {
+void note_stop(int signal_number) {
     stop_signal_seen = 1;
+    pass_on(signal_number);
 }
 
 // Undoes the writes under way, gives the terminal back and lets the signal take its default course
@@ -118,6 +136,8 @@ void put_back(int signal_number) {
 } // namespace
 
 void signals_install() {
+    program_thread = pthread_self();
+    program_thread_known = 1;
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
     stack.ss_sp = alternate_stack;

@@ -65,5 +65,6 @@ void keyboard_run_query_hook();
 // Acts on signals and on a Ctrl-C that reached the type-ahead: runs the break handler.
 void keyboard_check_breaks();
 
-// Console text written as UTF-8 source text (the backend's own messages).
-void console_write_utf8(const char* text);
+// The backend's own messages (why the screen cannot be had), written as UTF-8 source text to
+// the error output.
+void console_write_error_utf8(const char* text);

@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/speaker.h"
+#include "platform/terminal_window.h"
 #include "platform/web/web_state.h"
 
 #include <cstring>
@@ -75,6 +76,18 @@ void console_write_bytes(const char* bytes, int count) {
     }
 }
 
+// The page shows every message in the same flow of lines.
+void console_write_error(const char* text) {
+    console_write(text);
+}
+
+// The page's lines always take what is written.
+bool console_output_failed() {
+    return false;
+}
+
+void console_report_output_failure() {}
+
 int console_cursor_row() {
     return 1;
 }
@@ -85,6 +98,9 @@ void console_place_cursor(int, int column) {
         js_console_column(column);
     }
 }
+
+// The page is the program's window.
+void open_terminal_window() {}
 
 void run_memory_report() {
     js_memory_report();
