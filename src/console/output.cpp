@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include "console/attend.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
@@ -19,7 +20,9 @@ void (*writing_notice_wait)() = nullptr;
 
 // The writing notice, then the wait installed below (the press-Space prompt).
 void show_writing_problems() {
-    put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
+    const char* notice = "Problèmes d'Écriture !"_cp;
+    put_boxed_text(12, 29, notice, attr_alert);
+    attend_text(attention_notice, 12, 29, notice);
     buzz();
     if (writing_notice_wait != nullptr) {
         writing_notice_wait();

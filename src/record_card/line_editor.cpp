@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "platform/video.h"
 #include "ui/common_keys.h"
 #include "ui/help.h"
@@ -146,6 +147,7 @@ int edit_line(int row, int column, char* buffer, int last) {
     EditState edit = {buffer, last, 0, true};
     pad_field(buffer, last);
     video_set_cursor_shape(cursor_underline);
+    attention_set(attention_field, row, column, last + 1);
     int result = still_editing;
     while (result == still_editing) {
         draw_field(row, column, buffer, last, edit.cursor);

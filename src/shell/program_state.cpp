@@ -1,10 +1,12 @@
 #include "shell/program_state.h"
 
+#include "console/calm_mode.h"
 #include "console/display_mode.h"
 #include "console/output.h"
 #include "console/sounds.h"
 #include "quiz/test_run.h"
 #include "record_card/record_card.h"
+#include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "ui/data_files.h"
@@ -20,10 +22,12 @@ void connect_layers() {
 void reset_program_state() {
     reset_sounds_state();
     reset_display_mode_state();
+    reset_calm_mode_state();
     reset_data_files_state();
     reset_pupil_state();
     reset_start_up_state();
     reset_main_menu_state();
+    reset_configuration_state();
     reset_quiz_state();
     reset_record_card_state();
     connect_layers();

@@ -45,6 +45,8 @@ void scripted_reset() {
     scripted.program_file =
         std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/korvane";
     scripted.configured_data_folder = "/nonexistent/korvane-data";
+    scripted.prefers_calm = false;
+    scripted.held_still = false;
 }
 
 void scripted_set_environment(const char* name, const char* value) {
@@ -53,6 +55,14 @@ void scripted_set_environment(const char* name, const char* value) {
     } else {
         scripted.environment[name] = value;
     }
+}
+
+void scripted_set_prefers_calm(bool prefers) {
+    scripted.prefers_calm = prefers;
+}
+
+bool scripted_screen_held_still() {
+    return scripted.held_still;
 }
 
 void scripted_set_program_file(const std::string& path) {

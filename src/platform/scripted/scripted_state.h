@@ -49,6 +49,8 @@ struct ScriptedState {
     std::map<std::string, std::string> environment;
     std::string program_file;
     std::string configured_data_folder;
+    bool prefers_calm;
+    bool held_still;
 };
 
 extern ScriptedState scripted;

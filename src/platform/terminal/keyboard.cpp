@@ -307,7 +307,7 @@ int keyboard_read() {
         long long due = screen_flush_due_us();
         if (due >= 0 && monotonic_us() >= due) {
             screen_flush();
-            due = -1;
+            due = screen_flush_due_us(); // an update may want one more after it
         }
         if (quit_signalled) {
             // Asked to quit: the break handler again, which now ends the program.

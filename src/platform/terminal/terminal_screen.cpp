@@ -1,11 +1,13 @@
 // The terminal session: taking the screen over (the terminal's description, its modes, its
 // keys), sending what changed in our cells, the resize notice and giving the terminal back
 // exactly as it was.
+#include "platform/attention.h"
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/reader_cursor.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -52,6 +54,16 @@ bool first_update_waits = false;
 
 ColourDepth depth = depth_mono;
 bool blink_available = false;
+// Held still, the screen shows blinking attributes steady.
+bool held_still = false;
+// The attention as the last update left the cursor on it, and where it left the cursor.
+unsigned attention_shown = 0;
+CursorPlace cursor_last_place = {-1, 0, false};
+// When the cursor, on its way (reader_cursor.h), takes its next step (-1: none due): far
+// enough apart for a reader still busy with the first update to see two, soon enough for the
+// pupil to see the highlight follow the key at once.
+long long cursor_step_due_us = -1;
+constexpr long long cursor_step_us = 50000;
 bool utf8 = true;
 
 // Where our 80x25 screen sits in the terminal; fits is false while the terminal is too small.
@@ -128,7 +140,7 @@ void set_up_colours() {
                               capability("initc") != nullptr && capability("oc") != nullptr;
     depth = colour_depth_for(coloured, number_capability("colors"), number_capability("pairs"),
                              direct, can_redefine);
-    blink_available = capability("blink") != nullptr;
+    blink_available = !held_still && capability("blink") != nullptr;
 }
 
 // Palette entries 16-31 get the VGA colours exactly, for as long as the program runs (sent with
@@ -187,6 +199,7 @@ void lay_out() {
     shown_valid = false;
     clear_due = true;
     applied_shape = -1;
+    cursor_last_place = {-1, 0, false};
 }
 
 // Terminals that understand DECSCUSR although their terminfo entry lacks Ss.
@@ -437,7 +450,17 @@ void screen_flush() {
     if (!screen_taken) {
         return;
     }
-    const int shape = fits ? screen_cursor_shape : cursor_hidden;
+    // Where this update leaves the cursor (reader_cursor.h): the program's, or hidden where the
+    // pupil's attention is; on its way to either, one more update follows.
+    bool text_changed = !shown_valid;
+    for (int cell = 0; shown_valid && !text_changed && cell < screen_rows * screen_columns;
+         ++cell) {
+        text_changed = shown_cells[cell * 2] != screen_cells[cell * 2];
+    }
+    const CursorPlan plan = plan_cursor(
+        attention_now(), screen_cells, text_changed, screen_cursor_row, screen_cursor_column,
+        fits ? screen_cursor_shape : cursor_hidden, cursor_last_place);
+    const int shape = fits && plan.place.shown ? screen_cursor_shape : cursor_hidden;
     // Hidden before the cells are written, shown after: the cursor is never seen running
     // over them.
     if (shape == cursor_hidden && applied_shape != cursor_hidden) {
@@ -450,20 +473,26 @@ void screen_flush() {
             draw_too_small_notice();
         }
     }
-    if (fits) {
+    const bool cells_wait = fits && plan.step == cursor_row_first;
+    if (fits && !cells_wait) {
         cell_writer_cells(shown_valid ? shown_cells : nullptr, screen_cells, origin_row,
                           origin_column, terminal_rows, terminal_columns);
         std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
         shown_valid = true;
-        if (shape != cursor_hidden) {
-            if (shape != applied_shape) {
-                apply_cursor_shape(shape);
-            }
-            cell_writer_move(origin_row + screen_cursor_row, origin_column + screen_cursor_column);
-        }
     }
+    if (fits) {
+        if (shape != cursor_hidden && shape != applied_shape) {
+            apply_cursor_shape(shape);
+        }
+        if (plan.place.row >= 0) {
+            cell_writer_move(origin_row + plan.place.row, origin_column + plan.place.column);
+        }
+        cursor_last_place = plan.place;
+    }
+    attention_shown = attention_changes();
     cell_writer_flush();
-    dirty = false;
+    dirty = cells_wait;
+    cursor_step_due_us = fits && plan.step != cursor_arrives ? monotonic_us() + cursor_step_us : -1;
     first_update_waits = false;
     last_flush_us = monotonic_us();
 }
@@ -476,7 +505,13 @@ void screen_flush_if_due() {
 }
 
 long long screen_flush_due_us() {
-    if (!screen_taken || !dirty) {
+    if (!screen_taken) {
+        return -1;
+    }
+    if (cursor_step_due_us >= 0) {
+        return cursor_step_due_us;
+    }
+    if (!dirty && attention_changes() == attention_shown) {
         return -1;
     }
     return last_flush_us + flush_interval_us;
@@ -509,6 +544,16 @@ void screen_continue() {
     // While the program was stopped, a shell with job control put its own modes back.
     set_program_modes();
     screen_handle_resize();
+}
+
+void screen_hold_still() {
+    held_still = true;
+    if (screen_taken) {
+        set_up_colours();
+        start_cell_writer();
+        lay_out();
+        dirty = true;
+    }
 }
 
 bool screen_utf8() {

@@ -38,6 +38,8 @@ void screen_handle_resize();
 // Back from a stop (SIGCONT): the program's modes and its whole screen again, once it has the
 // terminal; nothing while the shell keeps it.
 void screen_continue();
+// Nothing blinks from now on (video_hold_still).
+void screen_hold_still();
 // False while the terminal is too small for our screen and shows the notice instead.
 bool screen_fits();
 // True when the terminal's characters are UTF-8 (else the locale's own character set).
