@@ -15,6 +15,7 @@ enum AttentionKind {
     attention_field,     // a field being edited: what is typed goes there
     attention_page,      // a page of the Guide or the Lesson: its first line
     attention_score,     // the score line
+    attention_option,    // the highlighted option of a choice (a test's subject, its length)
 };
 
 struct Attention {

@@ -44,7 +44,7 @@ target_link_options(korvane PRIVATE
 set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA_FILES})
 
 # The page itself and the font table, made from the console fonts at build time.
-set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css)
+set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css korvane_access.js)
 set(KORVANE_WEB_OUTPUTS)
 foreach(name ${KORVANE_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/${name}

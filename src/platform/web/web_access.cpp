@@ -1,5 +1,5 @@
-// The page's text for assistive technology (page/korvane_access.js) learns where the pupil's
-// attention is each time the screen is painted and the attention has moved.
+// The page's text for assistive technology (page/korvane_access.js) learns each time the
+// screen is painted, and where the pupil's attention is whenever it has moved.
 #include "platform/attention.h"
 #include "platform/web/web_state.h"
 
@@ -17,9 +17,12 @@ EM_JS(void, js_attend,
                                also_right);
       });
 
+EM_JS(void, js_painted, (), { KorvaneAccess.painted(); });
+
 } // namespace
 
-void web_tell_attention() {
+void web_tell_access() {
+    js_painted();
     const unsigned changes = attention_changes();
     if (changes == attention_told) {
         return;

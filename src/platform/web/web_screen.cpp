@@ -25,12 +25,12 @@ bool web_present() {
         return false;
     }
     if (!web_screen_dirty) {
-        web_tell_attention(); // it may move over an unchanged screen
+        web_tell_access(); // the attention may move over an unchanged screen
         return false;
     }
     web_screen_dirty = false;
     js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
-    web_tell_attention();
+    web_tell_access();
     return true;
 }
 
