@@ -1,7 +1,7 @@
 // Calm mode: nothing on the screen changes while the pupil does nothing, for a pupil whom
 // motion distracts or whose screen reader would speak every change. No idle banner, no names
-// flying by in the shuffle, the zoom's last frame only, and nothing blinks; tones, pauses,
-// texts and keys are as in every other mode.
+// flying by in the shuffle, the zoom's last frame only, and (the start-up tells the video
+// service) nothing blinks; tones, pauses, texts and keys are as in every other mode.
 #pragma once
 
 extern bool calm_mode;

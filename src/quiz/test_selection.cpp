@@ -27,8 +27,7 @@ const char* const selection_options[4] = {" Les Pseudonymes"_cp, "∙ 75 Questio
 void show_options(int step, int highlighted) {
     put_glyph_text(12, 33, selection_options[step], highlighted == 0 ? attr_select : attr_text);
     put_text(13, 33, selection_options[step + 2], highlighted == 1 ? attr_select : attr_text);
-    attend_text(attention_option, 12 + highlighted, 33,
-                selection_options[step + 2 * highlighted]);
+    attend_text(attention_option, 12 + highlighted, 33, selection_options[step + 2 * highlighted]);
     attention_also(11, 30, 13, 49);
 }
 

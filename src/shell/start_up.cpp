@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
+#include "platform/video.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
@@ -67,13 +68,16 @@ CalmRequest take_calm_request(int* argc, char** argv) {
 }
 
 // The pupil's choice wins; without one, the saved choice, and calm for this run wherever the
-// system asks for little motion.
+// system asks for little motion. Calm, the screen itself holds still too: nothing blinks.
 void decide_calm_mode(CalmRequest request) {
     read_calm_config();
     if (request == calm_asked || request == calm_refused) {
         choose_calm_mode(request == calm_asked);
     } else if (!calm_mode && environment_prefers_calm()) {
         use_calm_mode_for_this_run();
+    }
+    if (calm_mode) {
+        video_hold_still();
     }
 }
 
