@@ -24,10 +24,6 @@ void clear_status_rows() {
     fill_span(24, 0, 80, blank, attr_text);
 }
 
-// F5 answers as Escape does; F2 and Ctrl+End do what they do everywhere; any other key buzzes.
-// True when the key leaves the prompt.
-bool prompt_common_key(Key key);
-
 // The instruction on the bottom row goes with what the caller showed (a notice, the score),
 // unless that has company already (a help page's box); with nothing shown, the instruction
 // itself holds the attention.
@@ -45,6 +41,8 @@ void attend_instruction(AttentionKind kind, const char* instruction) {
     attention_also(24, column, 24, column + length - 1);
 }
 
+// F5 answers as Escape does; F2 and Ctrl+End do what they do everywhere; any other key buzzes.
+// True when the key leaves the prompt.
 bool prompt_common_key(Key key) {
     const CommonKey common = handle_common_key(key, true);
     if (common == CommonKey::none) {

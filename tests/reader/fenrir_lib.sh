@@ -59,8 +59,7 @@ said_since() { tail -n +$(($1 + 1)) "$SPOKEN" | grep -v '^has attribute$' || tru
 said_matches() { said_since "$1" | grep -qE -- "$2"; }
 # wait_said FROM PATTERN: until something said after FROM matches (extended regex).
 wait_said() {
-    wait_until "Fenrir to say /$2/ (it said: $(said_since "$1" | tail -3 | cut -c1-300))" \
-        said_matches "$1" "$2"
+    wait_until "Fenrir to say /$2/" said_matches "$1" "$2"
 }
 last_said() { said_since "$1" | tail -1; }
 
@@ -74,6 +73,8 @@ say() {
     wait_said "$from" "$2"
     SAID=$(said_since "$from")
     FROM=$from
+    # With TRANSCRIPT set, each key and what Fenrir said of it go there too.
+    [ -z "${TRANSCRIPT:-}" ] || printf '[%s]\n%s\n' "$1" "$SAID" >>"$TRANSCRIPT"
 }
 
 # expect_said_only KEY TEXT: the key has Fenrir say exactly TEXT and nothing else. (Fenrir
