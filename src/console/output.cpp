@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -25,7 +26,9 @@ constexpr int turn_wait_polls = 50;
 // before the notice cannot answer it; one typed while its buzz sounds, the notice already in
 // sight, does.
 void show_writing_problems() {
-    put_boxed_text(12, 29, "Problèmes d'Écriture !"_cp, attr_alert);
+    const char* notice = "Problèmes d'Écriture !"_cp;
+    put_boxed_text(12, 29, notice, attr_alert);
+    attend_text(attention_notice, 12, 29, notice);
     flush_keyboard();
     buzz();
     if (writing_notice_wait != nullptr) {

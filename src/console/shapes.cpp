@@ -1,5 +1,6 @@
 #include "console/shapes.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -60,7 +61,9 @@ void put_boxed_centred(int row, const char* text, int attribute) {
 
 void show_patience() {
     fill_span(24, 0, 80, blank, attr_text);
-    put_centred(24, "Patience !"_cp, attr_frame);
+    const char* notice = "Patience !"_cp;
+    put_centred(24, notice, attr_frame);
+    attend_centred(attention_notice, 24, notice);
 }
 
 void show_escape_hint() {

@@ -15,6 +15,7 @@ enum AttentionKind {
     attention_field,     // a field being edited: what is typed goes there
     attention_page,      // a page of the Guide or the Lesson: its first line
     attention_score,     // the score line
+    attention_option,    // the highlighted option of a choice (a test's subject, its length)
 };
 
 struct Attention {
@@ -22,14 +23,26 @@ struct Attention {
     int row;    // 0-based
     int column; // the first cell
     int width;  // cells from column onward, on that row
+    // What goes with it, cells top..bottom, left..right (0-based, inclusive): a question's
+    // answers, the instruction of the prompt that waits, the page around its first line. None
+    // when also_bottom < also_top.
+    int also_top;
+    int also_left;
+    int also_bottom;
+    int also_right;
 };
 
-// From now on the pupil's attention is on width cells of row from column (0-based).
+// From now on the pupil's attention is on width cells of row from column (0-based), with
+// nothing going with it.
 void attention_set(AttentionKind kind, int row, int column, int width);
+// What goes with the attention as it now stands: the cells top..bottom, left..right.
+void attention_also(int top, int left, int bottom, int right);
 // Nothing in particular holds it.
 void attention_clear();
 // What holds it now.
 Attention attention_now();
-// Goes up by one at every attention_set or attention_clear, so that a backend can tell that
-// it moved although it may have moved back to the same cells.
+// Back to what attention_now once gave, as a screen put back as it was (a help page closed).
+void attention_put_back(const Attention& attention);
+// Goes up by one at every change above, so that a backend can tell that it moved although it
+// may have moved back to the same cells.
 unsigned attention_changes();

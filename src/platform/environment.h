@@ -6,6 +6,9 @@
 const char* environment_value(const char* name);
 // The full path of the running program's own file, or nullptr when the system cannot tell.
 const char* program_file_path();
+// True when the system asks programs for as little motion as they can (the browser's
+// prefers-reduced-motion); a terminal has no such setting.
+bool environment_prefers_calm();
 // The data folder that the build was configured to install into: the fallback when the
 // program's file has no data folder beside it.
 const char* configured_data_folder();

@@ -17,6 +17,10 @@ void video_set_cursor_shape(int shape);
 // Writes count cells from the cursor onward, continuing on the next row past column 79 and
 // stopping at the end of the screen; the cursor does not move.
 void video_write_cells(int character, int attribute, int count);
+// From now on nothing on the screen moves by itself: attributes with the blink bit are shown
+// steady, and so is the cursor where the backend draws it. Called before the screen is taken
+// over; it lasts until the program ends.
+void video_hold_still();
 // Save and restore the whole screen as 4000 bytes: character then attribute, cell by cell.
 void video_save_screen(unsigned char* cells);
 void video_restore_screen(const unsigned char* cells);

@@ -1,5 +1,6 @@
 #include "quiz/question.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -47,6 +48,9 @@ constexpr int name_length = 27;
 constexpr int name_end = 0xFE;
 constexpr int question_row = 6;
 constexpr int backdrop_pattern = 177;
+// The answer box from its digits to its right edge.
+constexpr int answer_box_left = 26;
+constexpr int answer_box_right = 54;
 
 const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
 const BarScreen question_screen = {4, 4, question_keys, nullptr, declare_answer_zones};
@@ -172,6 +176,8 @@ void draw_question_line() {
     std::snprintf(sentence, sizeof sentence, "Le %s d%s%s est:", question_words[test_subject],
                   ending, question_name);
     put_boxed_centred(question_row, sentence, attr_text);
+    attend_centred(attention_question, question_row, sentence);
+    attention_also(answer_rows[0], answer_box_left, answer_rows[2], answer_box_right);
 }
 
 void put_answer(int slot, int position, int column) {
@@ -191,9 +197,12 @@ void show_progress(int which) {
         put_text(18, 14, progress_labels[0], attr_text);
         put_number(18, 24, question_count, attr_key);
         put_number(18, 16, questions_asked, attr_key);
+        const int first = 16 - (questions_asked > 99 ? 2 : questions_asked > 9 ? 1 : 0);
+        attention_set(attention_notice, 18, first, 25 - first);
     } else {
         put_text(18, 55, progress_labels[1], attr_text);
         put_number(18, 63, score, attr_key);
+        attend_text(attention_notice, 18, 55, progress_labels[1]);
     }
     wait_for_space();
 }

@@ -1,5 +1,7 @@
 #include "quiz/score.h"
 
+#include "console/attend.h"
+#include "console/calm_mode.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -21,6 +23,8 @@ namespace {
 
 void show_score_line(int index);
 
+const char* const no_score_notice = "Aucun Score Effectué !"_cp;
+
 // Score bands: band b holds the scores up to band_tops[b] above the previous band's top. A
 // 75-question test has its own words for the bands up to 100.
 constexpr int band_count = 11;
@@ -34,6 +38,7 @@ void show_score_line(int index) {
     std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
                   rating_table[index]);
     put_boxed_centred(12, line, attr_key);
+    attend_centred(attention_score, 12, line);
 }
 
 } // namespace
@@ -47,7 +52,8 @@ int rate_score(int display) {
         question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
     if (display == 1) {
         if (score == -1) {
-            put_boxed_text(12, 29, "Aucun Score Effectué !"_cp, attr_alert);
+            put_boxed_text(12, 29, no_score_notice, attr_alert);
+            attend_text(attention_notice, 12, 29, no_score_notice);
         } else {
             show_score_line(index);
         }
@@ -65,7 +71,9 @@ void zoom_animation() {
     int frequency = 200;
     int step_length = 100;
     while (top > 4) {
-        draw_box(left, top, right, bottom);
+        if (!calm_mode) {
+            draw_box(left, top, right, bottom);
+        }
         tone(frequency, step_length * pause_factor);
         left -= 2;
         --top;
@@ -76,7 +84,10 @@ void zoom_animation() {
     }
     while (top < 13) {
         video_restore_screen(screen);
-        draw_box(left, top, right, bottom);
+        // In calm mode only the last frame is seen; every frame's tone still plays.
+        if (!calm_mode || top == 12) {
+            draw_box(left, top, right, bottom);
+        }
         tone(frequency, step_length * pause_factor);
         left += 2;
         ++top;

@@ -1,5 +1,6 @@
 #include "quiz/test_run.h"
 
+#include "console/calm_mode.h"
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
@@ -95,7 +96,10 @@ void shuffle_entries() {
         const int held = question_order[i];
         question_order[i] = question_order[j];
         question_order[j] = held;
-        show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
+        // In calm mode the names do not fly by; the swaps and their clicks are the same.
+        if (!calm_mode) {
+            show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
+        }
         key_click(d);
     }
     flush_keyboard();

@@ -1,5 +1,6 @@
 #include "quiz/test_selection.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -21,9 +22,13 @@ const char* const selection_headings[2] = {"Test portant sur:"_cp, "Longueur du 
 const char* const selection_options[4] = {" Les Pseudonymes"_cp, "∙ 75 Questions "_cp,
                                           " Les Vrais Noms "_cp, " 150 Questions "_cp};
 
+// The highlighted option holds the attention; the box with its heading and the other option
+// goes with it.
 void show_options(int step, int highlighted) {
     put_glyph_text(12, 33, selection_options[step], highlighted == 0 ? attr_select : attr_text);
     put_text(13, 33, selection_options[step + 2], highlighted == 1 ? attr_select : attr_text);
+    attend_text(attention_option, 12 + highlighted, 33, selection_options[step + 2 * highlighted]);
+    attention_also(11, 30, 13, 49);
 }
 
 // What a key does to the highlight, or -1 when it is not a direction key.

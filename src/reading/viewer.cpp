@@ -3,6 +3,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "platform/attention.h"
 #include "platform/click_zones.h"
 #include "platform/video.h"
 #include "reading/document_print.h"
@@ -94,8 +95,11 @@ int document_page_count(int document) {
     return document == guide_document ? 10 : 15;
 }
 
-// The text lines of one page (1-based).
+// The text lines of one page (1-based). The first holds the pupil's attention, and the page
+// around it goes with it: its title and number, the Lesson's header, every line.
 void draw_page(int document, int page) {
+    attention_set(attention_page, document == guide_document ? 9 : 11, 9, shown_line_width);
+    attention_also(5, 8, 20, 71);
     if (document == guide_document) {
         for (int r = 0; r < guide_lines_per_page; ++r) {
             draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);

@@ -147,6 +147,7 @@ int edit_line(int row, int column, char* buffer, int last) {
     EditState edit = {buffer, last, 0, true};
     pad_field(buffer, last);
     video_set_cursor_shape(cursor_underline);
+    attention_set(attention_field, row, column, last + 1);
     int result = still_editing;
     while (result == still_editing) {
         draw_field(row, column, buffer, last, edit.cursor);

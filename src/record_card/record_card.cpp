@@ -90,6 +90,7 @@ int record_card() {
     BarSelection selection = {top_bar, 0};
     for (;;) {
         draw_record_card();
+        attend_selected_entry(record_card_screen.label_set, &selection);
         bool redraw = false;
         while (!redraw) {
             const SchemeResult result = run_key_scheme(&record_card_screen, &selection);

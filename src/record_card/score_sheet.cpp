@@ -1,5 +1,6 @@
 #include "record_card/score_sheet.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -65,7 +66,9 @@ void print_sheet(const char* sheet) {
     if (result == print_sent) {
         printer_finish();
     } else if (result == print_not_ready) {
-        put_text(12, 29, "Imprimante pas Prête !"_cp, attr_alert);
+        const char* notice = "Imprimante pas Prête !"_cp;
+        put_text(12, 29, notice, attr_alert);
+        attend_text(attention_notice, 12, 29, notice);
         wait_for_space();
     }
 }
@@ -76,6 +79,7 @@ void announce_sheet_output(int mode) {
     char text[32];
     std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
     put_text(12, 29, text, attr_key);
+    attend_text(attention_notice, 12, 29, text);
     show_escape_hint();
     clock_wait_ms(1000);
 }

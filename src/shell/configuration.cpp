@@ -1,5 +1,6 @@
 #include "shell/configuration.h"
 
+#include "console/calm_mode.h"
 #include "console/display_mode.h"
 #include "console/output.h"
 #include "console/shapes.h"
@@ -11,6 +12,10 @@
 namespace {
 
 constexpr char config_file_name[] = "KORVANE.CFG";
+constexpr char calm_file_name[] = "KORVANE.CLM";
+
+// What KORVANE.CLM held at start-up.
+bool calm_in_file = false;
 
 } // namespace
 
@@ -34,6 +39,7 @@ void read_config() {
 
 void remove_config_leftovers() {
     file_remove_leftovers(config_file_name, config_folder);
+    file_remove_leftovers(calm_file_name, config_folder);
 }
 
 namespace {
@@ -84,4 +90,28 @@ void write_config_at_once() {
         file_write_bytes(handle, config_letters, static_cast<int>(std::strlen(config_letters)));
         file_close(handle);
     }
+}
+
+// The file's first byte decides; a missing or unreadable file, or any other content, is the
+// mode the pupil never chose.
+void read_calm_config() {
+    calm_in_file = false;
+    const int handle = file_open(calm_file_name, "r", config_folder);
+    if (handle >= 0) {
+        calm_in_file = file_read_byte(handle) == '1';
+        file_close(handle);
+    }
+    choose_calm_mode(calm_in_file);
+}
+
+// Written as KORVANE.CFG is: whole, in one step, with the writing notice when it fails.
+void write_calm_config() {
+    const bool calm = calm_mode_to_save();
+    if (calm != calm_in_file) {
+        write_text_file(calm ? "1" : "0", calm_file_name, "w", config_folder);
+    }
+}
+
+void reset_configuration_state() {
+    calm_in_file = false;
 }

@@ -1,4 +1,5 @@
-// The configuration file KORVANE.CFG: the mode read at start-up and written at every exit.
+// The configuration files: KORVANE.CFG, the mode read at start-up and written at every exit;
+// KORVANE.CLM beside it, whether the pupil chose calm mode.
 #pragma once
 
 void read_config();
@@ -6,5 +7,11 @@ void write_config();
 // The mode written as soon as a key changes it, where the program may be ended without its
 // exit: without the exit's notice, and only when it differs from what the file was last given.
 void write_config_at_once();
-// Removes the temporary files that quits killed while they wrote KORVANE.CFG left beside it.
+// Removes the temporary files that quits killed while they wrote KORVANE.CFG (or KORVANE.CLM)
+// left beside it.
 void remove_config_leftovers();
+// Calm mode as the pupil last chose it ("1" chosen, "0" left; no file: never chosen).
+void read_calm_config();
+// Only when the choice changed: a pupil who never asks for calm mode gets no file for it.
+void write_calm_config();
+void reset_configuration_state();

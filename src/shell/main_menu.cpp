@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include "console/calm_mode.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -106,6 +107,8 @@ void idle_banners() {
 }
 
 const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banners};
+// In calm mode the menu waits for its key with nothing on the move.
+const BarScreen calm_main_menu_screen = {0, 0, main_menu_extra_keys, nullptr};
 
 } // namespace
 
@@ -142,13 +145,15 @@ void idle_banner() {
 }
 
 void main_menu() {
+    const BarScreen* screen = calm_mode ? &calm_main_menu_screen : &main_menu_screen;
     BarSelection selection = {top_bar, 0};
     for (;;) {
         draw_backdrop();
         draw_title_screen(0);
+        attend_selected_entry(screen->label_set, &selection);
         bool redraw = false;
         while (!redraw) {
-            const SchemeResult result = run_key_scheme(&main_menu_screen, &selection);
+            const SchemeResult result = run_key_scheme(screen, &selection);
             switch (result.outcome) {
             case scheme_redraw:
                 redraw = true;

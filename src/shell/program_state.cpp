@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "console/calm_mode.h"
 #include "console/display_mode.h"
 #include "console/output.h"
 #include "console/sounds.h"
@@ -24,10 +25,12 @@ void connect_layers() {
 void reset_program_state() {
     reset_sounds_state();
     reset_display_mode_state();
+    reset_calm_mode_state();
     reset_data_files_state();
     reset_pupil_state();
     reset_start_up_state();
     reset_main_menu_state();
+    reset_configuration_state();
     reset_quiz_state();
     reset_record_card_state();
     connect_layers();

@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include "console/calm_mode.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/program_exit.h"
 #include "platform/terminal_window.h"
+#include "platform/video.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
@@ -46,6 +48,44 @@ bool quitting = false;
 
 constexpr const char* farewell_line =
     "Les auteurs vous remercient d'avoir utilisé ce programme."_cp;
+
+// Calm mode is asked for beside the mode's letters, in either order: "--calme" chooses it,
+// "--calme=non" leaves it; without either, the last choice holds.
+enum CalmRequest { calm_unasked, calm_asked, calm_refused, calm_asked_twice };
+
+// Takes the calm option out of the arguments: what is left is the command line as it always
+// was (the program's name, then the letters, --help or --version).
+CalmRequest take_calm_request(int* argc, char** argv) {
+    CalmRequest request = calm_unasked;
+    int kept = 0;
+    for (int i = 0; i < *argc; ++i) {
+        const bool asked = i > 0 && std::strcmp(argv[i], "--calme") == 0;
+        const bool refused = i > 0 && std::strcmp(argv[i], "--calme=non") == 0;
+        if (!asked && !refused) {
+            argv[kept++] = argv[i];
+        } else if (request == calm_unasked) {
+            request = asked ? calm_asked : calm_refused;
+        } else {
+            request = calm_asked_twice;
+        }
+    }
+    *argc = kept;
+    return request;
+}
+
+// The pupil's choice wins; without one, the saved choice, and calm for this run wherever the
+// system asks for little motion. Calm, the screen itself holds still too: nothing blinks.
+void decide_calm_mode(CalmRequest request) {
+    read_calm_config();
+    if (request == calm_asked || request == calm_refused) {
+        choose_calm_mode(request == calm_asked);
+    } else if (!calm_mode && environment_prefers_calm()) {
+        use_calm_mode_for_this_run();
+    }
+    if (calm_mode) {
+        video_hold_still();
+    }
+}
 
 // One argument: its first two letters, lower-cased, choose the mode.
 void take_mode_from(const char* argument) {
@@ -115,6 +155,7 @@ void reset_start_up_state() {
 }
 
 void program_main(int argc, char** argv) {
+    const CalmRequest calm_request = take_calm_request(&argc, argv);
     // The version needs no data file and no device.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         console_write("korvane " KORVANE_VERSION "\n");
@@ -132,6 +173,9 @@ void program_main(int argc, char** argv) {
     platform_start();
     keyboard_set_break_handler(ctrl_break_handler);
     verify_data_files();
+    if (calm_request == calm_asked_twice) {
+        show_usage();
+    }
     if (argc == 1) {
         read_config();
         const char* no_colour = environment_value("NO_COLOR");
@@ -147,6 +191,7 @@ void program_main(int argc, char** argv) {
         show_usage();
     }
     remove_config_leftovers();
+    decide_calm_mode(calm_request);
     start_row = console_cursor_row();
     video_save_screen(saved_screen);
     set_video_mode();
@@ -169,6 +214,7 @@ void leave_program() {
     if (!quitting) {
         quitting = true;
         write_config();
+        write_calm_config();
     }
     video_restore_screen(saved_screen);
     video_give_back();

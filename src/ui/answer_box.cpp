@@ -1,5 +1,6 @@
 #include "ui/answer_box.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -48,6 +49,7 @@ void show_answer_notice(int kind) {
     put_text(11, 28, notice_texts[2], attribute);
     put_text(12, 28, notice_texts[kind], attribute);
     put_text(13, 28, notice_texts[3], attribute);
+    attend_text(attention_notice, 12, 28, notice_texts[kind]);
     if (kind == 0 || kind == 1) {
         tone(notice_tones[kind], 500);
     }

@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -33,6 +34,12 @@ const char* const about_lines[15] = {
     "Code de la propriété intellectuelle : article L. 122-4"_cp,
 };
 
+// The box's title holds the attention, and its whole text goes with it.
+void attend_help_page(const char* title) {
+    attend_centred(attention_prompt, 5, title);
+    attention_also(5, 6, 19, 73);
+}
+
 } // namespace
 
 void draw_help_page(int page) {
@@ -44,6 +51,7 @@ void draw_help_page(int page) {
             put_text(k + 5, 7, about_lines[k], attr_text);
         }
         put_centred(19, about_lines[14], attr_key);
+        attend_help_page(about_lines[0]);
         return;
     }
     const int first = 15 * page;
@@ -52,15 +60,18 @@ void draw_help_page(int page) {
     for (int k = 2; k <= 14; ++k) {
         put_glyph_text(k + 5, 7, help_lines[first + k], attr_text);
     }
+    attend_help_page(help_lines[first]);
 }
 
 void show_help(int page) {
     unsigned char screen[screen_bytes];
     video_save_screen(screen);
+    const Attention covered = attention_now();
     draw_box(7, 5, 73, 19);
     draw_help_page(page);
     wait_for_space();
     video_restore_screen(screen);
+    attention_put_back(covered);
 }
 
 void show_editor_help(int cursor_shape) {

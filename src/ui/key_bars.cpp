@@ -1,5 +1,6 @@
 #include "ui/key_bars.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -63,6 +64,11 @@ void draw_bottom_bar(int label_set, int selected_bar, int selected_entry) {
         put_glyph_text(24, bottom_bar_columns[selected_entry] + 3,
                        bottom_labels[label_set][selected_entry], attr_select);
     }
+}
+
+const char* selected_label(int label_set, const BarSelection* selection) {
+    return selection->bar == top_bar ? top_label(selection->entry)
+                                     : bottom_labels[label_set][selection->entry];
 }
 
 bool is_extra_key(const BarScreen* screen, int key) {
@@ -151,7 +157,9 @@ SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int
     if (is_extra_key(screen, scan_key(scan).number())) {
         return {scheme_extra, scan_key(scan).number()};
     }
-    if (!move_selection(selection, scan)) {
+    if (move_selection(selection, scan)) {
+        attend_selected_entry(screen->label_set, selection);
+    } else {
         reject_key(screen->help_page);
     }
     return {scheme_next_pass, 0};
@@ -185,6 +193,12 @@ void declare_scheme_zones(const BarScreen* screen) {
 void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
     draw_top_bar(selected_bar, selected_entry);
     draw_bottom_bar(label_set, selected_bar, selected_entry);
+}
+
+void attend_selected_entry(int label_set, const BarSelection* selection) {
+    const BarColumns& columns = selection->bar == top_bar ? top_bar_columns : bottom_bar_columns;
+    attend_text(attention_selection, selection->bar == top_bar ? 0 : screen_rows - 1,
+                columns[selection->entry] + 3, selected_label(label_set, selection));
 }
 
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection) {

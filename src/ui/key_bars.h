@@ -40,6 +40,9 @@ struct SchemeResult {
 };
 
 void draw_key_bars(int label_set, int selected_bar, int selected_entry);
+// The pupil's attention goes to the selected entry's label: a screen with nothing else to
+// attend to says so after it has drawn itself; the scheme says so when the selection moves.
+void attend_selected_entry(int label_set, const BarSelection* selection);
 // One pass: bars, key, click, and the common part of the dispatch. While it waits for the key,
 // a click on a bar entry is that entry's function key, and the screen's own zones hold.
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection);

@@ -1,5 +1,6 @@
 #include "ui/prompts.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
@@ -14,14 +15,33 @@
 
 namespace {
 
+const char* const space_instruction = "Appuyer sur la Barre d'Espacement"_cp;
 constexpr const char* yes_no_instruction =
     "Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON"_cp;
 constexpr const char* yes_words = "O ou o pour OUI"_cp;
 constexpr const char* no_words = "N ou n ou Échappe pour NON"_cp;
+const char* const quit_question = "Retourner au Système ?"_cp;
 
 void clear_status_rows() {
     fill_span(0, 0, 80, blank, attr_text);
     fill_span(24, 0, 80, blank, attr_text);
+}
+
+// The instruction on the bottom row goes with what the caller showed (a notice, the score),
+// unless that has company already (a help page's box); with nothing shown, the instruction
+// itself holds the attention.
+void attend_instruction(AttentionKind kind, const char* instruction) {
+    const Attention shown = attention_now();
+    if (shown.kind == attention_none || shown.kind == attention_selection) {
+        attend_centred(kind, 24, instruction);
+        return;
+    }
+    if (shown.also_bottom >= shown.also_top) {
+        return;
+    }
+    const int length = static_cast<int>(std::strlen(instruction));
+    const int column = 40 - length / 2;
+    attention_also(24, column, 24, column + length - 1);
 }
 
 // F5 answers as Escape does; F2 and Ctrl+End do what they do everywhere; any other key buzzes.
@@ -51,7 +71,8 @@ void declare_answer_word_zones() {
 
 void answer_with_space() {
     clear_status_rows();
-    put_centred(24, "Appuyer sur la Barre d'Espacement"_cp, attr_text);
+    put_centred(24, space_instruction, attr_text);
+    attend_instruction(attention_prompt, space_instruction);
     for (;;) {
         const Key key = read_key(KeyClick::after_first_byte);
         if (key.is(key_space) || key.is(key_escape) || prompt_common_key(key)) {
@@ -78,10 +99,14 @@ int confirm_yes_no(int kind) {
     put_centred(24, yes_no_instruction, attr_text);
     declare_answer_word_zones();
     if (kind == 0) {
-        put_boxed_text(12, 29, "Retourner au Système ?"_cp, attr_alert);
+        put_boxed_text(12, 29, quit_question, attr_alert);
+        attend_text(attention_yes_no, 12, 29, quit_question);
     } else {
         show_answer_notice(4);
+        const Attention question = attention_now();
+        attention_set(attention_yes_no, question.row, question.column, question.width);
     }
+    attend_instruction(attention_yes_no, yes_no_instruction);
     int answer = -1;
     while (answer < 0) {
         const Key key = read_key(KeyClick::after_first_byte);
@@ -97,6 +122,8 @@ int confirm_yes_no(int kind) {
 }
 
 void show_problems() {
-    put_text(5, 50, " Problème(s) ! "_cp, attr_alert);
+    const char* notice = " Problème(s) ! "_cp;
+    put_text(5, 50, notice, attr_alert);
+    attend_text(attention_notice, 5, 50, notice);
     wait_for_space();
 }

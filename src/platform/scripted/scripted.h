@@ -22,8 +22,9 @@ struct SpeakerEvent {
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
 // seconds at 0, the printer ready, an empty environment, the program's file "korvane" in the
-// current folder, a configured data folder that does not exist, no click zones, and an exit
-// that runs at every end (as in the terminal).
+// current folder, a configured data folder that does not exist, no click zones, no attention,
+// a system that asks for no less motion than usual, and an exit that runs at every end (as in
+// the terminal).
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
@@ -33,6 +34,8 @@ void scripted_set_program_file(const std::string& path);
 void scripted_set_configured_data_folder(const std::string& path);
 // Whether the program may be ended without its exit, as a page in the browser may.
 void scripted_set_exit_can_be_skipped(bool skipped);
+// Whether the system asks for little motion (environment_prefers_calm).
+void scripted_set_prefers_calm(bool prefers);
 
 // Keys, in script order. scripted_key types a byte when the program asks for one: a blocking
 // read or a poll sees it at once, and a flush of the type-ahead does not drop it. scripted_key_at
@@ -71,6 +74,8 @@ int scripted_attr(int row, int column);
 std::string scripted_row(int row, int column = 0, int count = 80);
 bool scripted_screen_taken();
 bool scripted_screen_given_back();
+// The program asked that nothing on the screen move by itself (video_hold_still).
+bool scripted_screen_held_still();
 int scripted_cursor_row();
 int scripted_cursor_column();
 int scripted_cursor_shape();

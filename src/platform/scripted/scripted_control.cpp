@@ -52,6 +52,8 @@ void scripted_reset() {
         std::string(getcwd(folder, sizeof folder) != nullptr ? folder : "") + "/korvane";
     scripted.configured_data_folder = "/nonexistent/korvane-data";
     scripted.exit_can_be_skipped = false;
+    scripted.prefers_calm = false;
+    scripted.held_still = false;
 }
 
 void scripted_set_environment(const char* name, const char* value) {
@@ -64,6 +66,14 @@ void scripted_set_environment(const char* name, const char* value) {
 
 void scripted_set_exit_can_be_skipped(bool skipped) {
     scripted.exit_can_be_skipped = skipped;
+}
+
+void scripted_set_prefers_calm(bool prefers) {
+    scripted.prefers_calm = prefers;
+}
+
+bool scripted_screen_held_still() {
+    return scripted.held_still;
 }
 
 void scripted_set_program_file(const std::string& path) {

@@ -38,6 +38,10 @@ const char* configured_data_folder() {
     return scripted.configured_data_folder.c_str();
 }
 
+bool environment_prefers_calm() {
+    return scripted.prefers_calm;
+}
+
 // Video.
 
 void video_set_mode() {
@@ -55,6 +59,10 @@ void video_set_cursor(int row, int column) {
 
 void video_set_cursor_shape(int shape) {
     scripted.cursor_shape = shape;
+}
+
+void video_hold_still() {
+    scripted.held_still = true;
 }
 
 void video_write_cells(int character, int attribute, int count) {

@@ -56,6 +56,8 @@ struct ScriptedState {
     std::string program_file;
     std::string configured_data_folder;
     bool exit_can_be_skipped;
+    bool prefers_calm;
+    bool held_still;
 };
 
 extern ScriptedState scripted;

@@ -22,6 +22,10 @@ const char* program_file_path() {
     return path;
 }
 
+bool environment_prefers_calm() {
+    return false;
+}
+
 const char* configured_data_folder() {
     return KORVANE_DATA_FOLDER;
 }

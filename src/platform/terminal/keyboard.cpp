@@ -314,7 +314,7 @@ int keyboard_read() {
         long long due = screen_flush_due_us();
         if (due >= 0 && monotonic_us() >= due) {
             screen_flush();
-            due = screen_flush_due_us(); // what is due next, if anything
+            due = screen_flush_due_us(); // what is due next (an update may want one more)
         }
         if (quit_signalled) {
             // Asked to quit: the break handler again, which now ends the program.

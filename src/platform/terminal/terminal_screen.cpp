@@ -1,12 +1,14 @@
 // The terminal session: taking the screen over (the terminal's description, its modes, its
 // keys), sending what changed in our cells, the resize notice and giving the terminal back
 // exactly as it was.
+#include "platform/attention.h"
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/description_text.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/reader_cursor.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
@@ -53,6 +55,16 @@ long long last_flush_us = 0;
 bool first_update_waits = false;
 
 bool blink_available = false;
+// Held still, the screen shows blinking attributes steady.
+bool held_still = false;
+// The attention as the last update left the cursor on it, and where it left the cursor.
+unsigned attention_shown = 0;
+CursorPlace cursor_last_place = {-1, 0, false};
+// When the cursor, on its way (reader_cursor.h), takes its next step (-1: none due): far
+// enough apart for a reader still busy with the first update to see two, soon enough for the
+// pupil to see the highlight follow the key at once.
+long long cursor_step_due_us = -1;
+constexpr long long cursor_step_us = 50000;
 bool utf8 = true;
 
 // Where our 80x25 screen sits in the terminal; fits is false while the terminal is too small.
@@ -165,6 +177,7 @@ void lay_out() {
     shown_valid = false;
     clear_due = true;
     applied_shape = -1;
+    cursor_last_place = {-1, 0, false};
 }
 
 // A window opened for the program alone (it leads the terminal's session: the desktop's menu
@@ -420,7 +433,7 @@ bool screen_take_over() {
     shape_kind = find_shape_kind(name);
     utf8 = locale_is_utf8();
     colours_set_up(name);
-    blink_available = capability("blink") != nullptr;
+    blink_available = !held_still && capability("blink") != nullptr;
     start_cell_writer();
     enter_screen();
     colours_enter();
@@ -457,7 +470,17 @@ void screen_flush() {
         return;
     }
     colours_update(monotonic_us());
-    const int shape = fits ? screen_cursor_shape : cursor_hidden;
+    // Where this update leaves the cursor (reader_cursor.h): the program's, or hidden where the
+    // pupil's attention is; on its way to either, one more update follows.
+    bool text_changed = !shown_valid;
+    for (int cell = 0; shown_valid && !text_changed && cell < screen_rows * screen_columns;
+         ++cell) {
+        text_changed = shown_cells[cell * 2] != screen_cells[cell * 2];
+    }
+    const CursorPlan plan = plan_cursor(
+        attention_now(), screen_cells, text_changed, screen_cursor_row, screen_cursor_column,
+        fits ? screen_cursor_shape : cursor_hidden, cursor_last_place);
+    const int shape = fits && plan.place.shown ? screen_cursor_shape : cursor_hidden;
     // Hidden before the cells are written, shown after: the cursor is never seen running
     // over them.
     if (shape == cursor_hidden && applied_shape != cursor_hidden) {
@@ -470,20 +493,26 @@ void screen_flush() {
             draw_too_small_notice();
         }
     }
-    if (fits) {
+    const bool cells_wait = fits && plan.step == cursor_row_first;
+    if (fits && !cells_wait) {
         cell_writer_cells(shown_valid ? shown_cells : nullptr, screen_cells, origin_row,
                           origin_column, terminal_rows, terminal_columns);
         std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
         shown_valid = true;
-        if (shape != cursor_hidden) {
-            if (shape != applied_shape) {
-                apply_cursor_shape(shape);
-            }
-            cell_writer_move(origin_row + screen_cursor_row, origin_column + screen_cursor_column);
-        }
     }
+    if (fits) {
+        if (shape != cursor_hidden && shape != applied_shape) {
+            apply_cursor_shape(shape);
+        }
+        if (plan.place.row >= 0) {
+            cell_writer_move(origin_row + plan.place.row, origin_column + plan.place.column);
+        }
+        cursor_last_place = plan.place;
+    }
+    attention_shown = attention_changes();
     cell_writer_flush();
-    dirty = false;
+    dirty = cells_wait;
+    cursor_step_due_us = fits && plan.step != cursor_arrives ? monotonic_us() + cursor_step_us : -1;
     first_update_waits = false;
     last_flush_us = monotonic_us();
 }
@@ -501,11 +530,13 @@ long long screen_flush_due_us() {
     }
     // The colours the terminal did not confirm in time are replaced even on a still screen.
     const long long colours_due = colours_due_us();
-    if (!dirty) {
-        return colours_due;
+    long long due = -1;
+    if (cursor_step_due_us >= 0) {
+        due = cursor_step_due_us;
+    } else if (dirty || attention_changes() != attention_shown) {
+        due = last_flush_us + flush_interval_us;
     }
-    const long long due = last_flush_us + flush_interval_us;
-    return colours_due >= 0 && colours_due < due ? colours_due : due;
+    return colours_due >= 0 && (due < 0 || colours_due < due) ? colours_due : due;
 }
 
 void screen_colours_changed() {
@@ -570,6 +601,16 @@ void screen_stop() {
     // Continued (or never stopped: an orphaned job is not): the terminal taken again now.
     continue_signal_seen = 0;
     screen_continue();
+}
+
+void screen_hold_still() {
+    held_still = true;
+    if (screen_taken) {
+        blink_available = false;
+        start_cell_writer();
+        lay_out();
+        dirty = true;
+    }
 }
 
 bool screen_utf8() {

@@ -43,6 +43,8 @@ void screen_continue();
 void screen_stop();
 // The terminal's colours are now shown another way: every cell is written again.
 void screen_colours_changed();
+// Nothing blinks from now on (video_hold_still).
+void screen_hold_still();
 // False while the terminal is too small for our screen and shows the notice instead.
 bool screen_fits();
 // True when the terminal's characters are UTF-8 (else the locale's own character set).

@@ -69,6 +69,10 @@ void video_write_cells(int character, int attribute, int count) {
     }
 }
 
+void video_hold_still() {
+    screen_hold_still();
+}
+
 void video_save_screen(unsigned char* cells) {
     std::memcpy(cells, screen_cells, screen_bytes);
 }

@@ -45,7 +45,7 @@ set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA_FILE
 
 # The page itself and the font table, made from the console fonts at build time.
 set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css korvane_scorm.js
-    korvane_touch.js korvane_guards.js)
+    korvane_touch.js korvane_guards.js korvane_access.js)
 set(KORVANE_WEB_OUTPUTS)
 foreach(name ${KORVANE_WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/${name}

@@ -10,7 +10,7 @@ namespace {
 
 // By kind, in the order of AttentionKind.
 const char* const kind_names[] = {"none",   "selection", "question", "notice", "prompt",
-                                  "yes-no", "field",     "page",     "score"};
+                                  "yes-no", "field",     "page",     "score",  "option"};
 constexpr int kind_count = sizeof kind_names / sizeof kind_names[0];
 
 unsigned told_changes = 0;

@@ -2,6 +2,8 @@
 // that holds the program's file, its data and what it writes.
 #include "platform/environment.h"
 
+#include <emscripten.h>
+
 namespace {
 
 constexpr const char* home_folder = "/korvane";
@@ -14,6 +16,13 @@ const char* environment_value(const char*) {
 
 const char* program_file_path() {
     return "/korvane/korvane";
+}
+
+EM_JS(int, js_prefers_reduced_motion, (),
+      { return matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; });
+
+bool environment_prefers_calm() {
+    return js_prefers_reduced_motion() != 0;
 }
 
 const char* configured_data_folder() {

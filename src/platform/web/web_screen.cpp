@@ -18,12 +18,19 @@ EM_JS(void, js_present, (const unsigned char* cells, int row, int column, int sh
 
 EM_JS(void, js_give_back, (), { KorvanePage.giveBack(); });
 
+EM_JS(void, js_hold_still, (), { KorvaneAccess.holdStill(); });
+
 bool web_present() {
-    if (!web_screen_taken || !web_screen_dirty) {
+    if (!web_screen_taken) {
+        return false;
+    }
+    if (!web_screen_dirty) {
+        web_tell_access(); // the attention may move over an unchanged screen
         return false;
     }
     web_screen_dirty = false;
     js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
+    web_tell_access();
     return true;
 }
 
@@ -65,6 +72,10 @@ void video_write_cells(int character, int attribute, int count) {
     if (count > 0) {
         web_screen_dirty = true;
     }
+}
+
+void video_hold_still() {
+    js_hold_still();
 }
 
 void video_save_screen(unsigned char* cells) {

@@ -14,6 +14,9 @@ extern bool web_screen_dirty;
 
 // Hands the changed screen to the page, which paints it at once; false when nothing changed.
 bool web_present();
+// Tells the page's text for assistive technology that the screen may have changed, and where
+// the pupil's attention now is when it moved since it was last told (web_access.cpp).
+void web_tell_access();
 // Lets the page run (events, timers, painting) for about milliseconds (-1: until a key when
 // wake_on_key, which must then be set). Returns true when it ended because a key came.
 bool web_wait(double milliseconds, bool wake_on_key);

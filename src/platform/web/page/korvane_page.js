@@ -384,10 +384,11 @@ var KorvanePage = (function () {
   // ---- Files --------------------------------------------------------------------------------
 
   const HOME = '/korvane';
-  const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.GDE', 'KORVANE.AID', 'KORVANE.LCN',
-    'korvane']);
-  // The configuration is written into a temporary file beside it, KORVANE.CFG and a suffix.
-  const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.');
+  const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.CLM', 'KORVANE.GDE', 'KORVANE.AID',
+    'KORVANE.LCN', 'korvane']);
+  // The configuration is written into a temporary file beside it, its name and a suffix.
+  const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.') &&
+    !name.startsWith('KORVANE.CLM.');
   let filesDirty = false, syncing = false, lastSheet = null;
   // The storage keeps a file only when its time has changed since the last sync: each write
   // is given a time after every other, so that two writes in one millisecond (or under a

@@ -1,0 +1,63 @@
+#include "platform/terminal/reader_cursor.h"
+
+#include "platform/video.h"
+
+namespace {
+
+int clamped(int value, int top) {
+    return value < 0 ? 0 : value > top ? top : value;
+}
+
+bool blank_cell(const unsigned char* cells, int row, int column) {
+    const int character = cells[(row * screen_columns + column) * 2];
+    return character == ' ' || character == 0 || character == 0xFF;
+}
+
+// The first cell of the span's last word: a reader that speaks the word under the cursor then
+// speaks the word that tells entries apart (" Le 1er ", " Le 2ème ", " Le 3ème ").
+int last_word_column(const unsigned char* cells, int row, int column, int width) {
+    int end = clamped(column + width - 1, screen_columns - 1);
+    while (end > column && blank_cell(cells, row, end)) {
+        --end;
+    }
+    int start = end;
+    while (start > column && !blank_cell(cells, row, start - 1)) {
+        --start;
+    }
+    return start;
+}
+
+} // namespace
+
+CursorPlan plan_cursor(const Attention& attention, const unsigned char* cells, bool text_changed,
+                       int program_row, int program_column, int shape, const CursorPlace& last) {
+    const bool shown = shape != cursor_hidden;
+    CursorPlace target = {-1, 0, shown};
+    if (shown) {
+        target.row = clamped(program_row, screen_rows - 1);
+        target.column = clamped(program_column, screen_columns - 1);
+    } else if (attention.kind != attention_none) {
+        target.row = clamped(attention.row, screen_rows - 1);
+        target.column = clamped(attention.column, screen_columns - 1);
+        if (attention.kind == attention_selection) {
+            target.column = last_word_column(cells, target.row, target.column, attention.width);
+        }
+    }
+    if (last.row < 0 || target.row < 0 || target.row == last.row) {
+        return {cursor_arrives, target};
+    }
+    // A cursor that reaches another row, with no new text to say, has the reader say that
+    // whole row. The selection reaching the other bar first goes alone to the row's start; the
+    // next update moves the highlight and takes the cursor along the row to the entry, which
+    // the reader says, cutting the row short. (With the highlight in it, that update is no
+    // shell history to Fenrir either, which would say the row again after Up or Down.)
+    if (!shown && attention.kind == attention_selection && !text_changed) {
+        return {cursor_row_first, {target.row, 0, false}};
+    }
+    // New text is said as it comes; the text of a field (what it holds) is not new. The
+    // cursor reaches the field in an update of its own, and the reader says the field's row.
+    if (shown && text_changed) {
+        return {cursor_waits, {last.row, last.column, false}};
+    }
+    return {cursor_arrives, target};
+}

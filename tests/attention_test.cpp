@@ -1,0 +1,236 @@
+// Where each screen puts the pupil's attention, as a backend sees it whenever the program
+// waits: the selected bar entry, a prompt and what goes with it, a question and its answers, a
+// notice, a field, a page, the score line; and a help page gives it back as it found it.
+#include "platform/attention.h"
+#include "support/scenario.h"
+#include "ui/key_bars.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kind_names[] = {"none",   "selection", "question", "notice", "prompt",
+                                  "yes_no", "field",     "page",     "score",  "option"};
+
+std::string describe(const Attention& a) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %d,%d+%d", kind_names[a.kind], a.row, a.column, a.width);
+    std::string out = text;
+    if (a.also_bottom >= a.also_top) {
+        std::snprintf(text, sizeof text, " with %d,%d-%d,%d", a.also_top, a.also_left,
+                      a.also_bottom, a.also_right);
+        out += text;
+    }
+    return out;
+}
+
+// The attention each time it is found moved at one of the program's waits, described, with
+// the text of the cells it names.
+class AttentionLog {
+  public:
+    AttentionLog() {
+        scripted_set_wait_hook([this] {
+            if (attention_changes() == seen_) {
+                return;
+            }
+            seen_ = attention_changes();
+            const Attention a = attention_now();
+            entries_.push_back(describe(a));
+            texts_.push_back(a.width > 0 ? scripted_row(a.row, a.column, a.width) : "");
+        });
+    }
+    ~AttentionLog() { scripted_set_wait_hook(nullptr); }
+    const std::vector<std::string>& entries() const { return entries_; }
+    const std::vector<std::string>& texts() const { return texts_; }
+
+    // The entries expected, in this order, each one after the one before (others may come
+    // between them).
+    void expect_in_order(const std::vector<std::string>& expected) const {
+        size_t at = 0;
+        for (const std::string& want : expected) {
+            while (at < entries_.size() && entries_[at] != want) {
+                ++at;
+            }
+            ASSERT_LT(at, entries_.size()) << "missing, or out of order: " << want << "\n" << all();
+            ++at;
+        }
+    }
+    // The text under the first entry that is exactly this one.
+    std::string text_of(const std::string& entry) const {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i] == entry) {
+                return texts_[i];
+            }
+        }
+        return "(not seen)";
+    }
+    std::string all() const {
+        std::string out;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            out += entries_[i] + "  [" + texts_[i] + "]\n";
+        }
+        return out;
+    }
+
+  private:
+    unsigned seen_ = ~0u;
+    std::vector<std::string> entries_;
+    std::vector<std::string> texts_;
+};
+
+using Attend = Scenario;
+
+constexpr int f7 = extended_key(scan_f6 + 1);
+constexpr int f8 = extended_key(scan_f6 + 2);
+constexpr int f9 = extended_key(scan_f6 + 3);
+
+// The instruction of each prompt on the bottom row, as it stands centred there.
+const char* const space_prompt = " with 24,24-24,56";
+const char* const yes_no_prompt = " with 24,10-24,70";
+
+TEST_F(Attend, BarsHelpAndTheQuitQuestion) {
+    AttentionLog log;
+    type_keys({' ', extended_key(scan_right), extended_key(scan_left), extended_key(scan_left),
+               extended_key(scan_f1), ' ', extended_key(scan_up), 27, 'N', 27, 'O'});
+    run_program({"c"});
+    const std::string about = "prompt 5,32+16 with 5,6-19,73";
+    log.expect_in_order({
+        about,
+        "selection 0,8+4",                              // " Aide "
+        "selection 0,23+5",                             // " Bruit "
+        "selection 0,8+4",                              //
+        "selection 24,68+5",                            // "∙ Score ": from its letters
+        "prompt 5,33+14 with 5,6-19,73",                // help page 0: its title
+        "selection 24,68+5",                            // given back as it was
+        "selection 0,68+6",                             // " Retour "
+        std::string("yes_no 12,29+22") + yes_no_prompt, // "Retourner au Système ?"
+        "selection 0,68+6",                             // N: the menu as it was
+        std::string("yes_no 12,29+22") + yes_no_prompt,
+    });
+    EXPECT_EQ(log.text_of(about), "KORVANE  V. 1.00");
+    EXPECT_EQ(log.text_of("prompt 5,33+14 with 5,6-19,73"), "MENU PRINCIPAL");
+    EXPECT_EQ(log.text_of("selection 24,68+5"), "Score");
+    EXPECT_EQ(log.text_of("selection 0,68+6"), "Retour");
+    EXPECT_EQ(log.text_of(std::string("yes_no 12,29+22") + yes_no_prompt),
+              cp437("Retourner au Système ?"));
+}
+
+TEST_F(Attend, ViewerCardAndNoScore) {
+    AttentionLog log;
+    type_keys({' ',
+               extended_key(scan_f6),
+               ' ',
+               extended_key(scan_right),
+               27, // the Guide
+               f7,
+               extended_key(scan_f5), // the Lesson
+               f8,
+               extended_key(scan_f6),
+               'D',
+               13,
+               f7,
+               27,
+               f8,
+               13, // the card
+               f9,
+               ' ',
+               extended_key(scan_f5), //
+               extended_key(scan_f10),
+               ' ',
+               extended_key(scan_ctrl_end)}); // the Score screen
+    run_program({"c"});
+    const std::string no_score = std::string("notice 12,29+22") + space_prompt;
+    log.expect_in_order({
+        "selection 0,8+4",
+        "page 9,9+62 with 5,8-20,71",  // the Guide's first line, its page around it
+        "page 9,9+62 with 5,8-20,71",  // Space: the page turned
+        "selection 0,23+5",            // a move on the viewer's bar
+        "selection 0,8+4",             // the menu again
+        "page 11,9+62 with 5,8-20,71", // the Lesson's first entry, under its header
+        "selection 0,8+4",
+        "selection 0,8+4", // the card
+        "field 18,14+11",  // Nom
+        "selection 0,8+4",
+        "field 18,63+8", // Prénom
+        "selection 0,8+4",
+        "field 12,38+13", // Fichier
+        "selection 0,8+4",
+        no_score, // F9 without a score
+        "selection 0,8+4",
+        "selection 0,8+4", // the menu
+        no_score,          // F10 without a score
+    });
+    EXPECT_EQ(log.text_of("field 12,38+13"), "KORVANE.SCR  ");
+    EXPECT_EQ(log.text_of(no_score), cp437("Aucun Score Effectué !"));
+}
+
+TEST_F(Attend, ATestFromItsChoicesToItsScore) {
+    AttentionLog log;
+    // Subject and length, Escape to cut the shuffle short, then the first question: its
+    // progress (F6, F10), an answer, the abandon question refused, Del, and the score.
+    scripted_key(' ');
+    type_keys({f9});
+    scripted_extended(scan_down);
+    scripted_extended(scan_up);
+    scripted_key('1');
+    scripted_key('1');
+    scripted_key(27);
+    type_keys({extended_key(scan_f6), ' ', extended_key(scan_f10), ' ', '2', 27, 'N',
+               extended_key(scan_delete), ' ', ' ', extended_key(scan_ctrl_end)});
+    run_program({"c"});
+    const std::string question = "question 6,";
+    log.expect_in_order({
+        "option 12,34+15 with 11,30-13,49", // " Les Pseudonymes"
+        "option 13,34+14 with 11,30-13,49", // " Les Vrais Noms "
+        "option 12,34+15 with 11,30-13,49",
+        "option 12,35+12 with 11,30-13,49", // "∙ 75 Questions ": from its digits
+        "notice 12,31+20",                  // "Mélange des Noms ..."
+    });
+    // The question's sentence, centred on row 6, with the answer box.
+    std::string asked;
+    for (const std::string& entry : log.entries()) {
+        if (entry.rfind(question, 0) == 0) {
+            asked = entry;
+            break;
+        }
+    }
+    ASSERT_NE(asked, "") << log.all();
+    EXPECT_NE(asked.find(" with 11,26-13,54"), std::string::npos) << asked;
+    const std::string sentence = log.text_of(asked);
+    EXPECT_EQ(sentence.rfind("Le Pseudonyme d", 0), 0u) << sentence;
+    EXPECT_EQ(sentence.back(), ':') << sentence;
+    log.expect_in_order({
+        asked,
+        std::string("notice 18,16+9") + space_prompt, // "1 sur 75" over the name
+        asked,
+        std::string("notice 18,55+16") + space_prompt, // "Score:    Points"
+        asked,
+    });
+    // The answer's notice, either verdict, then the next question; the abandon question.
+    const auto& entries = log.entries();
+    bool verdict = false;
+    for (const std::string& entry : entries) {
+        verdict = verdict || entry == "notice 12,33+15" || entry == "notice 12,33+16";
+    }
+    EXPECT_TRUE(verdict) << log.all();
+    log.expect_in_order({
+        std::string("yes_no 12,31+20") + yes_no_prompt, // "Abandonner ce Test ?"
+        std::string("notice 12,30+21") + space_prompt,  // "Ce Test est Terminé !"
+    });
+    std::string scored;
+    for (const std::string& entry : entries) {
+        if (entry.rfind("score 12,", 0) == 0) {
+            scored = entry;
+        }
+    }
+    ASSERT_NE(scored, "") << log.all();
+    EXPECT_NE(scored.find(space_prompt), std::string::npos) << scored;
+    EXPECT_EQ(log.text_of(scored).rfind("Score: 1 points sur 75, ", 0) == 0 ||
+                  log.text_of(scored).rfind("Score: 0 points sur 75, ", 0) == 0,
+              true)
+        << log.text_of(scored);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Fenrir and the record card: each field says its label and what it holds as its editing
+# starts; and the Guide: its first page read whole, then each page turned.
+source "$E2E_LIB"
+source "$(dirname "$0")/fenrir_lib.sh"
+
+start_reader c --calme
+wait_said 0 "Appuyer sur la Barre d'Espacement"
+say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+
+# To " Fiche ", then the card; the selection onto " Nom ".
+expect_said_last Left "Score"
+expect_said_only Left "Tests"
+expect_said_only Left "Fiche"
+say Enter "Fichier: KORVANE\.SCR"
+expect_said_last Up "Nom"
+
+# The name field: its prompt, then its row with the label and what the field holds.
+say Enter "Nom: +Prénom:"
+said_matches "$FROM" "Saisir le Nom F1 Aide" || fail "the field's prompt was not said: $SAID"
+tm send-keys -l Dupont
+wait_for_text "Nom: Dupont"
+say Enter "F6 Nom F7 Prénom"
+say Enter "Nom: Dupont +Prénom:"
+say Enter "F6 Nom F7 Prénom"
+expect_said_only Right "Prénom"
+say Enter "Nom: Dupont +Prénom:"
+said_matches "$FROM" "Saisir le Prénom F1 Aide" || fail "the field's prompt was not said: $SAID"
+tm send-keys -l Léa
+wait_for_text "Prénom: Léa"
+say Enter "F6 Nom F7 Prénom"
+
+# Back to the menu through " Retour ", then the Guide.
+expect_said_only Left "Nom"
+expect_said_last Left "Retour"
+say Enter "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+expect_said_only Left "Leçon"
+expect_said_only Left "Guide"
+say Enter "QU'EST dash CE QU'UN PSEUDONYME"
+said_matches "$FROM" "GUIDE +Page: 1 sur 10" || fail "the page's number was not said: $SAID"
+say Space "LANCER LE PROGRAMME"
+said_matches "$FROM" "Page: 2 sur 10" || fail "the page's number was not said: $SAID"
+say Space "LES SORTES DE PSEUDONYMES"
