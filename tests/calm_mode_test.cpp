@@ -106,7 +106,7 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
             EXPECT_EQ(read_file("KORVANE.CLM"), c.written) << label;
         }
         if (c.status == 2) {
-            EXPECT_EQ(scripted_console(), usage_text()) << label;
+            EXPECT_EQ(scripted_errors(), usage_text()) << label << ": on the error output";
             EXPECT_FALSE(scripted_screen_taken()) << label;
         }
     }

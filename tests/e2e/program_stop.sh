@@ -58,6 +58,9 @@ wait_for_text "Saisir le Nom  F1 Aide"
 terminal_flags() {
     echo "$(pane_flag alternate_on) $(pane_flag mouse_standard_flag) $(pane_flag keypad_cursor_flag) $(pane_flag cursor_flag)"
 }
+# The editor's cursor comes onto its field in an update of its own, after the prompt.
+cursor_shown() { [ "$(pane_flag cursor_flag)" = 1 ]; }
+wait_until "the editor's cursor on its field" cursor_shown
 taken=$(terminal_flags) # the Linux console has no alternate screen
 kill -TSTP "$(program_pid)"
 wait_for_text "Stopped"

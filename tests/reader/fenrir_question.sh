@@ -45,7 +45,7 @@ expect_said_only Left "1er"
 
 # Del ends the test: its notice, then the score line.
 say DC "Ce Test est Terminé !"
-said_matches "$FROM" "Appuyer sur la Barre d'Espacement" || fail "no prompt: $SAID"
+wait_said "$FROM" "Appuyer sur la Barre d'Espacement"
 # (Fenrir says the "!" that touches the box's frame as "11 bang": the run of symbols it starts
 # is shortened to a count.)
 say Space "Score: [01] points sur 75, Hyper Nul"

@@ -35,6 +35,7 @@ var KorvaneTouch = (function () {
   let typed = [];
   let cursor = 0;    // the editor's cursor, in cells from the field's first
   let composing = false;
+  let focusBefore = null; // what had the focus before the field took it
 
   const chars = text => Array.from(text);
   // How many of the first `end` characters the editor holds: a place in the editor's field.
@@ -142,6 +143,9 @@ var KorvaneTouch = (function () {
   }
 
   function open(row, column, width) {
+    // Where the keys went before (the screen's own element, for assistive technology): they go
+    // there again once the field closes.
+    if (document.activeElement !== input) focusBefore = document.activeElement;
     field = { row, column, width };
     typed = [];
     input.value = '';
@@ -154,7 +158,14 @@ var KorvaneTouch = (function () {
   function close() {
     field = null;
     composing = false;
-    if (document.activeElement === input) input.blur();
+    if (document.activeElement === input) {
+      if (focusBefore && focusBefore !== document.body && focusBefore.isConnected) {
+        focusBefore.focus({ preventScroll: true });
+      } else {
+        input.blur();
+      }
+    }
+    focusBefore = null;
     box.hidden = true;
   }
 
