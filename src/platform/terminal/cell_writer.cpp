@@ -236,10 +236,6 @@ void cell_writer_start(const CellTerminal& description, CellSink output) {
     current_known = false;
 }
 
-void cell_writer_forget() {
-    current_known = false;
-}
-
 void cell_writer_plain() {
     put_capability(terminal.attributes_off);
     put_capability(terminal.default_colours);
