@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include "platform/terminal/terminal_state.h"
+#include "platform/type_ahead.h"
 
 #include <ctime>
 
@@ -28,7 +29,7 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     if (milliseconds <= 0) {
         return;
     }

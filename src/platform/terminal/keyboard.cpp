@@ -1,5 +1,5 @@
-// The keyboard service: keys from the key reader, decoded into DOS codes and kept in a
-// type-ahead of our own, so that an extended key's two bytes are two reads.
+// The keyboard service: keys from the key reader, decoded into DOS codes and kept in the
+// type-ahead (platform/type_ahead.h), so that an extended key's two bytes are two reads.
 #include "platform/keyboard.h"
 
 #include "platform/click_zones.h"
@@ -10,6 +10,7 @@
 #include "platform/terminal/speaker_device.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
+#include "platform/type_ahead.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -22,33 +23,11 @@ constexpr long long poll_us = keyboard_poll_us;
 // A status for a run ended by a signal when the program has no break handler.
 constexpr int signal_status_base = 128;
 
-constexpr int type_ahead_size = 64;
-unsigned char type_ahead[type_ahead_size];
-int type_ahead_head = 0;
-int type_ahead_count = 0;
-bool break_typed = false;
 bool terminal_lost = false;
 // A quit signal has been acted on: the orderly quit is under way and must not wait for a key
 // that nobody may ever press (a notice of the quit asking for Space, say).
 bool quit_signalled = false;
 int quit_status = 0;
-
-void (*break_handler)() = nullptr;
-void (*query_hook)() = nullptr;
-
-void push_byte(unsigned char byte) {
-    if (type_ahead_count < type_ahead_size) {
-        type_ahead[(type_ahead_head + type_ahead_count) % type_ahead_size] = byte;
-        ++type_ahead_count;
-    }
-}
-
-int pop_byte() {
-    const int byte = type_ahead[type_ahead_head];
-    type_ahead_head = (type_ahead_head + 1) % type_ahead_size;
-    --type_ahead_count;
-    return byte;
-}
 
 // A click or a wheel turn becomes the key that the screen declared for that cell.
 void take_pointer_event(int terminal_row, int terminal_column, PointerAction action) {
@@ -58,22 +37,8 @@ void take_pointer_event(int terminal_row, int terminal_column, PointerAction act
         return;
     }
     const int key = click_zone_key(row, column, action);
-    if (key < 0) {
-        return;
-    }
-    unsigned char bytes[2];
-    int count = 1;
-    if (key >= 0x100) {
-        bytes[0] = 0;
-        bytes[1] = static_cast<unsigned char>(key & 0xFF);
-        count = 2;
-    } else {
-        bytes[0] = static_cast<unsigned char>(key);
-    }
-    if (type_ahead_count + count <= type_ahead_size) {
-        for (int i = 0; i < count; ++i) {
-            push_byte(bytes[i]);
-        }
+    if (key >= 0) {
+        type_ahead_put(key);
     }
 }
 
@@ -120,9 +85,7 @@ bool input_chars_ready = false;
 
 void take_key(int key) {
     if (key == key_break) {
-        // As on a PC, Ctrl-Break empties the type-ahead.
-        break_typed = true;
-        type_ahead_count = 0;
+        type_ahead_put_break();
         return;
     }
     if (!screen_fits()) {
@@ -130,14 +93,7 @@ void take_key(int key) {
         // is dropped, without a sound.
         return;
     }
-    const int count = key >= 0x100 ? 2 : 1;
-    if (type_ahead_count + count > type_ahead_size) {
-        return;
-    }
-    if (count == 2) {
-        push_byte(0);
-    }
-    push_byte(static_cast<unsigned char>(key & 0xFF));
+    type_ahead_put(key);
 }
 
 // Takes everything the key reader can give without waiting for the user into the type-ahead. An
@@ -190,11 +146,7 @@ void take_keys() {
 }
 
 void run_break_handler(int status_without_handler) {
-    if (break_handler != nullptr) {
-        break_handler();
-        return;
-    }
-    if (status_without_handler != 0) {
+    if (!type_ahead_run_break_handler() && status_without_handler != 0) {
         program_exit(status_without_handler);
     }
 }
@@ -250,9 +202,10 @@ void keyboard_check_breaks() {
     if (terminal_lost) {
         run_break_handler(signal_status_base + 1);
     }
+    // Both flags are taken: a Ctrl-C and a SIGINT at once are one break.
+    const bool break_typed = type_ahead_take_break();
     if (interrupt_signal_seen != 0 || break_typed) {
         interrupt_signal_seen = 0;
-        break_typed = false;
         run_break_handler(0);
     }
 }
@@ -263,7 +216,7 @@ bool terminal_wait_until(long long deadline_us, bool watch_keys) {
         if (watch_keys) {
             take_keys();
             keyboard_check_breaks();
-            if (type_ahead_count > 0) {
+            if (type_ahead_waiting()) {
                 return true;
             }
         }
@@ -289,7 +242,7 @@ bool terminal_wait_until(long long deadline_us, bool watch_keys) {
 }
 
 int keyboard_read() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     keyboard_check_breaks();
     if (!screen_taken) {
         // Before the screen is ours there is no key to read: the ordinary input flow gives one
@@ -307,8 +260,8 @@ int keyboard_read() {
     for (;;) {
         take_keys();
         keyboard_check_breaks();
-        if (type_ahead_count > 0) {
-            return pop_byte();
+        if (type_ahead_waiting()) {
+            return type_ahead_take();
         }
         // What is drawn goes out while the key is awaited, no sooner than its update is due.
         long long due = screen_flush_due_us();
@@ -335,7 +288,7 @@ int keyboard_read() {
 }
 
 int keyboard_pending() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     keyboard_check_breaks();
     if (!screen_taken) {
         return 0;
@@ -343,7 +296,7 @@ int keyboard_pending() {
     screen_flush_if_due();
     take_keys();
     keyboard_check_breaks();
-    return type_ahead_count > 0 ? 1 : 0;
+    return type_ahead_waiting() ? 1 : 0;
 }
 
 int keyboard_wait_polls(int count) {
@@ -359,23 +312,9 @@ int keyboard_wait_polls(int count) {
 }
 
 void keyboard_flush() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     keyboard_check_breaks();
     take_keys();
     keyboard_check_breaks();
-    type_ahead_count = 0;
-}
-
-void keyboard_set_break_handler(void (*handler)()) {
-    break_handler = handler;
-}
-
-void keyboard_set_query_hook(void (*hook)()) {
-    query_hook = hook;
-}
-
-void keyboard_run_query_hook() {
-    if (query_hook != nullptr) {
-        query_hook();
-    }
+    type_ahead_clear();
 }

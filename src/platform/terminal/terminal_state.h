@@ -62,8 +62,6 @@ constexpr long long flush_interval_us = (1000000 + 59) / 60;
 bool terminal_wait_until(long long deadline_us, bool watch_keys);
 // The key reader's bytes from the terminal: what has come, waiting at most wait_ms for it.
 int terminal_read_bytes(unsigned char* bytes, int capacity, int wait_ms);
-// Runs the hook set by keyboard_set_query_hook, if any.
-void keyboard_run_query_hook();
 // Acts on signals and on a Ctrl-C that reached the type-ahead: runs the break handler.
 void keyboard_check_breaks();
 
