@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstring>
-#include <curses.h>
 #include <term.h>
 
 namespace {

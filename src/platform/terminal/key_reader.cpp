@@ -253,3 +253,22 @@ int key_reader_next_byte() {
 bool key_reader_holds_bytes() {
     return pending_count > 0;
 }
+
+int key_reader_escape_delay_ms(const char* value) {
+    constexpr int absent = 25;
+    constexpr int longest = 1000;
+    if (value == nullptr || value[0] == 0) {
+        return absent;
+    }
+    int ms = 0;
+    for (const char* c = value; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') {
+            return absent;
+        }
+        ms = ms * 10 + (*c - '0');
+        if (ms > longest) {
+            ms = longest + 1; // kept small: digits may go on
+        }
+    }
+    return ms > longest ? longest : ms;
+}

@@ -80,8 +80,8 @@ void take_pointer_report(PointerEncoding encoding) {
 }
 
 // Typed characters being put together from their bytes.
-CharDecoder input_chars;
-bool input_chars_ready = false;
+KeyInput typed_input;
+bool typed_input_ready = false;
 
 void take_key(int key) {
     if (key == key_break) {
@@ -115,9 +115,9 @@ void take_keys() {
     if (!screen_taken) {
         return;
     }
-    if (!input_chars_ready) {
-        char_decoder_start(&input_chars, screen_utf8());
-        input_chars_ready = true;
+    if (!typed_input_ready) {
+        key_input_start(&typed_input, screen_utf8());
+        typed_input_ready = true;
     }
     take_screen_signals();
     for (;;) {
@@ -125,14 +125,14 @@ void take_keys() {
         int keys[3];
         if (value > 0 && (value == pointer_x10_code || value == pointer_sgr_code)) {
             // What was typed before the click goes first, a letter held back for an accent too.
-            const int typed = decode_input(&screen_keys, &input_chars, reader_none, keys);
+            const int typed = decode_input(&screen_keys, &typed_input, reader_none, keys);
             for (int i = 0; i < typed; ++i) {
                 take_key(keys[i]);
             }
             take_pointer_report(value == pointer_x10_code ? pointer_x10 : pointer_sgr);
             continue;
         }
-        const int count = decode_input(&screen_keys, &input_chars, value, keys);
+        const int count = decode_input(&screen_keys, &typed_input, value, keys);
         for (int i = 0; i < count; ++i) {
             take_key(keys[i]);
         }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <term.h>
 
 namespace {

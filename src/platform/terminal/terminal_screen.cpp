@@ -6,10 +6,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/description_text.h"
 #include "platform/terminal/glyph_map.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/reader_cursor.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_state.h"
 
@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -125,7 +124,7 @@ void set_up_pointer() {
     if (capability("kmous") == nullptr || (screen_session != nullptr && screen_session[0] != 0)) {
         return;
     }
-    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
+    terminal_keys_bind_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     if (pointer_x10_code > 0 && pointer_sgr_code > 0) {
         cell_writer_send(pointer_reports_on);
         pointer_on = true;
@@ -397,8 +396,9 @@ bool screen_take_over() {
     }
     const char* name = term_name();
     int error = 0;
-    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        // setupterm tells a hard-copy terminal (known, but printing on paper) by 1.
+    // setupterm gives 0 when it has loaded the description; it tells a hard-copy terminal
+    // (known, but printing on paper) by an error of 1.
+    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != 0) {
         if (error == 1) {
             console_write_error_utf8("Le terminal (TERM=");
             console_write_error_utf8(name);
@@ -437,10 +437,10 @@ bool screen_take_over() {
     start_cell_writer();
     enter_screen();
     colours_enter();
-    key_reader_start(colours_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
+    key_reader_start(colours_read_bytes, key_reader_escape_delay_ms(std::getenv("ESCDELAY")));
     key_table_clear(&screen_keys);
     key_table_add_standard(&screen_keys);
-    key_table_add_terminal_keys();
+    terminal_keys_bind();
     set_up_pointer();
     given_back_for_stop = false;
     if (user_modes_saved) {

@@ -2,7 +2,7 @@
 // program's rooms.
 #pragma once
 
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_table.h"
 #include "platform/video.h"
 
 // Between take-over and give-back the screen belongs to the program, in the modes it set.
