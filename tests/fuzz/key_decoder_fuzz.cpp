@@ -204,12 +204,13 @@ Expected expected_keys(const std::uint8_t* data, std::size_t size) {
 }
 
 // The rest of a mouse report after its introducer, read as the keyboard service reads it: raw
-// bytes, until the report is whole or the burst ends.
+// bytes, until the report is whole or the burst ends. What it asks for agrees with the report.
 void check_pointer_report(PointerEncoding encoding) {
-    unsigned char body[pointer_report_capacity];
-    int length = 0;
-    while (!pointer_report_complete(encoding, body, length)) {
-        require(length < pointer_report_capacity, "a mouse report longer than its room");
+    PointerReading reading;
+    pointer_reading_start(&reading, encoding);
+    PointerOutcome outcome = pointer_unfinished;
+    PointerClick click = {-1, -1, pointer_press};
+    while (outcome == pointer_unfinished) {
         const int value = key_reader_next_byte();
         if (value == reader_none) {
             // Only the end of the burst cuts a report short: its bytes are raw, whatever keys
@@ -217,16 +218,30 @@ void check_pointer_report(PointerEncoding encoding) {
             require(burst_left == 0 && !key_reader_holds_bytes(), "a mouse report cut short");
             return;
         }
-        body[length++] = static_cast<unsigned char>(value);
+        const int before = reading.length;
+        outcome = pointer_reading_take(&reading, static_cast<unsigned char>(value), &click);
+        require(reading.length == before + 1 && reading.length <= pointer_report_capacity,
+                "a mouse report's byte lost, or past its room");
     }
     PointerReport report;
-    if (parse_pointer_report(encoding, body, length, &report)) {
+    const bool parsed = parse_pointer_report(encoding, reading.body, reading.length, &report);
+    if (parsed) {
         require(report.row >= 0 && report.column >= 0 && report.row < 100000 &&
                     report.column < 100000,
                 "a mouse report's cell is out of range");
         // Shift, Meta, Ctrl and the move bit are taken off the button.
         require(report.button == -1 || (report.button >= 0 && (report.button & 0x3C) == 0),
                 "a mouse report's button is out of range");
+    }
+    const bool asks = parsed && report.press && !report.motion &&
+                      (report.button == 0 || report.button == 64 || report.button == 65);
+    require((outcome == pointer_clicked) == asks, "a click taken wrongly, or lost");
+    if (asks) {
+        const PointerAction action = report.button == 0    ? pointer_press
+                                     : report.button == 64 ? pointer_wheel_up
+                                                           : pointer_wheel_down;
+        require(click.row == report.row && click.column == report.column && click.action == action,
+                "a click at another cell, or another action");
     }
 }
 

@@ -50,10 +50,10 @@ constexpr long long report_wait_us = 50000;
 // Reads the rest of a mouse report and acts on it: a press (or a wheel turn) at once; its
 // release, a move, a button other than the first, nothing.
 void take_pointer_report(PointerEncoding encoding) {
-    unsigned char body[pointer_report_capacity];
-    int length = 0;
+    PointerReading reading;
+    pointer_reading_start(&reading, encoding);
     const long long give_up = monotonic_us() + report_wait_us;
-    while (!pointer_report_complete(encoding, body, length)) {
+    for (;;) {
         // Raw bytes: an X10 cell past column 94 is a byte that may also be a key's (0x7F,
         // Backspace), and it is still the report's.
         const int value = key_reader_next_byte();
@@ -64,18 +64,15 @@ void take_pointer_report(PointerEncoding encoding) {
             }
             continue;
         }
-        body[length++] = static_cast<unsigned char>(value);
-    }
-    PointerReport report;
-    if (!parse_pointer_report(encoding, body, length, &report) || !report.press || report.motion) {
-        return;
-    }
-    if (report.button == 0) {
-        take_pointer_event(report.row, report.column, pointer_press);
-    } else if (report.button == 64) {
-        take_pointer_event(report.row, report.column, pointer_wheel_up);
-    } else if (report.button == 65) {
-        take_pointer_event(report.row, report.column, pointer_wheel_down);
+        PointerClick click;
+        const PointerOutcome outcome =
+            pointer_reading_take(&reading, static_cast<unsigned char>(value), &click);
+        if (outcome == pointer_clicked) {
+            take_pointer_event(click.row, click.column, click.action);
+        }
+        if (outcome != pointer_unfinished) {
+            return;
+        }
     }
 }
 
