@@ -1,8 +1,11 @@
 #include "platform/terminal/terminal_colours.h"
 
+#include "platform/clock.h"
+
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/terminal_answers.h"
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +103,7 @@ void take_answer(const Answer& answer) {
 // Answers may still come, and a lone Escape may be the start of one.
 bool answers_awaited() {
     return scanning && answers_until_us > 0 && !device_answered &&
-           monotonic_us() < answers_until_us;
+           clock_monotonic_us() < answers_until_us;
 }
 
 } // namespace
@@ -196,7 +199,7 @@ int colours_restore_bytes(char* bytes, int count, int capacity) {
 
 int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
     if (!scanning) {
-        return terminal_read_bytes(bytes, capacity, wait_ms);
+        return keyboard_terminal_bytes(bytes, capacity, wait_ms);
     }
     unsigned char raw[256];
     int count = 0;
@@ -204,7 +207,7 @@ int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
         // Room for what is read and what may be held back from before.
         const int room = capacity - count - answer_longest;
         const int asked = room < static_cast<int>(sizeof raw) ? room : static_cast<int>(sizeof raw);
-        const int got = asked > 0 ? terminal_read_bytes(raw, asked, wait_ms) : 0;
+        const int got = asked > 0 ? keyboard_terminal_bytes(raw, asked, wait_ms) : 0;
         count += answer_scanner_feed(&scanner, raw, got, bytes + count, take_answer);
         const int held = answer_scanner_held(&scanner);
         if (held == 0) {
@@ -237,11 +240,11 @@ void colours_drain_answers() {
         // Asked in an update that has not gone out (a stop before the first screen): out now,
         // and answered before the terminal is given back.
         cell_writer_flush();
-        answers_until_us = monotonic_us() + answer_time_us;
+        answers_until_us = clock_monotonic_us() + answer_time_us;
     }
     unsigned char ignored[256];
     while (answers_awaited()) {
-        const long long left_ms = (answers_until_us - monotonic_us() + 999) / 1000;
+        const long long left_ms = (answers_until_us - clock_monotonic_us() + 999) / 1000;
         colours_read_bytes(ignored, sizeof ignored, left_ms > 0 ? static_cast<int>(left_ms) : 0);
     }
 }
