@@ -18,19 +18,17 @@ EM_JS(void, js_present, (const unsigned char* cells, int row, int column, int sh
 
 EM_JS(void, js_give_back, (), { KorvanePage.giveBack(); });
 
-EM_JS(void, js_hold_still, (), { KorvaneAccess.holdStill(); });
+EM_JS(void, js_hold_still, (), { KorvanePage.holdStill(); });
 
 bool web_present() {
     if (!web_screen_taken) {
         return false;
     }
     if (!web_screen_dirty) {
-        web_tell_access(); // the attention may move over an unchanged screen
         return false;
     }
     web_screen_dirty = false;
     js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
-    web_tell_access();
     return true;
 }
 
@@ -90,6 +88,7 @@ void video_restore_screen(const unsigned char* cells) {
 void video_give_back() {
     if (web_screen_taken) {
         web_present();
+        web_tell_attention(false); // what the last screen held, before it goes
         web_screen_taken = false;
         js_give_back();
     }

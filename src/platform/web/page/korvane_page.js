@@ -564,11 +564,13 @@ var KorvanePage = (function () {
   }
 
   // What the program tells of the pupil's progress (platform/progress.h) and of where the
-  // pupil's attention is (platform/attention.h), passed on to each part of the page that listens.
+  // pupil's attention is (platform/attention.h), and each screen painted, passed on to each part
+  // of the page that listens.
   const progressListeners = [];
   // The pupil's name as a learning platform knows it: empty without one.
   let pupil = { name: '', firstName: '' };
   const attentionListeners = [];
+  const paintListeners = [];
 
   const page = {
     // Called by the program.
@@ -584,10 +586,20 @@ var KorvanePage = (function () {
     onFileWritten: listener => fileWrittenListeners.push(listener),
     onEnd: listener => endListeners.push(listener),
     setPupilName(name, firstName) { pupil = { name: String(name), firstName: String(firstName) }; },
-    attention(kind, row, column, width, waiting) {
-      for (const listener of attentionListeners) listener(kind, row, column, width, waiting);
+    // The attention: kind by name ('field'...), row, column, width, the region that goes with
+    // it (alsoTop, alsoLeft, alsoBottom, alsoRight; none when alsoBottom < alsoTop) and changes,
+    // which goes up at every move, even back to the same cells. waiting: the program now waits
+    // for a key with none on its way; shown: the screen that goes with it is painted.
+    attention(a, waiting, shown) {
+      for (const listener of attentionListeners) listener(a, waiting, shown);
     },
     onAttention: listener => attentionListeners.push(listener),
+    onPaint: listener => paintListeners.push(listener),
+    // Calm mode: nothing blinks, neither the alert notices nor the editor's cursor.
+    holdStill() {
+      page.setBlinking(false);
+      if (cursorBox) cursorBox.style.animation = 'none';
+    },
     // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
     typeKeys(keys) {
       startAudio();
@@ -600,6 +612,7 @@ var KorvanePage = (function () {
       paint(false);
       cursor = { row, column, shape };
       placeCursor();
+      for (const listener of paintListeners) listener();
       // Measurements hook here (bench/): told the time of each screen painted.
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },

@@ -169,13 +169,13 @@ var KorvaneTouch = (function () {
     box.hidden = true;
   }
 
-  page.onAttention((kind, row, column, width, waiting) => {
-    if (kind !== 'field') {
+  page.onAttention((a, waiting) => {
+    if (a.kind !== 'field') {
       if (field) close();
       return;
     }
-    if (!field || field.row !== row || field.column !== column || field.width !== width) {
-      open(row, column, width);
+    if (!field || field.row !== a.row || field.column !== a.column || field.width !== a.width) {
+      open(a.row, a.column, a.width);
     }
     if (waiting) follow();
   });
