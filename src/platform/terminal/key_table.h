@@ -9,10 +9,6 @@ constexpr int scan_f11 = 0x85;
 constexpr int scan_f12 = 0x86;
 // Ctrl+Space (a NUL byte) arrives as on a PC keyboard, 0 then 3.
 constexpr int scan_ctrl_at = 0x03;
-// What a key becomes when DOS has no code for it (a character that code page 437 lacks, a key
-// no PC keyboard has): an extended key with scan code 0, which no screen accepts, so it is
-// rejected like any other unknown key.
-constexpr int scan_rejected = 0x00;
 
 // The terminal's keys as the key reader gives them, numbered past every byte (0-255) so that a
 // code is never taken for a typed byte. Shifted keys, the vt220's Find and Select and the
