@@ -47,15 +47,15 @@ EM_JS(void, js_attention,
 void web_tell_attention(bool waiting_for_key) {
     const unsigned changes = attention_changes();
     // The page shows the screen that goes with the attention: nothing drawn waits to be painted.
-    const bool shown = web_screen_taken && !web_screen_dirty;
-    if (told.once && changes == told.changes && web_screen_taken == told.screen_taken &&
+    const bool shown = web_screen_taken() && !web_screen_dirty();
+    if (told.once && changes == told.changes && web_screen_taken() == told.screen_taken &&
         !waiting_for_key && (!shown || told.shown)) {
         return;
     }
-    told = {true, changes, web_screen_taken, shown};
+    told = {true, changes, web_screen_taken(), shown};
     // Once the screen is given back, nothing on it holds the pupil's attention.
     Attention now = attention_now();
-    if (!web_screen_taken || now.kind < 0 || now.kind >= kind_count) {
+    if (!web_screen_taken() || now.kind < 0 || now.kind >= kind_count) {
         now = {attention_none, 0, 0, 0, 0, 0, -1, -1};
     }
     js_attention(kind_names[now.kind], now.row, now.column, now.width, now.also_top, now.also_left,

@@ -29,11 +29,16 @@ constexpr int event_wheel_up = 0x20000;
 constexpr int event_wheel_down = 0x30000;
 constexpr int event_kind_mask = 0x70000;
 
-double last_yield_ms = 0;
-double last_paint_ms = 0;
-// For a frame's time after a key, click or tap, every change is painted at the first chance:
-// the screen's answer to it shows at once.
-double last_event_ms = -1000;
+// When the program last let the page run and had it paint, and when the page last queued
+// something. For a frame's time after a key, click or tap, every change is painted at the first
+// chance: the screen's answer to it shows at once.
+struct WebWaits {
+    double last_yield_ms;
+    double last_paint_ms;
+    double last_event_ms;
+};
+
+WebWaits waits = {0, 0, -1000};
 
 EM_JS(int, js_take_event, (), { return KorvanePage.takeEvent(); });
 
@@ -65,7 +70,7 @@ void take_events() {
         if (event < 0) {
             return;
         }
-        last_event_ms = emscripten_get_now();
+        waits.last_event_ms = emscripten_get_now();
         if (event == ctrl_c) {
             type_ahead_put_break();
         } else if ((event & event_kind_mask) != 0) {
@@ -95,13 +100,14 @@ bool web_wait(double milliseconds, bool wake_on_key) {
     // per frame; a longer wait, or one for a key, paints at once.
     const double now = emscripten_get_now();
     if (milliseconds < 0 || milliseconds >= paint_interval_ms ||
-        now - last_event_ms < paint_interval_ms || now - last_paint_ms >= paint_interval_ms) {
+        now - waits.last_event_ms < paint_interval_ms ||
+        now - waits.last_paint_ms >= paint_interval_ms) {
         if (web_present()) {
-            last_paint_ms = now;
+            waits.last_paint_ms = now;
         }
     }
     web_tell_attention(milliseconds < 0 && wake_on_key);
-    last_yield_ms = now;
+    waits.last_yield_ms = now;
     return js_wait(milliseconds, wake_on_key ? 1 : 0) != 0;
 }
 
@@ -123,8 +129,8 @@ int keyboard_pending() {
         return 1;
     }
     const double now = emscripten_get_now();
-    if ((web_screen_dirty && now - last_event_ms < paint_interval_ms) ||
-        now - last_yield_ms >= yield_interval_ms) {
+    if ((web_screen_dirty() && now - waits.last_event_ms < paint_interval_ms) ||
+        now - waits.last_yield_ms >= yield_interval_ms) {
         web_wait(0, false);
     }
     return key_waiting() ? 1 : 0;

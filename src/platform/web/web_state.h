@@ -1,16 +1,15 @@
-// What the web backend's services share: the screen's cells and the waits that hand control
-// back to the page. The page's script (page/korvane_page.js) holds the other half of each
-// service as the global object KorvanePage.
+// What the web backend's services share: whether the page shows the program's screen, and the
+// waits that hand control back to the page. The page's script (page/korvane_page.js) holds the
+// other half of each service as the global object KorvanePage.
 #pragma once
 
 #include "platform/video.h"
 
-extern unsigned char web_cells[screen_bytes];
-extern int web_cursor_row;
-extern int web_cursor_column;
-extern int web_cursor_shape;
-extern bool web_screen_taken;
-extern bool web_screen_dirty;
+// Between video_set_mode and video_give_back the page shows the program's screen
+// (web_screen.cpp).
+bool web_screen_taken();
+// Something was drawn since the page was last handed the screen.
+bool web_screen_dirty();
 
 // Hands the changed screen to the page, which paints it at once; false when nothing changed.
 bool web_present();
