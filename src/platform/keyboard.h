@@ -9,13 +9,17 @@ constexpr int key_enter = 13;
 constexpr int key_escape = 27;
 constexpr int key_space = 32;
 
-// Scan codes of the extended keys the program reads.
+// Scan codes of the extended keys the program reads (the page's script gets the same numbers
+// at build time, web/make_page_script.py).
 constexpr int scan_f1 = 0x3B;
 constexpr int scan_f2 = 0x3C;
 constexpr int scan_f3 = 0x3D;
 constexpr int scan_f4 = 0x3E;
 constexpr int scan_f5 = 0x3F;
 constexpr int scan_f6 = 0x40;
+constexpr int scan_f7 = 0x41;
+constexpr int scan_f8 = 0x42;
+constexpr int scan_f9 = 0x43;
 constexpr int scan_f10 = 0x44;
 constexpr int scan_home = 0x47;
 constexpr int scan_up = 0x48;
@@ -28,6 +32,10 @@ constexpr int scan_page_down = 0x51;
 constexpr int scan_insert = 0x52;
 constexpr int scan_delete = 0x53;
 constexpr int scan_ctrl_end = 0x75;
+// What a key becomes when DOS has no code for it (a character that code page 437 lacks, a key
+// no PC keyboard has): an extended key with scan code 0, which no screen accepts, so it is
+// rejected like any other unknown key.
+constexpr int scan_rejected = 0x00;
 
 // A key as one number: an ordinary byte 1-255, or 256 + the scan code of an extended key.
 constexpr int extended_key(int scan) {

@@ -1,18 +1,19 @@
 // The key decoder two ways. First on a stream of what the key reader may give: characters (any
-// code point, valid or not) and key codes (bound, unbound, curses' own), with the table a
+// code point, valid or not) and key codes (bound, unbound, the program's own), with the table a
 // terminal gives plus bindings taken from the input. Then on the same bytes as a terminal sends
 // them, read as the keyboard service reads them: through the key reader, sequences and mouse
 // reports taken apart, characters put together from their UTF-8 bytes.
 #include "platform/cp437.h"
+#include "platform/terminal/composed_letters.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/pointer_report.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <curses.h>
 #include <term.h>
 #include <vector>
 
@@ -53,14 +54,14 @@ void prepare_terminal() {
     key_table_add_standard(&terminal_table);
     std::setlocale(LC_ALL, "C.UTF-8");
     int error = 0;
-    if (setupterm("xterm-256color", -1, &error) != OK) {
+    if (setupterm("xterm-256color", -1, &error) != 0) {
         std::fprintf(stderr, "key decoder: no xterm terminal description, keys from codes only\n");
         return;
     }
     // Every burst is whole before it is read: no need to wait for the rest of one.
     key_reader_start(burst_bytes, 0);
-    key_table_add_terminal_keys();
-    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
+    terminal_keys_bind();
+    terminal_keys_bind_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     terminal_ready = true;
 }
 
@@ -80,33 +81,34 @@ bool is_key(int key) {
     return (key >= 1 && key <= 0xFF) || (key >= 0x100 && key <= 0x1FF);
 }
 
-// Decodes one result of the key reader into key[2] and checks it; returns what decode_key returns.
-int check_decoded(const KeyTable& table, int status, unsigned value, unsigned char* key) {
+// Decodes a key code and checks what it gives.
+void check_decoded_code(const KeyTable& table, int code) {
     unsigned char out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
-    const int count = decode_key(&table, status, value, out);
-    key[0] = out[0];
-    key[1] = out[1];
+    const int count = decode_key_code(&table, code, out);
     require(out[2] == 0xA5 && out[3] == 0xA5, "bytes written past the key");
-    if (status == KEY_CODE_YES) {
-        const bool not_a_key =
-            value == static_cast<unsigned>(KEY_RESIZE) || value == static_cast<unsigned>(KEY_MOUSE);
-        require((count == decoded_nothing) == not_a_key, "a resize or a click taken for a key");
-        if (not_a_key) {
-            return count;
-        }
-        const int bound = key_table_find(&table, static_cast<int>(value));
-        const int key = bound >= 0 ? bound : extended_key(scan_rejected);
-        require(count == (key >= 0x100 ? 2 : 1), "a key code gives the wrong length");
-        require(out[0] == (key >= 0x100 ? 0 : key), "a key code gives another key");
-        if (count == 2) {
-            require(out[1] == (key & 0xFF), "a key code gives another scan code");
-        }
-        return count;
+    const bool not_a_key = code == key_code_pointer_x10 || code == key_code_pointer_sgr;
+    require((count == decoded_nothing) == not_a_key, "a mouse report taken for a key");
+    if (not_a_key) {
+        return;
     }
+    const int bound = key_table_find(&table, code);
+    const int key = bound >= 0 ? bound : extended_key(scan_rejected);
+    require(count == (key >= 0x100 ? 2 : 1), "a key code gives the wrong length");
+    require(out[0] == (key >= 0x100 ? 0 : key), "a key code gives another key");
+    if (count == 2) {
+        require(out[1] == (key & 0xFF), "a key code gives another scan code");
+    }
+}
+
+// Decodes a character (any value, valid or not) and checks what it gives.
+void check_decoded_character(char32_t value) {
+    unsigned char out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
+    const int count = decode_character(value, out);
+    require(out[2] == 0xA5 && out[3] == 0xA5, "bytes written past the key");
     require(count != decoded_nothing, "a character is lost");
     require((count == decoded_break) == (value == 3), "Ctrl-C and the break are not one");
     if (count == decoded_break) {
-        return count;
+        return;
     }
     require(count == 1 || count == 2, "a character gives no key");
     if (count == 1) {
@@ -132,7 +134,6 @@ int check_decoded(const KeyTable& table, int status, unsigned value, unsigned ch
             }
         }
     }
-    return count;
 }
 
 bool is_key_or_break(int key) {
@@ -203,12 +204,13 @@ Expected expected_keys(const std::uint8_t* data, std::size_t size) {
 }
 
 // The rest of a mouse report after its introducer, read as the keyboard service reads it: raw
-// bytes, until the report is whole or the burst ends.
+// bytes, until the report is whole or the burst ends. What it asks for agrees with the report.
 void check_pointer_report(PointerEncoding encoding) {
-    unsigned char body[pointer_report_capacity];
-    int length = 0;
-    while (!pointer_report_complete(encoding, body, length)) {
-        require(length < pointer_report_capacity, "a mouse report longer than its room");
+    PointerReading reading;
+    pointer_reading_start(&reading, encoding);
+    PointerOutcome outcome = pointer_unfinished;
+    PointerClick click = {-1, -1, pointer_press};
+    while (outcome == pointer_unfinished) {
         const int value = key_reader_next_byte();
         if (value == reader_none) {
             // Only the end of the burst cuts a report short: its bytes are raw, whatever keys
@@ -216,16 +218,30 @@ void check_pointer_report(PointerEncoding encoding) {
             require(burst_left == 0 && !key_reader_holds_bytes(), "a mouse report cut short");
             return;
         }
-        body[length++] = static_cast<unsigned char>(value);
+        const int before = reading.length;
+        outcome = pointer_reading_take(&reading, static_cast<unsigned char>(value), &click);
+        require(reading.length == before + 1 && reading.length <= pointer_report_capacity,
+                "a mouse report's byte lost, or past its room");
     }
     PointerReport report;
-    if (parse_pointer_report(encoding, body, length, &report)) {
+    const bool parsed = parse_pointer_report(encoding, reading.body, reading.length, &report);
+    if (parsed) {
         require(report.row >= 0 && report.column >= 0 && report.row < 100000 &&
                     report.column < 100000,
                 "a mouse report's cell is out of range");
         // Shift, Meta, Ctrl and the move bit are taken off the button.
         require(report.button == -1 || (report.button >= 0 && (report.button & 0x3C) == 0),
                 "a mouse report's button is out of range");
+    }
+    const bool asks = parsed && report.press && !report.motion &&
+                      (report.button == 0 || report.button == 64 || report.button == 65);
+    require((outcome == pointer_clicked) == asks, "a click taken wrongly, or lost");
+    if (asks) {
+        const PointerAction action = report.button == 0    ? pointer_press
+                                     : report.button == 64 ? pointer_wheel_up
+                                                           : pointer_wheel_down;
+        require(click.row == report.row && click.column == report.column && click.action == action,
+                "a click at another cell, or another action");
     }
 }
 
@@ -253,8 +269,8 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
     // The reader takes this much in one read; a longer burst comes in several.
     const bool one_read = size <= 256;
 
-    CharDecoder chars;
-    char_decoder_start(&chars, true);
+    KeyInput input;
+    key_input_start(&input, true);
     std::vector<int> keys;
     int rejected = 0;
     int breaks = 0;
@@ -267,7 +283,7 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
         int decoded[4] = {0, 0, 0, 0x5A5A};
         // Before a report, what was typed before it.
         const int count =
-            decode_input(&terminal_table, &chars, report ? reader_none : value, decoded);
+            decode_input(&terminal_table, &input, report ? reader_none : value, decoded);
         require(count >= 0 && count <= 3 && decoded[3] == 0x5A5A, "more than three keys at once");
         for (int i = 0; i < count; ++i) {
             require(is_key_or_break(decoded[i]), "a key out of range");
@@ -356,19 +372,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The stream: under 0x80 an ASCII character; 0x80-0xBF a key code (two bytes); 0xC0 and up
     // a code point (three bytes, well past Unicode's end).
-    unsigned char key[2];
     while (!input.empty()) {
         const unsigned lead = input.byte();
         if (lead < 0x80) {
-            check_decoded(table, OK, lead, key);
+            check_decoded_character(lead);
         } else if (lead < 0xC0) {
             const unsigned code = 0x100 + ((lead & 0x3F) << 8 | input.byte());
-            check_decoded(table, KEY_CODE_YES, code, key);
+            check_decoded_code(table, static_cast<int>(code));
         } else {
             const unsigned high = lead & 0x3F;
             const unsigned middle = input.byte();
             const unsigned value = high << 16 | middle << 8 | input.byte();
-            check_decoded(table, OK, value, key);
+            check_decoded_character(value);
         }
     }
 

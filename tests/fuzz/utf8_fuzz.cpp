@@ -2,8 +2,8 @@
 // well-formed sequences accepted; the conversion of UTF-8 text to code page 437 that uses it; and
 // the decoder of typed characters, which takes the terminal's bytes one at a time.
 #include "platform/cp437.h"
+#include "platform/terminal/char_decoder.h"
 #include "platform/terminal/glyph_map.h"
-#include "platform/terminal/key_decoder.h"
 
 #include <cstdint>
 #include <cstdio>

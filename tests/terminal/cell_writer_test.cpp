@@ -208,7 +208,6 @@ TEST(CellWriter, EveryUpdateLeavesTheTerminalShowingTheCells) {
 }
 
 TEST(CellWriter, SendsOnlyWhatChanged) {
-    cell_writer_start(xterm_like(depth_256), capture);
     unsigned char cells[screen_bytes];
     fill(cells, ' ', 0x1E);
     unsigned char shown[screen_bytes];
@@ -234,7 +233,8 @@ TEST(CellWriter, SendsOnlyWhatChanged) {
             }
         }
         sent.clear();
-        cell_writer_forget();
+        // A writer that assumes nothing of the terminal's attributes, each case afresh.
+        cell_writer_start(xterm_like(depth_256), capture);
         cell_writer_cells(shown, now, 0, 0, 25, 80);
         cell_writer_flush();
         Reader reader;

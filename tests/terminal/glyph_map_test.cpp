@@ -1,7 +1,7 @@
 // Code page 437 bytes as the terminal shows them, in UTF-8 and in other locales.
 #include "platform/terminal/glyph_map.h"
 
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/char_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // Key decoding: what the key reader gives, and what terminals send, become DOS key codes.
 #include "platform/cp437.h"
+#include "platform/terminal/composed_letters.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <curses.h>
 #include <filesystem>
 #include <string>
 #include <term.h>
@@ -18,9 +19,7 @@
 namespace {
 
 // The DOS bytes of a decoded key as text ("00 3B"), "break" or "nothing".
-std::string decoded(const KeyTable* table, int status, unsigned value) {
-    unsigned char bytes[2] = {};
-    const int count = decode_key(table, status, value, bytes);
+std::string decoded_text(int count, const unsigned char bytes[2]) {
     if (count == decoded_break) {
         return "break";
     }
@@ -30,6 +29,16 @@ std::string decoded(const KeyTable* table, int status, unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, count == 2 ? "%02X %02X" : "%02X", bytes[0], bytes[1]);
     return text;
+}
+
+std::string decoded_character(char32_t character) {
+    unsigned char bytes[2] = {};
+    return decoded_text(decode_character(character, bytes), bytes);
+}
+
+std::string decoded_code(const KeyTable* table, int code) {
+    unsigned char bytes[2] = {};
+    return decoded_text(decode_key_code(table, code, bytes), bytes);
 }
 
 // A decoded key as text, as above.
@@ -48,8 +57,6 @@ struct Case {
 };
 
 TEST(KeyDecoder, OrdinaryCharacters) {
-    KeyTable table;
-    key_table_clear(&table);
     const Case cases[] = {
         {'a', "61"},
         {'Z', "5A"},
@@ -83,7 +90,7 @@ TEST(KeyDecoder, OrdinaryCharacters) {
         {0x1F600, "00 00"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded(&table, OK, c.value), c.expected) << "U+" << std::hex << c.value;
+        EXPECT_EQ(decoded_character(c.value), c.expected) << "U+" << std::hex << c.value;
     }
 }
 
@@ -92,19 +99,40 @@ TEST(KeyDecoder, StandardKeyCodes) {
     key_table_clear(&table);
     key_table_add_standard(&table);
     const Case cases[] = {
-        {KEY_F(1), "00 3B"},  {KEY_F(5), "00 3F"},     {KEY_F(6), "00 40"},
-        {KEY_F(10), "00 44"}, {KEY_F(11), "00 85"},    {KEY_F(12), "00 86"},
-        {KEY_HOME, "00 47"},  {KEY_UP, "00 48"},       {KEY_PPAGE, "00 49"},
-        {KEY_LEFT, "00 4B"},  {KEY_RIGHT, "00 4D"},    {KEY_END, "00 4F"},
-        {KEY_DOWN, "00 50"},  {KEY_NPAGE, "00 51"},    {KEY_IC, "00 52"},
-        {KEY_DC, "00 53"},    {KEY_FIND, "00 47"},     {KEY_SELECT, "00 4F"},
-        {KEY_A1, "00 47"},    {KEY_C1, "00 4F"},       {KEY_A3, "00 49"},
-        {KEY_C3, "00 51"},    {KEY_SEND, "00 4F"},     {KEY_BACKSPACE, "08"},
-        {KEY_ENTER, "0D"},    {KEY_RESIZE, "nothing"}, {KEY_MOUSE, "nothing"},
-        {KEY_F(20), "00 00"}, {KEY_B2, "00 00"},
+        {key_code_f(1), "00 3B"},
+        {key_code_f(5), "00 3F"},
+        {key_code_f(6), "00 40"},
+        {key_code_f(10), "00 44"},
+        {key_code_f(11), "00 85"},
+        {key_code_f(12), "00 86"},
+        {key_code_home, "00 47"},
+        {key_code_up, "00 48"},
+        {key_code_page_up, "00 49"},
+        {key_code_left, "00 4B"},
+        {key_code_right, "00 4D"},
+        {key_code_end, "00 4F"},
+        {key_code_down, "00 50"},
+        {key_code_page_down, "00 51"},
+        {key_code_insert, "00 52"},
+        {key_code_delete, "00 53"},
+        {key_code_find, "00 47"},
+        {key_code_select, "00 4F"},
+        {key_code_keypad_top_left, "00 47"},
+        {key_code_keypad_bottom_left, "00 4F"},
+        {key_code_keypad_top_right, "00 49"},
+        {key_code_keypad_bottom_right, "00 51"},
+        {key_code_shift_end, "00 4F"},
+        {key_code_shift_up, "00 48"},
+        {key_code_backspace, "08"},
+        {key_code_enter, "0D"},
+        {key_code_ctrl_end, "00 75"},
+        {key_code_pointer_x10, "nothing"},
+        {key_code_pointer_sgr, "nothing"},
+        {key_code_unknown, "00 00"},
+        {0x7000, "00 00"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded(&table, KEY_CODE_YES, c.value), c.expected) << c.value;
+        EXPECT_EQ(decoded_code(&table, static_cast<int>(c.value)), c.expected) << c.value;
     }
 }
 
@@ -221,7 +249,8 @@ TEST(EscapeDelay, UserValueOrDefault) {
         {"+30", 25},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(escape_delay_ms(c.value), c.expected) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(key_reader_escape_delay_ms(c.value), c.expected)
+            << (c.value ? c.value : "(absent)");
     }
 }
 
@@ -241,12 +270,12 @@ int typed_bytes(unsigned char* bytes, int capacity, int) {
 std::string keys_of_terminal(const KeyTable* table, const std::string& bytes) {
     typed = bytes;
     std::string keys;
-    CharDecoder chars;
-    char_decoder_start(&chars, true);
+    KeyInput input;
+    key_input_start(&input, true);
     for (;;) {
         const int value = key_reader_next();
         int found[3];
-        const int count = decode_input(table, &chars, value, found);
+        const int count = decode_input(table, &input, value, found);
         for (int i = 0; i < count; ++i) {
             if (!keys.empty()) {
                 keys += ' ';
@@ -268,11 +297,11 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         // Typed characters arrive in UTF-8, as in the program.
         std::setlocale(LC_ALL, "C.UTF-8");
         int error = 0;
-        ASSERT_EQ(setupterm(GetParam(), -1, &error), OK) << GetParam();
+        ASSERT_EQ(setupterm(GetParam(), -1, &error), 0) << GetParam();
         key_reader_start(typed_bytes, 25);
         key_table_clear(&table);
         key_table_add_standard(&table);
-        key_table_add_terminal_keys();
+        terminal_keys_bind();
     }
 
     void TearDown() override {
@@ -445,7 +474,7 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
     };
     const PiecesCase cases[] = {
         {{"\033[", "1;5", "F"}, {700}},
-        {{"\033", "OP"}, {KEY_F(1)}},
+        {{"\033", "OP"}, {key_code_f(1)}},
         // Escape and then a key, as a person types them: two reads, two keys.
         {{"\033", "x"}, {27, 'x'}},
         {{"a\033", "x"}, {'a', 27, 'x'}},
@@ -453,13 +482,13 @@ TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
         {{"\033[1;3", "A"}, {701}},
         {{"\033\033", "[", "A"}, {701}},
         {{"\033\033", "x"}, {27, 27, 'x'}},
-        {{"a\033[", "A", "b"}, {'a', KEY_UP, 'b'}},
+        {{"a\033[", "A", "b"}, {'a', key_code_up, 'b'}},
     };
     for (const PiecesCase& c : cases) {
         key_reader_start(bytes_in_pieces, 25);
         key_reader_bind("\033[1;5F", 700);
-        key_reader_bind("\033OP", KEY_F(1));
-        key_reader_bind("\033[A", KEY_UP);
+        key_reader_bind("\033OP", key_code_f(1));
+        key_reader_bind("\033[A", key_code_up);
         key_reader_set_unknown_code(701);
         pieces = c.pieces;
         std::vector<int> got;
@@ -587,7 +616,7 @@ TEST(TerminfoKeys, TheEntryWinsWhereOtherTerminalsDisagree) {
     };
     for (const auto& c : cases) {
         int error = 0;
-        if (setupterm(c.terminal, -1, &error) != OK) {
+        if (setupterm(c.terminal, -1, &error) != 0) {
             ADD_FAILURE() << "no terminal description " << c.terminal << " (ncurses-term)";
             continue;
         }
@@ -595,10 +624,10 @@ TEST(TerminfoKeys, TheEntryWinsWhereOtherTerminalsDisagree) {
         KeyTable table;
         key_table_clear(&table);
         key_table_add_standard(&table);
-        key_table_add_terminal_keys();
+        terminal_keys_bind();
         int x10 = 0;
         int sgr = 0;
-        key_table_add_pointer_reports(&x10, &sgr);
+        terminal_keys_bind_pointer_reports(&x10, &sgr);
         EXPECT_EQ(keys_of_terminal(&table, c.bytes), c.expected) << c.terminal;
         del_curterm(cur_term);
     }
@@ -614,7 +643,7 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
     std::string failed;
     for (const std::string& name : names) {
         int error = 0;
-        if (setupterm(name.c_str(), -1, &error) != OK) {
+        if (setupterm(name.c_str(), -1, &error) != 0) {
             // A hard-copy or generic entry is still loaded.
             if (cur_term != nullptr) {
                 del_curterm(cur_term);
@@ -626,12 +655,12 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
         KeyTable table;
         key_table_clear(&table);
         key_table_add_standard(&table);
-        key_table_add_terminal_keys();
+        terminal_keys_bind();
         const char* kmous = tigetstr("kmous");
         if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && kmous[0] != 0) {
             int x10 = 0;
             int sgr = 0;
-            key_table_add_pointer_reports(&x10, &sgr);
+            terminal_keys_bind_pointer_reports(&x10, &sgr);
         }
         std::vector<std::pair<std::string, DescribedKey>> strings;
         for (const DescribedKey& key : described_keys) {
@@ -671,8 +700,8 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
 // Backspace of most entries) or one that starts a sequence is still the report's.
 TEST(KeyReader, RawBytesKeepNoBinding) {
     key_reader_start(typed_bytes, 25);
-    key_reader_bind("\177", KEY_BACKSPACE);
-    key_reader_bind("\033[A", KEY_UP);
+    key_reader_bind("\177", key_code_backspace);
+    key_reader_bind("\033[A", key_code_up);
     key_reader_set_unknown_code(701);
     typed = "\177\033[A\377\033[A";
     std::vector<int> got;
@@ -681,7 +710,7 @@ TEST(KeyReader, RawBytesKeepNoBinding) {
     }
     got.push_back(key_reader_next());
     got.push_back(key_reader_next_byte());
-    EXPECT_EQ(got, (std::vector<int>{0x7F, 0x1B, '[', 'A', 0xFF, KEY_UP, reader_none}));
+    EXPECT_EQ(got, (std::vector<int>{0x7F, 0x1B, '[', 'A', 0xFF, key_code_up, reader_none}));
     EXPECT_FALSE(key_reader_holds_bytes());
 }
 

@@ -1,15 +1,15 @@
 // The terminal backend's cells: where a write lands when the cursor was placed past column 79.
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/video_cells.h"
 #include "platform/video.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
 int char_at(int row, int column) {
-    return screen_cells[(row * screen_columns + column) * 2];
+    return video_cells().cells[(row * screen_columns + column) * 2];
 }
 
 TEST(TerminalVideo, ColumnsPastTheRowEndContinueOnTheNextRows) {
@@ -25,13 +25,13 @@ TEST(TerminalVideo, ColumnsPastTheRowEndContinueOnTheNextRows) {
         {24, 80, 1, -1, -1, 0},
     };
     for (const Case& c : cases) {
-        std::memset(screen_cells, 0, sizeof screen_cells);
+        video_cells_reset();
         video_set_cursor(c.row, c.column);
         video_write_cells('X', 0x07, c.count);
         int written = 0;
         int first = -1;
         for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
-            if (screen_cells[cell * 2] == 'X') {
+            if (video_cells().cells[cell * 2] == 'X') {
                 first = first < 0 ? cell : first;
                 ++written;
             }
@@ -48,7 +48,7 @@ TEST(TerminalVideo, ColumnsPastTheRowEndContinueOnTheNextRows) {
 
 TEST(TerminalVideo, OneCellPerCharacterOfALongText) {
     // A text placed cell by cell, as the console layer writes it, from column 75.
-    std::memset(screen_cells, 0, sizeof screen_cells);
+    video_cells_reset();
     const char* text = "ABCDEFGHIJ";
     for (int i = 0; text[i] != 0; ++i) {
         video_set_cursor(10, 75 + i);
@@ -68,8 +68,8 @@ TEST(TerminalVideo, OneCellPerCharacterOfALongText) {
 
 TEST(TerminalVideo, VisibleCursorFollowsTheSameCell) {
     video_set_cursor(2, 82);
-    EXPECT_EQ(screen_cursor_row, 3);
-    EXPECT_EQ(screen_cursor_column, 2);
+    EXPECT_EQ(video_cells().cursor_row, 3);
+    EXPECT_EQ(video_cells().cursor_column, 2);
 }
 
 } // namespace

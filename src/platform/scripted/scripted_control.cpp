@@ -1,6 +1,7 @@
 #include "platform/attention.h"
 #include "platform/printer.h"
 #include "platform/scripted/scripted_state.h"
+#include "platform/type_ahead.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -42,8 +43,7 @@ void scripted_reset() {
     attention_clear();
     scripted.last_pointer_key = -1;
     click_zones_clear();
-    scripted.break_handler = nullptr;
-    scripted.query_hook = nullptr;
+    type_ahead_reset();
     scripted.wait_hook = nullptr;
     scripted_files_reset();
     scripted.environment.clear();

@@ -12,6 +12,7 @@
 #include "platform/scripted/scripted_state.h"
 #include "platform/speaker.h"
 #include "platform/terminal_window.h"
+#include "platform/type_ahead.h"
 #include "platform/video.h"
 
 #include <cstring>
@@ -137,8 +138,10 @@ void open_terminal_window() {
     ++scripted.terminal_windows;
 }
 
-// Keyboard. Ctrl-C in the script is Ctrl-Break: any keyboard query that meets it runs the
-// break handler.
+// Keyboard. The script is the type-ahead here: a key typed on demand outlives a flush, which
+// the shared type-ahead of bytes could not tell apart; the break handler and the query hook
+// are the shared ones (platform/type_ahead.h). Ctrl-C in the script is Ctrl-Break: any keyboard
+// query that meets it runs the break handler.
 
 // A pointer event that has come due becomes the key its click zone declares (an extended key
 // as its two bytes), or nothing.
@@ -168,20 +171,12 @@ static void check_break() {
     if (key_ready() && scripted.keys.front().byte == ctrl_c) {
         scripted.keys.pop_front();
         scripted.last_key_us = scripted.now_us;
-        if (scripted.break_handler != nullptr) {
-            scripted.break_handler();
-        }
-    }
-}
-
-static void keyboard_run_query_hook() {
-    if (scripted.query_hook != nullptr) {
-        scripted.query_hook();
+        type_ahead_run_break_handler();
     }
 }
 
 int keyboard_read() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     if (scripted.wait_hook) {
         scripted.wait_hook();
     }
@@ -201,7 +196,7 @@ int keyboard_read() {
 }
 
 int keyboard_pending() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     scripted_advance(poll_us);
     check_break();
     return key_ready() ? 1 : 0;
@@ -239,7 +234,7 @@ static int wait_until_key_or(long long end) {
 
 // Keys typed before a prompt is drawn are dropped; keys the script types on demand are not.
 void keyboard_flush() {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     while (key_ready() && !scripted.keys.front().on_demand) {
         if (scripted.keys.front().byte == ctrl_c) {
             check_break();
@@ -247,14 +242,6 @@ void keyboard_flush() {
         }
         scripted.keys.pop_front();
     }
-}
-
-void keyboard_set_break_handler(void (*handler)()) {
-    scripted.break_handler = handler;
-}
-
-void keyboard_set_query_hook(void (*hook)()) {
-    scripted.query_hook = hook;
 }
 
 // Clock.
@@ -274,7 +261,7 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     if (scripted.wait_hook) {
         scripted.wait_hook();
     }

@@ -49,8 +49,6 @@ struct ScriptedState {
     std::string pupil_name;
     std::string pupil_first_name;
     int last_pointer_key;
-    void (*break_handler)();
-    void (*query_hook)();
     std::function<void()> wait_hook;
     std::map<std::string, std::string> environment;
     std::string program_file;

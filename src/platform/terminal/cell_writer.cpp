@@ -6,29 +6,67 @@
 
 #include <climits>
 #include <cstring>
-#include <curses.h>
 #include <term.h>
 
 namespace {
 
-CellTerminal terminal;
-CellSink sink = nullptr;
+// Nearly every terminal moves the cursor with this: it is spelt here without the general
+// formatter, which costs more than the rest of a row.
+constexpr char common_move[] = "\033[%i%p1%d;%p2%dH";
+
+// A look: the style bits and the DOS colours of foreground and background (-1: the
+// terminal's own colour; -2: not known).
+struct Look {
+    unsigned style;
+    int foreground;
+    int background;
+};
+constexpr int own_colour = -1;
+constexpr int unknown_colour = -2;
+
+// The colour sequences, formatted once per colour.
+constexpr int colour_text_size = 48;
+struct ColourText {
+    char text[colour_text_size];
+    int length; // 0: not formatted yet; -1: too long to keep, formatted every time
+};
 
 // One update goes out in one write where it fits: a whole screen in changing colours is about
 // 10 KB.
-char buffer[32768];
-int used = 0;
+constexpr int buffer_size = 32768;
+
+struct CellWriter {
+    CellTerminal terminal;
+    CellSink sink = nullptr;
+    char buffer[buffer_size];
+    int used = 0;
+    bool move_is_common = false;
+    // The look the terminal has now.
+    Look current = {0, unknown_colour, unknown_colour};
+    bool current_known = false;
+    // Per attribute byte, made when a cell first has it.
+    Look looks[256];
+    bool look_ready[256];
+    // The colour sequences, formatted once per colour.
+    ColourText foreground_texts[16];
+    ColourText background_texts[8];
+    // Each code page 437 byte's glyph in the terminal's encoding.
+    char glyph_bytes[256][MB_LEN_MAX];
+    int glyph_length[256]; // 0: not encoded yet
+};
+
+CellWriter writer;
 
 void put(const char* bytes, int count) {
-    if (used + count > static_cast<int>(sizeof buffer)) {
+    if (writer.used + count > static_cast<int>(sizeof writer.buffer)) {
         cell_writer_flush();
-        if (count > static_cast<int>(sizeof buffer)) {
-            sink(bytes, count);
+        if (count > static_cast<int>(sizeof writer.buffer)) {
+            writer.sink(bytes, count);
             return;
         }
     }
-    std::memcpy(buffer + used, bytes, static_cast<size_t>(count));
-    used += count;
+    std::memcpy(writer.buffer + writer.used, bytes, static_cast<size_t>(count));
+    writer.used += count;
 }
 
 // Formatted text, without its delays: they are meant for slow serial lines, and a terminal
@@ -70,56 +108,22 @@ int put_number(char* out, int value) {
     return count;
 }
 
-// Nearly every terminal moves the cursor with this: it is spelt here without the general
-// formatter, which costs more than the rest of a row.
-constexpr char common_move[] = "\033[%i%p1%d;%p2%dH";
-bool move_is_common = false;
-
-// A look: the style bits and the DOS colours of foreground and background (-1: the
-// terminal's own colour; -2: not known).
-struct Look {
-    unsigned style;
-    int foreground;
-    int background;
-};
-constexpr int own_colour = -1;
-constexpr int unknown_colour = -2;
-
-Look current = {0, unknown_colour, unknown_colour};
-bool current_known = false;
-
-// Per attribute byte, made when a cell first has it.
-Look looks[256];
-bool look_ready[256];
-
-// The colour sequences, formatted once per colour.
-constexpr int colour_text_size = 48;
-struct ColourText {
-    char text[colour_text_size];
-    int length; // 0: not formatted yet; -1: too long to keep, formatted every time
-};
-ColourText foreground_texts[16];
-ColourText background_texts[8];
-
-// Each code page 437 byte's glyph in the terminal's encoding.
-char glyph_bytes[256][MB_LEN_MAX];
-int glyph_length[256]; // 0: not encoded yet
-
 const Look& look_of(int attribute) {
-    if (!look_ready[attribute]) {
+    if (!writer.look_ready[attribute]) {
         Look look;
-        look.style = colour_style(attribute, terminal.depth, terminal.blink_available);
-        if (terminal.depth == depth_mono) {
+        look.style =
+            colour_style(attribute, writer.terminal.depth, writer.terminal.blink_available);
+        if (writer.terminal.depth == depth_mono) {
             look.foreground = own_colour;
             look.background = own_colour;
         } else {
-            look.foreground = attribute & (terminal.depth == depth_8 ? 0x07 : 0x0F);
+            look.foreground = attribute & (writer.terminal.depth == depth_8 ? 0x07 : 0x0F);
             look.background = (attribute >> 4) & 0x07;
         }
-        looks[attribute] = look;
-        look_ready[attribute] = true;
+        writer.looks[attribute] = look;
+        writer.look_ready[attribute] = true;
     }
-    return looks[attribute];
+    return writer.looks[attribute];
 }
 
 void put_colour(ColourText* texts, const char* format, int colour) {
@@ -128,7 +132,7 @@ void put_colour(ColourText* texts, const char* format, int colour) {
         put(entry.text, entry.length);
         return;
     }
-    const char* text = tiparm(format, colour_number(colour, terminal.depth));
+    const char* text = tiparm(format, colour_number(colour, writer.terminal.depth));
     if (text == nullptr) {
         return;
     }
@@ -143,58 +147,60 @@ void put_colour(ColourText* texts, const char* format, int colour) {
 }
 
 void set_look(const Look& wanted) {
-    if (!current_known || wanted.style != current.style) {
+    if (!writer.current_known || wanted.style != writer.current.style) {
         // Attributes are only ever all turned off; that may take the colours with them.
-        put_capability(terminal.attributes_off);
+        put_capability(writer.terminal.attributes_off);
         if ((wanted.style & style_bold) != 0) {
-            put_capability(terminal.bold);
+            put_capability(writer.terminal.bold);
         }
         if ((wanted.style & style_reverse) != 0) {
-            put_capability(terminal.reverse);
+            put_capability(writer.terminal.reverse);
         }
         if ((wanted.style & style_blink) != 0) {
-            put_capability(terminal.blink);
+            put_capability(writer.terminal.blink);
         }
-        current.style = wanted.style;
-        current.foreground = unknown_colour;
-        current.background = unknown_colour;
-        current_known = true;
+        writer.current.style = wanted.style;
+        writer.current.foreground = unknown_colour;
+        writer.current.background = unknown_colour;
+        writer.current_known = true;
     }
-    if (wanted.foreground == current.foreground && wanted.background == current.background) {
+    if (wanted.foreground == writer.current.foreground &&
+        wanted.background == writer.current.background) {
         return;
     }
-    if ((wanted.foreground == own_colour && current.foreground != own_colour) ||
-        (wanted.background == own_colour && current.background != own_colour)) {
-        put_capability(terminal.default_colours);
-        current.foreground = own_colour;
-        current.background = own_colour;
+    if ((wanted.foreground == own_colour && writer.current.foreground != own_colour) ||
+        (wanted.background == own_colour && writer.current.background != own_colour)) {
+        put_capability(writer.terminal.default_colours);
+        writer.current.foreground = own_colour;
+        writer.current.background = own_colour;
     }
-    if (wanted.foreground >= 0 && wanted.foreground != current.foreground) {
-        put_colour(foreground_texts, terminal.foreground, wanted.foreground);
-        current.foreground = wanted.foreground;
+    if (wanted.foreground >= 0 && wanted.foreground != writer.current.foreground) {
+        put_colour(writer.foreground_texts, writer.terminal.foreground, wanted.foreground);
+        writer.current.foreground = wanted.foreground;
     }
-    if (wanted.background >= 0 && wanted.background != current.background) {
-        put_colour(background_texts, terminal.background, wanted.background);
-        current.background = wanted.background;
+    if (wanted.background >= 0 && wanted.background != writer.current.background) {
+        put_colour(writer.background_texts, writer.terminal.background, wanted.background);
+        writer.current.background = wanted.background;
     }
 }
 
 int encode_glyph(unsigned char byte) {
-    glyph_length[byte] = glyph_encode(byte, terminal.utf8, glyph_bytes[byte]);
-    return glyph_length[byte];
+    writer.glyph_length[byte] = glyph_encode(byte, writer.terminal.utf8, writer.glyph_bytes[byte]);
+    return writer.glyph_length[byte];
 }
 
 // Copied byte by byte: a call to copy one to three bytes cost more than the copy.
 inline void put_glyph(unsigned char byte) {
-    const int length = glyph_length[byte] != 0 ? glyph_length[byte] : encode_glyph(byte);
-    if (used + length > static_cast<int>(sizeof buffer)) {
+    const int length =
+        writer.glyph_length[byte] != 0 ? writer.glyph_length[byte] : encode_glyph(byte);
+    if (writer.used + length > static_cast<int>(sizeof writer.buffer)) {
         cell_writer_flush();
     }
-    const char* bytes = glyph_bytes[byte];
+    const char* bytes = writer.glyph_bytes[byte];
     for (int i = 0; i < length; ++i) {
-        buffer[used + i] = bytes[i];
+        writer.buffer[writer.used + i] = bytes[i];
     }
-    used += length;
+    writer.used += length;
 }
 
 // Unchanged cells between two changed ones on a row are written again rather than moved over
@@ -203,7 +209,7 @@ constexpr int rewritten_gap = 8;
 
 void write_stretch(const unsigned char* cells, int count, int row, int column, int terminal_rows,
                    int terminal_columns) {
-    if (terminal.last_cell_scrolls && row == terminal_rows - 1 &&
+    if (writer.terminal.last_cell_scrolls && row == terminal_rows - 1 &&
         column + count >= terminal_columns) {
         count = terminal_columns - 1 - column;
         if (count <= 0) {
@@ -225,40 +231,37 @@ void write_stretch(const unsigned char* cells, int count, int row, int column, i
 } // namespace
 
 void cell_writer_start(const CellTerminal& description, CellSink output) {
-    terminal = description;
-    sink = output;
-    used = 0;
-    move_is_common = terminal.move_to != nullptr && std::strcmp(terminal.move_to, common_move) == 0;
-    std::memset(look_ready, 0, sizeof look_ready);
-    std::memset(foreground_texts, 0, sizeof foreground_texts);
-    std::memset(background_texts, 0, sizeof background_texts);
-    std::memset(glyph_length, 0, sizeof glyph_length);
-    current_known = false;
-}
-
-void cell_writer_forget() {
-    current_known = false;
+    writer.terminal = description;
+    writer.sink = output;
+    writer.used = 0;
+    writer.move_is_common = writer.terminal.move_to != nullptr &&
+                            std::strcmp(writer.terminal.move_to, common_move) == 0;
+    std::memset(writer.look_ready, 0, sizeof writer.look_ready);
+    std::memset(writer.foreground_texts, 0, sizeof writer.foreground_texts);
+    std::memset(writer.background_texts, 0, sizeof writer.background_texts);
+    std::memset(writer.glyph_length, 0, sizeof writer.glyph_length);
+    writer.current_known = false;
 }
 
 void cell_writer_plain() {
-    put_capability(terminal.attributes_off);
-    put_capability(terminal.default_colours);
-    current = {0, own_colour, own_colour};
-    current_known = true;
+    put_capability(writer.terminal.attributes_off);
+    put_capability(writer.terminal.default_colours);
+    writer.current = {0, own_colour, own_colour};
+    writer.current_known = true;
 }
 
 void cell_writer_clear() {
     cell_writer_plain();
-    if (terminal.clear != nullptr) {
-        put_capability(terminal.clear);
+    if (writer.terminal.clear != nullptr) {
+        put_capability(writer.terminal.clear);
     } else {
         cell_writer_move(0, 0);
-        put_capability(terminal.clear_to_end);
+        put_capability(writer.terminal.clear_to_end);
     }
 }
 
 void cell_writer_move(int row, int column) {
-    if (move_is_common) {
+    if (writer.move_is_common) {
         char text[32] = "\033[";
         int length = 2;
         length += put_number(text + length, row + 1);
@@ -266,8 +269,8 @@ void cell_writer_move(int row, int column) {
         length += put_number(text + length, column + 1);
         text[length++] = 'H';
         put(text, length);
-    } else if (terminal.move_to != nullptr) {
-        put_string(tiparm(terminal.move_to, row, column));
+    } else if (writer.terminal.move_to != nullptr) {
+        put_string(tiparm(writer.terminal.move_to, row, column));
     }
 }
 
@@ -319,8 +322,8 @@ void cell_writer_send(const char* sequence) {
 }
 
 void cell_writer_flush() {
-    if (used > 0 && sink != nullptr) {
-        sink(buffer, used);
+    if (writer.used > 0 && writer.sink != nullptr) {
+        writer.sink(writer.buffer, writer.used);
     }
-    used = 0;
+    writer.used = 0;
 }

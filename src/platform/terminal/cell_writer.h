@@ -33,8 +33,6 @@ using CellSink = void (*)(const char* bytes, int count);
 
 // A new terminal (take-over, a change of locale): forgets every cached string and glyph.
 void cell_writer_start(const CellTerminal& terminal, CellSink sink);
-// The terminal's attributes and cursor were changed by someone else: nothing is assumed.
-void cell_writer_forget();
 // Attributes off, the terminal's own colours, every cell of the terminal blank.
 void cell_writer_clear();
 // Brings the terminal from the cells it shows (shown; nullptr: unknown, all are written) to

@@ -1,17 +1,14 @@
 #include "platform/clock.h"
 
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/type_ahead.h"
 
 #include <ctime>
 
-long long monotonic_us() {
+long long clock_monotonic_us() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-long long clock_monotonic_us() {
-    return monotonic_us();
 }
 
 void clock_today(int* day, int* month, int* year) {
@@ -28,9 +25,9 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
-    keyboard_run_query_hook();
+    type_ahead_run_query_hook();
     if (milliseconds <= 0) {
         return;
     }
-    terminal_wait_until(monotonic_us() + milliseconds * 1000LL, false);
+    keyboard_wait_until(clock_monotonic_us() + milliseconds * 1000LL, false);
 }

@@ -1,6 +1,6 @@
 #include "platform/command.h"
 
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <cerrno>
 #include <sys/wait.h>

@@ -1,8 +1,9 @@
 // The ordinary output flow: before the screen is taken over and after it is given back.
 #include "platform/console_stream.h"
 
+#include "platform/terminal/console_errors.h"
 #include "platform/terminal/glyph_map.h"
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <cerrno>
 #include <climits>
@@ -36,7 +37,7 @@ void write_all(int fd, const char* bytes, int count) {
 void write_encoded(int fd, const char* bytes, int count) {
     // While the screen is ours the console is hidden under it; DOS would have written into
     // the screen, which the program redraws anyway.
-    if (screen_taken) {
+    if (screen_is_taken()) {
         return;
     }
     const bool utf8 = locale_is_utf8();
@@ -96,7 +97,7 @@ int console_cursor_row() {
 // The user's screen cannot be addressed either: the row is ignored, and the column is reached
 // from the start of the current line with blanks, which any terminal (or file) shows alike.
 void console_place_cursor(int, int column) {
-    if (screen_taken) {
+    if (screen_is_taken()) {
         return;
     }
     char line[82];

@@ -1,7 +1,6 @@
 #include "platform/terminal/description_text.h"
 
 #include <cstring>
-#include <curses.h>
 #include <term.h>
 
 namespace {

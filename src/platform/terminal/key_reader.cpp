@@ -13,19 +13,22 @@ struct Entry {
     int code;
 };
 
-Entry entries[entry_capacity];
-int entry_count = 0;
-
-KeyByteSource source = nullptr;
-int escape_delay = 25;
-int unknown_code = 0;
-
-// Read and not yet given out, oldest first, each marked where a read began with it: a person's
-// keys never come in one read, a terminal's sequence for one key does.
 constexpr int pending_capacity = 256;
-unsigned char pending[pending_capacity];
-bool begins_read[pending_capacity];
-int pending_count = 0;
+
+struct KeyReader {
+    Entry entries[entry_capacity];
+    int entry_count = 0;
+    KeyByteSource source = nullptr;
+    int escape_delay = 25;
+    int unknown_code = 0;
+    // Read and not yet given out, oldest first, each marked where a read began with it: a
+    // person's keys never come in one read, a terminal's sequence for one key does.
+    unsigned char pending[pending_capacity];
+    bool begins_read[pending_capacity];
+    int pending_count = 0;
+};
+
+KeyReader reader;
 
 // How bytes stand to an entry. Compared byte by byte: sequences mostly differ within their
 // first three bytes, and a call to compare them cost more than the comparison.
@@ -42,8 +45,8 @@ Relation relation(const Entry& entry, const unsigned char* bytes, int length) {
 }
 
 int find_exact(const unsigned char* bytes, int length) {
-    for (int i = 0; i < entry_count; ++i) {
-        if (relation(entries[i], bytes, length) == same) {
+    for (int i = 0; i < reader.entry_count; ++i) {
+        if (relation(reader.entries[i], bytes, length) == same) {
             return i;
         }
     }
@@ -51,8 +54,8 @@ int find_exact(const unsigned char* bytes, int length) {
 }
 
 bool starts_longer_entry(const unsigned char* bytes, int length) {
-    for (int i = 0; i < entry_count; ++i) {
-        if (relation(entries[i], bytes, length) == starts_entry) {
+    for (int i = 0; i < reader.entry_count; ++i) {
+        if (relation(reader.entries[i], bytes, length) == starts_entry) {
             return true;
         }
     }
@@ -119,42 +122,43 @@ int unbound_key_length(const unsigned char* bytes, int length) {
 
 // More bytes from the source, waiting at most wait_ms for the first; false when none came.
 bool fill(int wait_ms) {
-    if (source == nullptr || pending_count == pending_capacity) {
+    if (reader.source == nullptr || reader.pending_count == pending_capacity) {
         return false;
     }
-    const int got = source(pending + pending_count, pending_capacity - pending_count, wait_ms);
+    const int got = reader.source(reader.pending + reader.pending_count,
+                                  pending_capacity - reader.pending_count, wait_ms);
     if (got <= 0) {
         return false;
     }
     for (int i = 0; i < got; ++i) {
-        begins_read[pending_count + i] = i == 0;
+        reader.begins_read[reader.pending_count + i] = i == 0;
     }
-    pending_count += got;
+    reader.pending_count += got;
     return true;
 }
 
 void drop(int count) {
-    const size_t left = static_cast<size_t>(pending_count - count);
-    std::memmove(pending, pending + count, left);
-    std::memmove(begins_read, begins_read + count, left);
-    pending_count -= count;
+    const size_t left = static_cast<size_t>(reader.pending_count - count);
+    std::memmove(reader.pending, reader.pending + count, left);
+    std::memmove(reader.begins_read, reader.begins_read + count, left);
+    reader.pending_count -= count;
 }
 
 // Alt with a character, sent as an Escape before it (xterm, VTE, kitty, alacritty, screen):
 // the two came in one read, which Escape and then a key pressed by a person never do.
 bool alt_character_waits() {
-    return pending_count >= 2 && pending[0] == 0x1B && pending[1] >= 0x20 && pending[1] < 0x7F &&
-           !begins_read[1];
+    return reader.pending_count >= 2 && reader.pending[0] == 0x1B && reader.pending[1] >= 0x20 &&
+           reader.pending[1] < 0x7F && !reader.begins_read[1];
 }
 
 } // namespace
 
 void key_reader_start(KeyByteSource bytes, int escape_delay_ms) {
-    source = bytes;
-    escape_delay = escape_delay_ms;
-    entry_count = 0;
-    pending_count = 0;
-    unknown_code = 0;
+    reader.source = bytes;
+    reader.escape_delay = escape_delay_ms;
+    reader.entry_count = 0;
+    reader.pending_count = 0;
+    reader.unknown_code = 0;
 }
 
 bool key_reader_bind(const char* sequence, int code) {
@@ -165,13 +169,13 @@ bool key_reader_bind(const char* sequence, int code) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
     const int found = find_exact(bytes, length);
     if (found >= 0) {
-        entries[found].code = code;
+        reader.entries[found].code = code;
         return true;
     }
-    if (entry_count == entry_capacity) {
+    if (reader.entry_count == entry_capacity) {
         return false;
     }
-    Entry& entry = entries[entry_count++];
+    Entry& entry = reader.entries[reader.entry_count++];
     std::memcpy(entry.bytes, bytes, static_cast<size_t>(length));
     entry.length = length;
     entry.code = code;
@@ -182,7 +186,7 @@ void key_reader_unbind(const char* sequence) {
     const int found = find_exact(reinterpret_cast<const unsigned char*>(sequence),
                                  static_cast<int>(std::strlen(sequence)));
     if (found >= 0) {
-        entries[found] = entries[--entry_count];
+        reader.entries[found] = reader.entries[--reader.entry_count];
     }
 }
 
@@ -190,10 +194,10 @@ int key_reader_code(const char* sequence) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
     const int length = static_cast<int>(std::strlen(sequence));
     bool overlaps = false;
-    for (int i = 0; i < entry_count; ++i) {
-        const Relation found = relation(entries[i], bytes, length);
+    for (int i = 0; i < reader.entry_count; ++i) {
+        const Relation found = relation(reader.entries[i], bytes, length);
         if (found == same) {
-            return entries[i].code;
+            return reader.entries[i].code;
         }
         overlaps = overlaps || found != unrelated;
     }
@@ -201,55 +205,76 @@ int key_reader_code(const char* sequence) {
 }
 
 void key_reader_set_unknown_code(int code) {
-    unknown_code = code;
+    reader.unknown_code = code;
 }
 
 int key_reader_next() {
-    if (pending_count == 0 && !fill(0)) {
+    if (reader.pending_count == 0 && !fill(0)) {
         return reader_none;
     }
     int length = 1;
     for (;;) {
-        const int found = find_exact(pending, length);
+        const int found = find_exact(reader.pending, length);
         if (found >= 0) {
-            const int code = entries[found].code;
+            const int code = reader.entries[found].code;
             drop(length);
             return code;
         }
-        if (!starts_longer_entry(pending, length)) {
-            const int control = unknown_code != 0 ? unbound_key_length(pending, length) : -1;
+        if (!starts_longer_entry(reader.pending, length)) {
+            const int control =
+                reader.unknown_code != 0 ? unbound_key_length(reader.pending, length) : -1;
             if (control == length) {
                 drop(length);
-                return unknown_code; // a key of the terminal's that the program has no use for
+                return reader
+                    .unknown_code; // a key of the terminal's that the program has no use for
             }
             if (control != 0) {
                 break;
             }
         }
         // It may go on: the next byte, waited for at most the escape delay.
-        if (length == pending_count && !fill(escape_delay)) {
+        if (length == reader.pending_count && !fill(reader.escape_delay)) {
             break;
         }
         ++length;
     }
-    if (unknown_code != 0 && alt_character_waits()) {
+    if (reader.unknown_code != 0 && alt_character_waits()) {
         drop(2);
-        return unknown_code;
+        return reader.unknown_code;
     }
-    const int byte = pending[0];
+    const int byte = reader.pending[0];
     drop(1);
     return byte;
 }
 
 int key_reader_next_byte() {
-    if (pending_count == 0 && !fill(0)) {
+    if (reader.pending_count == 0 && !fill(0)) {
         return reader_none;
     }
-    const int byte = pending[0];
+    const int byte = reader.pending[0];
     drop(1);
     return byte;
 }
 
 bool key_reader_holds_bytes() {
-    return pending_count > 0;
+    return reader.pending_count > 0;
+}
+
+int key_reader_escape_delay_ms(const char* value) {
+    constexpr int absent = 25;
+    constexpr int longest = 1000;
+    if (value == nullptr || value[0] == 0) {
+        return absent;
+    }
+    int ms = 0;
+    for (const char* c = value; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') {
+            return absent;
+        }
+        ms = ms * 10 + (*c - '0');
+        if (ms > longest) {
+            ms = longest + 1; // kept small: digits may go on
+        }
+    }
+    return ms > longest ? longest : ms;
 }

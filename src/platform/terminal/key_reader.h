@@ -11,6 +11,9 @@ using KeyByteSource = int (*)(unsigned char* bytes, int capacity, int wait_ms);
 // What key_reader_next gives when no byte or key is complete.
 constexpr int reader_none = -1;
 
+// How long to wait after a lone Escape (ms), from the user's ESCDELAY (nullptr when unset):
+// anything but a plain number of ms counts as unset (25 ms); at most 1000 ms.
+int key_reader_escape_delay_ms(const char* value);
 // An empty table, bytes from source, the escape delay in ms.
 void key_reader_start(KeyByteSource source, int escape_delay_ms);
 // Binds a sequence (of at least two bytes, or one that is not a printable character) to a key

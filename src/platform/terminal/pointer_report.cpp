@@ -83,3 +83,36 @@ bool parse_pointer_report(PointerEncoding encoding, const unsigned char* body, i
     out->column = column;
     return true;
 }
+
+void pointer_reading_start(PointerReading* reading, PointerEncoding encoding) {
+    reading->encoding = encoding;
+    reading->length = 0;
+}
+
+PointerOutcome pointer_reading_take(PointerReading* reading, unsigned char byte,
+                                    PointerClick* click) {
+    if (reading->length < pointer_report_capacity) {
+        reading->body[reading->length++] = byte;
+    }
+    if (!pointer_report_complete(reading->encoding, reading->body, reading->length)) {
+        return pointer_unfinished;
+    }
+    PointerReport report;
+    if (!parse_pointer_report(reading->encoding, reading->body, reading->length, &report) ||
+        !report.press || report.motion) {
+        return pointer_ignored;
+    }
+    // The first button; the wheel turned up (64) or down (65).
+    if (report.button == 0) {
+        click->action = pointer_press;
+    } else if (report.button == wheel_bit) {
+        click->action = pointer_wheel_up;
+    } else if (report.button == wheel_bit + 1) {
+        click->action = pointer_wheel_down;
+    } else {
+        return pointer_ignored;
+    }
+    click->row = report.row;
+    click->column = report.column;
+    return pointer_clicked;
+}

@@ -1,7 +1,6 @@
 #include "platform/program_exit.h"
 
 #include "platform/terminal/speaker_device.h"
-#include "platform/terminal/terminal_state.h"
 #include "platform/video.h"
 
 #include <cstdio>

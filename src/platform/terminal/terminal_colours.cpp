@@ -1,19 +1,17 @@
 #include "platform/terminal/terminal_colours.h"
 
+#include "platform/clock.h"
+
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/terminal_answers.h"
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_screen.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <term.h>
 
 namespace {
-
-ColourPlan plan = {depth_mono, depth_mono, false, false};
-ColourDepth depth = depth_mono;
-const char* initc = nullptr; // the description's way of setting an entry; ours where none
 
 // Our SGR sequences where the description has none for what the terminal does.
 constexpr char direct_foreground[] =
@@ -35,14 +33,20 @@ constexpr long long answer_time_us = 500000;
 // How long the rest of an answer may lag behind its start.
 constexpr int answer_rest_wait_ms = 20;
 
-bool palette_set = false;
-bool questions_due = false;     // asked with the next update
-bool asking = false;            // asked, no word yet about the palette
-bool device_answered = false;   // the last answer has come: nothing more is taken out
-bool scanning = false;          // answers are taken out of the input
-long long answers_until_us = 0; // 0: the questions have not gone out yet
+struct TerminalColours {
+    ColourPlan plan = {depth_mono, depth_mono, false, false};
+    ColourDepth depth = depth_mono;
+    const char* initc = nullptr; // the description's way of setting an entry; ours where none
+    bool palette_set = false;
+    bool questions_due = false;     // asked with the next update
+    bool asking = false;            // asked, no word yet about the palette
+    bool device_answered = false;   // the last answer has come: nothing more is taken out
+    bool scanning = false;          // answers are taken out of the input
+    long long answers_until_us = 0; // 0: the questions have not gone out yet
+    AnswerScanner scanner;
+};
 
-AnswerScanner scanner;
+TerminalColours colours;
 
 const char* capability(const char* name) {
     char* text = tigetstr(name);
@@ -77,31 +81,31 @@ bool palette_can_be_asked(const char* term_name) {
 }
 
 void settle(bool confirmed) {
-    asking = false;
-    if (confirmed || depth != depth_palette) {
+    colours.asking = false;
+    if (confirmed || colours.depth != depth_palette) {
         return;
     }
-    depth = plan.unconfirmed;
+    colours.depth = colours.plan.unconfirmed;
     colours_leave();
     screen_colours_changed();
 }
 
 void take_answer(const Answer& answer) {
     if (answer.kind == answer_device) {
-        device_answered = true;
-        scanning = false;
-        if (asking) {
+        colours.device_answered = true;
+        colours.scanning = false;
+        if (colours.asking) {
             settle(false);
         }
-    } else if (asking && answer.entry == palette_check_entry) {
+    } else if (colours.asking && answer.entry == palette_check_entry) {
         settle(palette_answer_confirms(answer.entry, answer.rgb));
     }
 }
 
 // Answers may still come, and a lone Escape may be the start of one.
 bool answers_awaited() {
-    return scanning && answers_until_us > 0 && !device_answered &&
-           monotonic_us() < answers_until_us;
+    return colours.scanning && colours.answers_until_us > 0 && !colours.device_answered &&
+           clock_monotonic_us() < colours.answers_until_us;
 }
 
 } // namespace
@@ -115,55 +119,56 @@ void colours_set_up(const char* term_name) {
     facts.says_24bit =
         tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || environment_says_24bit(term_name);
     facts.palette_asked = palette_can_be_asked(term_name);
-    plan = colour_plan_for(facts);
-    depth = plan.depth;
-    initc = capability("initc") != nullptr ? capability("initc") : own_initc;
-    palette_set = false;
-    asking = depth == depth_palette;
-    questions_due = asking;
-    device_answered = false;
-    scanning = asking;
-    answers_until_us = 0;
-    answer_scanner_start(&scanner);
+    colours.plan = colour_plan_for(facts);
+    colours.depth = colours.plan.depth;
+    colours.initc = capability("initc") != nullptr ? capability("initc") : own_initc;
+    colours.palette_set = false;
+    colours.asking = colours.depth == depth_palette;
+    colours.questions_due = colours.asking;
+    colours.device_answered = false;
+    colours.scanning = colours.asking;
+    colours.answers_until_us = 0;
+    answer_scanner_start(&colours.scanner);
 }
 
 ColourDepth colours_depth() {
-    return depth;
+    return colours.depth;
 }
 
 const char* colours_foreground() {
-    if (depth == depth_direct && plan.own_direct) {
+    if (colours.depth == depth_direct && colours.plan.own_direct) {
         return direct_foreground;
     }
-    if (depth == depth_palette && plan.own_indexed) {
+    if (colours.depth == depth_palette && colours.plan.own_indexed) {
         return indexed_foreground;
     }
     return capability("setaf");
 }
 
 const char* colours_background() {
-    if (depth == depth_direct && plan.own_direct) {
+    if (colours.depth == depth_direct && colours.plan.own_direct) {
         return direct_background;
     }
-    if (depth == depth_palette && plan.own_indexed) {
+    if (colours.depth == depth_palette && colours.plan.own_indexed) {
         return indexed_background;
     }
     return capability("setab");
 }
 
 void colours_enter() {
-    if (depth == depth_palette && !palette_set) {
+    if (colours.depth == depth_palette && !colours.palette_set) {
         for (int colour = 0; colour < palette_entries; ++colour) {
             const int rgb = vga_rgb[colour];
-            cell_writer_send(tiparm(
-                initc, palette_first_entry + colour, colour_component_1000((rgb >> 16) & 0xFF),
-                colour_component_1000((rgb >> 8) & 0xFF), colour_component_1000(rgb & 0xFF)));
+            cell_writer_send(tiparm(colours.initc, palette_first_entry + colour,
+                                    colour_component_1000((rgb >> 16) & 0xFF),
+                                    colour_component_1000((rgb >> 8) & 0xFF),
+                                    colour_component_1000(rgb & 0xFF)));
         }
-        palette_set = true;
+        colours.palette_set = true;
     }
-    if (questions_due) {
+    if (colours.questions_due) {
         cell_writer_send(questions);
-        questions_due = false;
+        colours.questions_due = false;
     }
 }
 
@@ -173,11 +178,11 @@ void colours_leave() {
     const int count = colours_restore_bytes(bytes, 0, sizeof bytes - 1);
     bytes[count] = 0;
     cell_writer_send(bytes);
-    palette_set = false;
+    colours.palette_set = false;
 }
 
 int colours_restore_bytes(char* bytes, int count, int capacity) {
-    if (!palette_set) {
+    if (!colours.palette_set) {
         return count;
     }
     for (int entry = palette_first_entry; entry < palette_first_entry + palette_entries; ++entry) {
@@ -196,8 +201,8 @@ int colours_restore_bytes(char* bytes, int count, int capacity) {
 }
 
 int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
-    if (!scanning) {
-        return terminal_read_bytes(bytes, capacity, wait_ms);
+    if (!colours.scanning) {
+        return keyboard_terminal_bytes(bytes, capacity, wait_ms);
     }
     unsigned char raw[256];
     int count = 0;
@@ -205,9 +210,9 @@ int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
         // Room for what is read and what may be held back from before.
         const int room = capacity - count - answer_longest;
         const int asked = room < static_cast<int>(sizeof raw) ? room : static_cast<int>(sizeof raw);
-        const int got = asked > 0 ? terminal_read_bytes(raw, asked, wait_ms) : 0;
-        count += answer_scanner_feed(&scanner, raw, got, bytes + count, take_answer);
-        const int held = answer_scanner_held(&scanner);
+        const int got = asked > 0 ? keyboard_terminal_bytes(raw, asked, wait_ms) : 0;
+        count += answer_scanner_feed(&colours.scanner, raw, got, bytes + count, take_answer);
+        const int held = answer_scanner_held(&colours.scanner);
         if (held == 0) {
             return count;
         }
@@ -215,34 +220,35 @@ int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
         // are awaited (after that it is a key, and is not held up). Nothing is held past this
         // call: a key must never wait for the next one.
         if (got == 0 || (held == 1 && !answers_awaited())) {
-            return count + answer_scanner_release(&scanner, bytes + count);
+            return count + answer_scanner_release(&colours.scanner, bytes + count);
         }
         wait_ms = answer_rest_wait_ms;
     }
 }
 
 void colours_update(long long now_us) {
-    if (answers_until_us == 0 && scanning && !questions_due) {
-        answers_until_us = now_us + answer_time_us;
-    } else if (asking && answers_until_us > 0 && now_us >= answers_until_us) {
+    if (colours.answers_until_us == 0 && colours.scanning && !colours.questions_due) {
+        colours.answers_until_us = now_us + answer_time_us;
+    } else if (colours.asking && colours.answers_until_us > 0 &&
+               now_us >= colours.answers_until_us) {
         settle(false);
     }
 }
 
 long long colours_due_us() {
-    return asking && answers_until_us > 0 ? answers_until_us : -1;
+    return colours.asking && colours.answers_until_us > 0 ? colours.answers_until_us : -1;
 }
 
 void colours_drain_answers() {
-    if (scanning && answers_until_us == 0 && !questions_due) {
+    if (colours.scanning && colours.answers_until_us == 0 && !colours.questions_due) {
         // Asked in an update that has not gone out (a stop before the first screen): out now,
         // and answered before the terminal is given back.
         cell_writer_flush();
-        answers_until_us = monotonic_us() + answer_time_us;
+        colours.answers_until_us = clock_monotonic_us() + answer_time_us;
     }
     unsigned char ignored[256];
     while (answers_awaited()) {
-        const long long left_ms = (answers_until_us - monotonic_us() + 999) / 1000;
+        const long long left_ms = (colours.answers_until_us - clock_monotonic_us() + 999) / 1000;
         colours_read_bytes(ignored, sizeof ignored, left_ms > 0 ? static_cast<int>(left_ms) : 0);
     }
 }

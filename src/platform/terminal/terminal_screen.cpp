@@ -1,81 +1,95 @@
 // The terminal session: taking the screen over (the terminal's description, its modes, its
 // keys), sending what changed in our cells, the resize notice and giving the terminal back
 // exactly as it was.
+#include "platform/terminal/terminal_screen.h"
+
 #include "platform/attention.h"
+#include "platform/clock.h"
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
+#include "platform/terminal/console_errors.h"
 #include "platform/terminal/description_text.h"
 #include "platform/terminal/glyph_map.h"
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/key_reader.h"
 #include "platform/terminal/reader_cursor.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_signals.h"
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/video_cells.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-bool screen_taken = false;
-bool screen_given_back = false;
-unsigned char screen_cells[screen_bytes];
-int screen_cursor_row = 0;
-int screen_cursor_column = 0;
-int screen_cursor_shape = cursor_hidden;
-KeyTable screen_keys;
-int pointer_x10_code = 0;
-int pointer_sgr_code = 0;
-
 namespace {
 
-termios user_modes;
-bool user_modes_saved = false;
-// The terminal's size, as it last told it.
-int terminal_rows = 24;
-int terminal_columns = 80;
+// How cursor shapes are set here: DECSCUSR (terminfo's Ss; or ours for the terminals known to
+// understand it, and inside tmux, which does whatever TERM says), the Linux console's own
+// sequence, or nothing (the cursor is only shown and hidden).
+enum ShapeKind { shape_none, shape_decscusr, shape_linux };
 
-// What the terminal was last sent, so that only changed cells are sent.
-unsigned char shown_cells[screen_bytes];
-bool shown_valid = false;
-// The whole terminal is cleared before the next cells (take-over, resize, resume).
-bool clear_due = false;
-bool dirty = false;
-long long last_flush_us = 0;
-// Until the program first waits, a look at the keyboard sends nothing: the cleared screen is
-// not sent only to be painted over at once.
-bool first_update_waits = false;
+struct TerminalSession {
+    // Between take-over and give-back the screen belongs to the program, in the modes it set.
+    bool taken = false;
+    bool given_back = false;
+    termios user_modes;
+    bool user_modes_saved = false;
+    // The terminal's size, as it last told it.
+    int terminal_rows = 24;
+    int terminal_columns = 80;
 
-bool blink_available = false;
-// Held still, the screen shows blinking attributes steady.
-bool held_still = false;
-// The attention as the last update left the cursor on it, and where it left the cursor.
-unsigned attention_shown = 0;
-CursorPlace cursor_last_place = {-1, 0, false};
-// When the cursor, on its way (reader_cursor.h), takes its next step (-1: none due): far
-// enough apart for a reader still busy with the first update to see two, soon enough for the
-// pupil to see the highlight follow the key at once.
-long long cursor_step_due_us = -1;
+    // What the terminal was last sent, so that only changed cells are sent.
+    unsigned char shown_cells[screen_bytes];
+    bool shown_valid = false;
+    // The whole terminal is cleared before the next cells (take-over, resize, resume).
+    bool clear_due = false;
+    bool dirty = false;
+    long long last_flush_us = 0;
+    // Until the program first waits, a look at the keyboard sends nothing: the cleared screen
+    // is not sent only to be painted over at once.
+    bool first_update_waits = false;
+
+    bool blink_available = false;
+    // Held still, the screen shows blinking attributes steady.
+    bool held_still = false;
+    // The attention as the last update left the cursor on it, and where it left the cursor.
+    unsigned attention_shown = 0;
+    CursorPlace cursor_last_place = {-1, 0, false};
+    // When the cursor, on its way (reader_cursor.h), takes its next step (-1: none due).
+    long long cursor_step_due_us = -1;
+    bool utf8 = true;
+
+    // Where our 80x25 screen sits in the terminal; fits is false while the terminal is too
+    // small.
+    bool fits = true;
+    int origin_row = 0;
+    int origin_column = 0;
+
+    // The cursor shape the terminal shows, and whether the program ever changed the user's.
+    int applied_shape = -1;
+    bool shape_changed = false;
+    bool linux_console = false;
+    ShapeKind shape_kind = shape_none;
+    const char* decscusr_format = nullptr;
+
+    // Mouse reports asked for.
+    bool pointer_on = false;
+    // The terminal was given back for a stop (SIGTSTP): taken again when the program
+    // continues.
+    bool given_back_for_stop = false;
+};
+
+TerminalSession session;
+
+// How far apart the cursor's steps are: far enough for a reader still busy with the first
+// update to see two, soon enough for the pupil to see the highlight follow the key at once.
 constexpr long long cursor_step_us = 50000;
-bool utf8 = true;
-
-// Where our 80x25 screen sits in the terminal; fits is false while the terminal is too small.
-bool fits = true;
-int origin_row = 0;
-int origin_column = 0;
-
-// The cursor shape the terminal shows, and whether the program ever changed the user's.
-int applied_shape = -1;
-bool shape_changed = false;
-bool linux_console = false;
 
 const char* capability(const char* name) {
     char* text = tigetstr(name);
@@ -84,10 +98,6 @@ const char* capability(const char* name) {
     }
     return text;
 }
-
-bool pointer_on = false;
-// The terminal was given back for a stop (SIGTSTP): taken again when the program continues.
-bool given_back_for_stop = false;
 
 // Everything we send goes out through one buffer, in order, and in as few writes as it can.
 void write_to_terminal(const char* bytes, int count) {
@@ -114,21 +124,17 @@ void write_to_terminal(const char* bytes, int count) {
 constexpr char pointer_reports_on[] = "\033[?1000h\033[?1006h";
 constexpr char pointer_reports_off[] = "\033[?1006l\033[?1000l";
 
-// Clicks and the wheel, where the terminal reports them (terminfo kmous). Not inside GNU screen
-// (STY names its session): while the program in it has mouse reports on, screen 4.09 holds a
-// lone Escape back until the next key comes, and then sends both in one piece.
-void set_up_pointer() {
-    pointer_on = false;
-    pointer_x10_code = 0;
-    pointer_sgr_code = 0;
+// The terminal's keys, and clicks and the wheel where the terminal reports them (terminfo
+// kmous). Not inside GNU screen (STY names its session): while the program in it has mouse
+// reports on, screen 4.09 holds a lone Escape back until the next key comes, and then sends
+// both in one piece.
+void set_up_keys() {
     const char* screen_session = std::getenv("STY");
-    if (capability("kmous") == nullptr || (screen_session != nullptr && screen_session[0] != 0)) {
-        return;
-    }
-    key_table_add_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
-    if (pointer_x10_code > 0 && pointer_sgr_code > 0) {
+    const bool pointer =
+        capability("kmous") != nullptr && (screen_session == nullptr || screen_session[0] == 0);
+    session.pointer_on = keyboard_take_terminal(colours_read_bytes, session.utf8, pointer);
+    if (session.pointer_on) {
         cell_writer_send(pointer_reports_on);
-        pointer_on = true;
     }
 }
 
@@ -147,12 +153,14 @@ const char* const too_small_lines[] = {
 
 void draw_too_small_notice() {
     const int count = static_cast<int>(sizeof too_small_lines / sizeof too_small_lines[0]);
-    const int top = terminal_rows > count ? (terminal_rows - count) / 2 : 0;
-    for (int i = 0; i < count && top + i < terminal_rows; ++i) {
+    const int top = session.terminal_rows > count ? (session.terminal_rows - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < session.terminal_rows; ++i) {
         unsigned char bytes[64];
         const int length = utf8_to_cp437(too_small_lines[i], bytes, 63);
-        const int column = terminal_columns > length ? (terminal_columns - length) / 2 : 0;
-        const int shown = length < terminal_columns - column ? length : terminal_columns - column;
+        const int column =
+            session.terminal_columns > length ? (session.terminal_columns - length) / 2 : 0;
+        const int shown =
+            length < session.terminal_columns - column ? length : session.terminal_columns - column;
         cell_writer_text(top + i, column, bytes, shown);
     }
 }
@@ -160,24 +168,25 @@ void draw_too_small_notice() {
 void read_terminal_size() {
     winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        terminal_rows = size.ws_row;
-        terminal_columns = size.ws_col;
+        session.terminal_rows = size.ws_row;
+        session.terminal_columns = size.ws_col;
         return;
     }
     // No size from the terminal (a serial line): what its description says.
-    terminal_rows = number_capability("lines") > 0 ? number_capability("lines") : 24;
-    terminal_columns = number_capability("cols") > 0 ? number_capability("cols") : 80;
+    session.terminal_rows = number_capability("lines") > 0 ? number_capability("lines") : 24;
+    session.terminal_columns = number_capability("cols") > 0 ? number_capability("cols") : 80;
 }
 
 void lay_out() {
     read_terminal_size();
-    fits = terminal_rows >= screen_rows && terminal_columns >= screen_columns;
-    origin_row = fits ? (terminal_rows - screen_rows) / 2 : 0;
-    origin_column = fits ? (terminal_columns - screen_columns) / 2 : 0;
-    shown_valid = false;
-    clear_due = true;
-    applied_shape = -1;
-    cursor_last_place = {-1, 0, false};
+    session.fits =
+        session.terminal_rows >= screen_rows && session.terminal_columns >= screen_columns;
+    session.origin_row = session.fits ? (session.terminal_rows - screen_rows) / 2 : 0;
+    session.origin_column = session.fits ? (session.terminal_columns - screen_columns) / 2 : 0;
+    session.shown_valid = false;
+    session.clear_due = true;
+    session.applied_shape = -1;
+    session.cursor_last_place = {-1, 0, false};
 }
 
 // A window opened for the program alone (it leads the terminal's session: the desktop's menu
@@ -185,13 +194,14 @@ void lay_out() {
 // grow: VTE terminals, konsole and mlterm do; xterm, st, kitty and alacritty ignore it. A
 // terminal the user started a shell in is never resized.
 void ask_own_window_to_grow() {
-    if (fits || getsid(0) != getpid()) {
+    if (session.fits || getsid(0) != getpid()) {
         return;
     }
     char request[32];
     std::snprintf(request, sizeof request, "\033[8;%d;%dt",
-                  terminal_rows > screen_rows ? terminal_rows : screen_rows,
-                  terminal_columns > screen_columns ? terminal_columns : screen_columns);
+                  session.terminal_rows > screen_rows ? session.terminal_rows : screen_rows,
+                  session.terminal_columns > screen_columns ? session.terminal_columns
+                                                            : screen_columns);
     cell_writer_send(request);
 }
 
@@ -199,25 +209,19 @@ void ask_own_window_to_grow() {
 const char* const decscusr_terminals[] = {"rxvt-unicode", "xterm-kitty", "kitty", "foot",
                                           "st-",          "alacritty",   "tmux"};
 
-// How cursor shapes are set here: DECSCUSR (terminfo's Ss; or ours for the terminals known to
-// understand it, and inside tmux, which does whatever TERM says), the Linux console's own
-// sequence, or nothing (the cursor is only shown and hidden).
-enum ShapeKind { shape_none, shape_decscusr, shape_linux };
-ShapeKind shape_kind = shape_none;
-const char* decscusr_format = nullptr;
 constexpr char standard_decscusr[] = "\033[%p1%d q";
 
 void arm_fatal_restore();
 
 ShapeKind find_shape_kind(const char* name) {
-    decscusr_format = capability("Ss");
-    if (decscusr_format != nullptr) {
+    session.decscusr_format = capability("Ss");
+    if (session.decscusr_format != nullptr) {
         return shape_decscusr;
     }
-    if (linux_console) {
+    if (session.linux_console) {
         return shape_linux;
     }
-    decscusr_format = standard_decscusr;
+    session.decscusr_format = standard_decscusr;
     for (const char* known : decscusr_terminals) {
         if (std::strncmp(name, known, std::strlen(known)) == 0) {
             return shape_decscusr;
@@ -227,30 +231,30 @@ ShapeKind find_shape_kind(const char* name) {
     if (tmux != nullptr && tmux[0] != 0) {
         return shape_decscusr;
     }
-    decscusr_format = nullptr;
+    session.decscusr_format = nullptr;
     return shape_none;
 }
 
 // Into the update's bytes, in their place: shown (cnorm first, which on the Linux console also
 // resets the shape) or hidden.
 void apply_cursor_shape(int shape) {
-    applied_shape = shape;
+    session.applied_shape = shape;
     if (shape == cursor_hidden) {
         cell_writer_send(capability("civis"));
         return;
     }
     cell_writer_send(capability("cnorm"));
-    if (shape_kind == shape_none) {
+    if (session.shape_kind == shape_none) {
         return;
     }
-    if (shape_kind == shape_decscusr) {
-        cell_writer_send(tiparm(decscusr_format, shape == cursor_block ? 2 : 4));
+    if (session.shape_kind == shape_decscusr) {
+        cell_writer_send(tiparm(session.decscusr_format, shape == cursor_block ? 2 : 4));
     } else {
         cell_writer_send(shape == cursor_block ? "\033[?6c" : "\033[?2c");
     }
-    if (!shape_changed) {
-        shape_changed = true;
-        if (user_modes_saved) {
+    if (!session.shape_changed) {
+        session.shape_changed = true;
+        if (session.user_modes_saved) {
             arm_fatal_restore(); // a fatal signal gives the user's shape back too
         }
     }
@@ -259,12 +263,12 @@ void apply_cursor_shape(int shape) {
 // The user's own shape back, only where the program changed it: DECSCUSR 0 (Se would be a
 // steady block in xterm's entry), the Linux console's default.
 const char* user_shape_sequence() {
-    if (!shape_changed) {
+    if (!session.shape_changed) {
         return nullptr;
     }
-    return shape_kind == shape_decscusr ? "\033[0 q"
-           : shape_kind == shape_linux  ? "\033[?0c"
-                                        : nullptr;
+    return session.shape_kind == shape_decscusr ? "\033[0 q"
+           : session.shape_kind == shape_linux  ? "\033[?0c"
+                                                : nullptr;
 }
 
 void give_back_cursor_shape() {
@@ -287,21 +291,21 @@ void arm_fatal_restore() {
     int count = append_capability(bytes, 0, capacity, user_shape_sequence());
     count = append_capability(bytes, count, capacity, capability("sgr0"));
     count = append_capability(bytes, count, capacity, capability("cnorm"));
-    if (pointer_on) {
+    if (session.pointer_on) {
         // Or clicks would type escape sequences into the shell.
         count = append_capability(bytes, count, capacity, pointer_reports_off);
     }
     count = append_capability(bytes, count, capacity, capability("rmkx"));
     count = colours_restore_bytes(bytes, count, capacity);
     count = append_capability(bytes, count, capacity, capability("rmcup"));
-    signals_arm_restore(&user_modes, bytes, count);
+    signals_arm_restore(&session.user_modes, bytes, count);
 }
 
 void start_cell_writer() {
     CellTerminal terminal;
     terminal.depth = colours_depth();
-    terminal.blink_available = blink_available;
-    terminal.utf8 = utf8;
+    terminal.blink_available = session.blink_available;
+    terminal.utf8 = session.utf8;
     terminal.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     terminal.move_to = capability("cup");
     terminal.attributes_off = capability("sgr0");
@@ -319,10 +323,10 @@ void start_cell_writer() {
 // Every key as it is typed: no line editing, no echo, no signal from Ctrl-C, no flow control,
 // CR as CR; output as the terminal takes it, without LF made into CR LF.
 void set_program_modes() {
-    if (!user_modes_saved) {
+    if (!session.user_modes_saved) {
         return;
     }
-    termios modes = user_modes;
+    termios modes = session.user_modes;
     modes.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
     modes.c_iflag &= ~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
     modes.c_oflag &= ~ONLCR;
@@ -345,14 +349,14 @@ void enter_screen() {
 // the keys and the screen as the user had them.
 void leave_screen() {
     cell_writer_plain();
-    cell_writer_move(terminal_rows - 1, 0);
+    cell_writer_move(session.terminal_rows - 1, 0);
     cell_writer_send(capability("el"));
     cell_writer_send(capability("rmkx"));
     cell_writer_send(capability("cnorm"));
     cell_writer_send(capability("rmcup"));
     cell_writer_flush();
-    if (user_modes_saved) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &user_modes);
+    if (session.user_modes_saved) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &session.user_modes);
     }
 }
 
@@ -368,7 +372,7 @@ void give_back_terminal() {
     colours_drain_answers();
     give_back_cursor_shape();
     colours_leave();
-    if (pointer_on) {
+    if (session.pointer_on) {
         cell_writer_send(pointer_reports_off);
     }
     leave_screen();
@@ -380,7 +384,7 @@ void take_terminal_again() {
     set_program_modes();
     enter_screen();
     colours_enter();
-    if (pointer_on) {
+    if (session.pointer_on) {
         cell_writer_send(pointer_reports_on);
     }
     lay_out();
@@ -397,8 +401,9 @@ bool screen_take_over() {
     }
     const char* name = term_name();
     int error = 0;
-    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != OK) {
-        // setupterm tells a hard-copy terminal (known, but printing on paper) by 1.
+    // setupterm gives 0 when it has loaded the description; it tells a hard-copy terminal
+    // (known, but printing on paper) by an error of 1.
+    if (name[0] == 0 || setupterm(name, STDOUT_FILENO, &error) != 0) {
         if (error == 1) {
             console_write_error_utf8("Le terminal (TERM=");
             console_write_error_utf8(name);
@@ -420,144 +425,152 @@ bool screen_take_over() {
                                  "terminal plein écran, par exemple TERM=xterm-256color.\n");
         return false;
     }
-    user_modes_saved = tcgetattr(STDIN_FILENO, &user_modes) == 0;
+    session.user_modes_saved = tcgetattr(STDIN_FILENO, &session.user_modes) == 0;
     signals_take_interrupt();
     signals_take_stop();
-    screen_taken = true;
+    session.taken = true;
     set_program_modes();
-    if (user_modes_saved) {
+    if (session.user_modes_saved) {
         arm_fatal_restore();
     }
-    linux_console = std::strncmp(name, "linux", 5) == 0;
-    shape_changed = false;
-    shape_kind = find_shape_kind(name);
-    utf8 = locale_is_utf8();
+    session.linux_console = std::strncmp(name, "linux", 5) == 0;
+    session.shape_changed = false;
+    session.shape_kind = find_shape_kind(name);
+    session.utf8 = locale_is_utf8();
     colours_set_up(name);
-    blink_available = !held_still && capability("blink") != nullptr;
+    session.blink_available = !session.held_still && capability("blink") != nullptr;
     start_cell_writer();
     enter_screen();
     colours_enter();
-    key_reader_start(colours_read_bytes, escape_delay_ms(std::getenv("ESCDELAY")));
-    key_table_clear(&screen_keys);
-    key_table_add_standard(&screen_keys);
-    key_table_add_terminal_keys();
-    set_up_pointer();
-    given_back_for_stop = false;
-    if (user_modes_saved) {
+    set_up_keys();
+    session.given_back_for_stop = false;
+    if (session.user_modes_saved) {
         arm_fatal_restore(); // now with the palette and the mouse
     }
     lay_out();
     ask_own_window_to_grow();
-    dirty = true;
+    session.dirty = true;
     // The first update goes out at the program's first pause, with no interval to wait, so
     // that the first screen is not held back.
-    first_update_waits = true;
-    last_flush_us = monotonic_us() - flush_interval_us;
+    session.first_update_waits = true;
+    session.last_flush_us = clock_monotonic_us() - flush_interval_us;
     return true;
 }
 
+bool screen_is_taken() {
+    return session.taken;
+}
+
+bool screen_was_given_back() {
+    return session.given_back;
+}
+
 bool screen_pointer_cell(int terminal_row, int terminal_column, int* row, int* column) {
-    if (!screen_taken || !fits) {
+    if (!session.taken || !session.fits) {
         return false;
     }
-    *row = terminal_row - origin_row;
-    *column = terminal_column - origin_column;
+    *row = terminal_row - session.origin_row;
+    *column = terminal_column - session.origin_column;
     return *row >= 0 && *row < screen_rows && *column >= 0 && *column < screen_columns;
 }
 
 void screen_flush() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return;
     }
-    colours_update(monotonic_us());
+    colours_update(clock_monotonic_us());
+    const VideoCells& video = video_cells();
     // Where this update leaves the cursor (reader_cursor.h): the program's, or hidden where the
     // pupil's attention is; on its way to either, one more update follows.
-    bool text_changed = !shown_valid;
-    for (int cell = 0; shown_valid && !text_changed && cell < screen_rows * screen_columns;
+    bool text_changed = !session.shown_valid;
+    for (int cell = 0; session.shown_valid && !text_changed && cell < screen_rows * screen_columns;
          ++cell) {
-        text_changed = shown_cells[cell * 2] != screen_cells[cell * 2];
+        text_changed = session.shown_cells[cell * 2] != video.cells[cell * 2];
     }
     const CursorPlan plan = plan_cursor(
-        attention_now(), screen_cells, text_changed, screen_cursor_row, screen_cursor_column,
-        fits ? screen_cursor_shape : cursor_hidden, cursor_last_place);
-    const int shape = fits && plan.place.shown ? screen_cursor_shape : cursor_hidden;
+        attention_now(), video.cells, text_changed, video.cursor_row, video.cursor_column,
+        session.fits ? video.cursor_shape : cursor_hidden, session.cursor_last_place);
+    const int shape = session.fits && plan.place.shown ? video.cursor_shape : cursor_hidden;
     // Hidden before the cells are written, shown after: the cursor is never seen running
     // over them.
-    if (shape == cursor_hidden && applied_shape != cursor_hidden) {
+    if (shape == cursor_hidden && session.applied_shape != cursor_hidden) {
         apply_cursor_shape(cursor_hidden);
     }
-    if (clear_due) {
+    if (session.clear_due) {
         cell_writer_clear();
-        clear_due = false;
-        if (!fits) {
+        session.clear_due = false;
+        if (!session.fits) {
             draw_too_small_notice();
         }
     }
-    const bool cells_wait = fits && plan.step == cursor_row_first;
-    if (fits && !cells_wait) {
-        cell_writer_cells(shown_valid ? shown_cells : nullptr, screen_cells, origin_row,
-                          origin_column, terminal_rows, terminal_columns);
-        std::memcpy(shown_cells, screen_cells, sizeof shown_cells);
-        shown_valid = true;
+    const bool cells_wait = session.fits && plan.step == cursor_row_first;
+    if (session.fits && !cells_wait) {
+        cell_writer_cells(session.shown_valid ? session.shown_cells : nullptr, video.cells,
+                          session.origin_row, session.origin_column, session.terminal_rows,
+                          session.terminal_columns);
+        std::memcpy(session.shown_cells, video.cells, sizeof session.shown_cells);
+        session.shown_valid = true;
     }
-    if (fits) {
-        if (shape != cursor_hidden && shape != applied_shape) {
+    if (session.fits) {
+        if (shape != cursor_hidden && shape != session.applied_shape) {
             apply_cursor_shape(shape);
         }
         if (plan.place.row >= 0) {
-            cell_writer_move(origin_row + plan.place.row, origin_column + plan.place.column);
+            cell_writer_move(session.origin_row + plan.place.row,
+                             session.origin_column + plan.place.column);
         }
-        cursor_last_place = plan.place;
+        session.cursor_last_place = plan.place;
     }
-    attention_shown = attention_changes();
+    session.attention_shown = attention_changes();
     cell_writer_flush();
-    dirty = cells_wait;
-    cursor_step_due_us = fits && plan.step != cursor_arrives ? monotonic_us() + cursor_step_us : -1;
-    first_update_waits = false;
-    last_flush_us = monotonic_us();
+    session.dirty = cells_wait;
+    session.cursor_step_due_us =
+        session.fits && plan.step != cursor_arrives ? clock_monotonic_us() + cursor_step_us : -1;
+    session.first_update_waits = false;
+    session.last_flush_us = clock_monotonic_us();
 }
 
 void screen_flush_if_due() {
     const long long due = screen_flush_due_us();
-    if (due >= 0 && !first_update_waits && monotonic_us() >= due) {
+    if (due >= 0 && !session.first_update_waits && clock_monotonic_us() >= due) {
         screen_flush();
     }
 }
 
 long long screen_flush_due_us() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return -1;
     }
     // The colours the terminal did not confirm in time are replaced even on a still screen.
     const long long colours_due = colours_due_us();
     long long due = -1;
-    if (cursor_step_due_us >= 0) {
-        due = cursor_step_due_us;
-    } else if (dirty || attention_changes() != attention_shown) {
-        due = last_flush_us + flush_interval_us;
+    if (session.cursor_step_due_us >= 0) {
+        due = session.cursor_step_due_us;
+    } else if (session.dirty || attention_changes() != session.attention_shown) {
+        due = session.last_flush_us + flush_interval_us;
     }
     return colours_due >= 0 && (due < 0 || colours_due < due) ? colours_due : due;
 }
 
 void screen_colours_changed() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return;
     }
     cell_writer_flush(); // what waits goes out as it was spelt
     start_cell_writer();
-    shown_valid = false;
-    dirty = true;
-    if (user_modes_saved && !given_back_for_stop) {
+    session.shown_valid = false;
+    session.dirty = true;
+    if (session.user_modes_saved && !session.given_back_for_stop) {
         arm_fatal_restore();
     }
 }
 
 void screen_mark_dirty() {
-    dirty = true;
+    session.dirty = true;
 }
 
 void screen_handle_resize() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return;
     }
     lay_out();
@@ -565,7 +578,7 @@ void screen_handle_resize() {
 }
 
 void screen_continue() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return;
     }
     // Continued in the background (kill -CONT of a job the shell stopped): the shell's prompt
@@ -576,10 +589,10 @@ void screen_continue() {
         raise(SIGTTIN);
         return;
     }
-    if (given_back_for_stop) {
-        given_back_for_stop = false;
+    if (session.given_back_for_stop) {
+        session.given_back_for_stop = false;
         take_terminal_again();
-        if (user_modes_saved) {
+        if (session.user_modes_saved) {
             arm_fatal_restore();
         }
         return;
@@ -590,61 +603,62 @@ void screen_continue() {
 }
 
 void screen_stop() {
-    if (screen_taken && !given_back_for_stop) {
+    if (session.taken && !session.given_back_for_stop) {
         // The shell's prompt and the user's terminal while the program is stopped, as after
         // Ctrl-Z in a program that keeps ISIG: nothing of ours until it continues.
         give_back_terminal();
         signals_disarm_restore();
-        given_back_for_stop = true;
+        session.given_back_for_stop = true;
     }
     signals_stop();
-    // Continued (or never stopped: an orphaned job is not): the terminal taken again now.
-    continue_signal_seen = 0;
+    // Continued (or never stopped: an orphaned job is not): the terminal taken again now, and
+    // the continue that brought the program back is taken with it.
+    signals_caught_continue();
     screen_continue();
 }
 
 void screen_hold_still() {
-    held_still = true;
-    if (screen_taken) {
-        blink_available = false;
+    session.held_still = true;
+    if (session.taken) {
+        session.blink_available = false;
         start_cell_writer();
         lay_out();
-        dirty = true;
+        session.dirty = true;
     }
 }
 
 bool screen_utf8() {
-    return utf8;
+    return session.utf8;
 }
 
 bool screen_fits() {
-    return fits;
+    return session.fits;
 }
 
 void screen_give_back() {
-    if (!screen_taken) {
+    if (!session.taken) {
         return;
     }
-    if (!given_back_for_stop) {
+    if (!session.given_back_for_stop) {
         give_back_terminal();
     }
-    pointer_on = false;
+    session.pointer_on = false;
     signals_disarm_restore();
     signals_release_interrupt();
     signals_put_back();
     del_curterm(cur_term);
-    screen_taken = false;
-    screen_given_back = true;
+    session.taken = false;
+    session.given_back = true;
 }
 
 void screen_suspend() {
-    if (screen_taken) {
+    if (session.taken) {
         give_back_terminal();
     }
 }
 
 void screen_resume() {
-    if (screen_taken) {
+    if (session.taken) {
         take_terminal_again();
     }
 }

@@ -2,23 +2,42 @@
 
 #include "platform/files.h"
 
+#include <csignal>
 #include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
-volatile std::sig_atomic_t interrupt_signal_seen = 0;
-volatile std::sig_atomic_t quit_signal_seen = 0;
-volatile std::sig_atomic_t continue_signal_seen = 0;
-volatile std::sig_atomic_t resize_signal_seen = 0;
-volatile std::sig_atomic_t stop_signal_seen = 0;
-
 namespace {
 
 constexpr int restore_capacity = 512;
-char restore_bytes[restore_capacity];
-int restore_count = 0;
-termios restore_modes;
-volatile std::sig_atomic_t restore_armed = 0;
+// The fatal handler runs on a stack of its own, so that a stack overflow still gives the
+// terminal back.
+constexpr size_t alternate_stack_size = 64 * 1024;
+
+struct SignalState {
+    // Set by the handlers, taken by the keyboard service.
+    volatile std::sig_atomic_t interrupt_seen;
+    volatile std::sig_atomic_t quit_seen; // its number
+    volatile std::sig_atomic_t continue_seen;
+    volatile std::sig_atomic_t resize_seen;
+    volatile std::sig_atomic_t stop_seen;
+    // What a fatal signal gives back.
+    char restore_bytes[restore_capacity];
+    int restore_count;
+    termios restore_modes;
+    volatile std::sig_atomic_t restore_armed;
+    // What each signal did before the program changed it, given back with the terminal.
+    struct sigaction previous_actions[NSIG];
+    bool previous_saved[NSIG];
+    alignas(16) char alternate_stack[alternate_stack_size];
+    // The program's thread, whose waits a signal must end. Another thread (the audio keeper
+    // keeps the program's signal mask, so that what it starts can be stopped) passes a signal
+    // that lands on it on to the program's thread.
+    pthread_t program_thread;
+    volatile std::sig_atomic_t program_thread_known;
+};
+
+SignalState signals = {};
 
 // Every signal whose default action ends the program, besides the two that quit in the orderly
 // way (SIGTERM, SIGHUP) and SIGINT (a Ctrl-Break); the real-time signals are added at run time.
@@ -27,49 +46,34 @@ constexpr int fatal_signals[] = {
     SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
-// What each signal did before the program changed it, given back with the terminal.
-struct sigaction previous_actions[NSIG];
-bool previous_saved[NSIG];
-
-// The fatal handler runs on a stack of its own, so that a stack overflow still gives the
-// terminal back.
-constexpr size_t alternate_stack_size = 64 * 1024;
-alignas(16) char alternate_stack[alternate_stack_size];
-
-// The program's thread, whose waits a signal must end. Another thread (the audio keeper keeps
-// the program's signal mask, so that what it starts can be stopped) passes a signal that lands
-// on it on to the program's thread.
-pthread_t program_thread;
-volatile std::sig_atomic_t program_thread_known = 0;
-
 void pass_on(int signal_number) {
-    if (program_thread_known && !pthread_equal(pthread_self(), program_thread)) {
-        pthread_kill(program_thread, signal_number);
+    if (signals.program_thread_known && !pthread_equal(pthread_self(), signals.program_thread)) {
+        pthread_kill(signals.program_thread, signal_number);
     }
 }
 
 void note_interrupt(int signal_number) {
-    interrupt_signal_seen = 1;
+    signals.interrupt_seen = 1;
     pass_on(signal_number);
 }
 
 void note_quit(int signal_number) {
-    quit_signal_seen = signal_number;
+    signals.quit_seen = signal_number;
     pass_on(signal_number);
 }
 
 void note_continue(int signal_number) {
-    continue_signal_seen = 1;
+    signals.continue_seen = 1;
     pass_on(signal_number);
 }
 
 void note_resize(int signal_number) {
-    resize_signal_seen = 1;
+    signals.resize_seen = 1;
     pass_on(signal_number);
 }
 
 void note_stop(int signal_number) {
-    stop_signal_seen = 1;
+    signals.stop_seen = 1;
     pass_on(signal_number);
 }
 
@@ -78,25 +82,25 @@ void note_stop(int signal_number) {
 // this returns).
 void restore_and_die(int signal_number) {
     files_undo_unfinished();
-    if (restore_armed) {
-        restore_armed = 0;
+    if (signals.restore_armed) {
+        signals.restore_armed = 0;
         int written = 0;
-        while (written < restore_count) {
-            const ssize_t n = write(STDOUT_FILENO, restore_bytes + written,
-                                    static_cast<size_t>(restore_count - written));
+        while (written < signals.restore_count) {
+            const ssize_t n = write(STDOUT_FILENO, signals.restore_bytes + written,
+                                    static_cast<size_t>(signals.restore_count - written));
             if (n <= 0) {
                 break;
             }
             written += static_cast<int>(n);
         }
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &restore_modes);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &signals.restore_modes);
     }
     raise(signal_number);
 }
 
 bool ignored_before(int signal_number) {
-    return previous_actions[signal_number].sa_handler == SIG_IGN &&
-           !(previous_actions[signal_number].sa_flags & SA_SIGINFO);
+    return signals.previous_actions[signal_number].sa_handler == SIG_IGN &&
+           !(signals.previous_actions[signal_number].sa_flags & SA_SIGINFO);
 }
 
 // Sets the handler, keeping the first action it replaces. A signal the user's environment
@@ -110,7 +114,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    if (previous_saved[signal_number]) {
+    if (signals.previous_saved[signal_number]) {
         if (!ignored_before(signal_number)) {
             sigaction(signal_number, &action, nullptr);
         }
@@ -118,29 +122,29 @@ void install(int signal_number, void (*handler)(int), int flags) {
     }
     // Set and read back in one call (some fifty signals at every start); an ignored one is
     // put back at once.
-    if (sigaction(signal_number, &action, &previous_actions[signal_number]) != 0) {
+    if (sigaction(signal_number, &action, &signals.previous_actions[signal_number]) != 0) {
         return;
     }
-    previous_saved[signal_number] = true;
+    signals.previous_saved[signal_number] = true;
     if (ignored_before(signal_number)) {
-        sigaction(signal_number, &previous_actions[signal_number], nullptr);
+        sigaction(signal_number, &signals.previous_actions[signal_number], nullptr);
     }
 }
 
 void put_back(int signal_number) {
-    if (signal_number > 0 && signal_number < NSIG && previous_saved[signal_number]) {
-        sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    if (signal_number > 0 && signal_number < NSIG && signals.previous_saved[signal_number]) {
+        sigaction(signal_number, &signals.previous_actions[signal_number], nullptr);
     }
 }
 
 } // namespace
 
 void signals_install() {
-    program_thread = pthread_self();
-    program_thread_known = 1;
+    signals.program_thread = pthread_self();
+    signals.program_thread_known = 1;
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
-    stack.ss_sp = alternate_stack;
+    stack.ss_sp = signals.alternate_stack;
     stack.ss_size = alternate_stack_size;
     sigaltstack(&stack, nullptr);
     // No SA_RESTART: a signal must end a blocking wait so that it is acted on at once.
@@ -182,15 +186,15 @@ void signals_put_back() {
 }
 
 void signals_arm_restore(const termios* modes, const char* bytes, int count) {
-    restore_armed = 0;
-    restore_modes = *modes;
-    restore_count = count < restore_capacity ? count : restore_capacity;
-    std::memcpy(restore_bytes, bytes, static_cast<size_t>(restore_count));
-    restore_armed = 1;
+    signals.restore_armed = 0;
+    signals.restore_modes = *modes;
+    signals.restore_count = count < restore_capacity ? count : restore_capacity;
+    std::memcpy(signals.restore_bytes, bytes, static_cast<size_t>(signals.restore_count));
+    signals.restore_armed = 1;
 }
 
 void signals_disarm_restore() {
-    restore_armed = 0;
+    signals.restore_armed = 0;
 }
 
 void signals_stop() {
@@ -204,4 +208,39 @@ void signals_stop() {
     }
     raise(SIGTSTP);
     sigaction(SIGTSTP, &own_action, nullptr);
+}
+
+namespace {
+
+// Taken as it is read: the next look finds it again only when the signal comes again.
+bool take(volatile std::sig_atomic_t* seen) {
+    if (*seen == 0) {
+        return false;
+    }
+    *seen = 0;
+    return true;
+}
+
+} // namespace
+
+bool signals_caught_interrupt() {
+    return take(&signals.interrupt_seen);
+}
+
+int signals_caught_quit() {
+    const int signal_number = signals.quit_seen;
+    signals.quit_seen = 0;
+    return signal_number;
+}
+
+bool signals_caught_continue() {
+    return take(&signals.continue_seen);
+}
+
+bool signals_caught_resize() {
+    return take(&signals.resize_seen);
+}
+
+bool signals_caught_stop() {
+    return take(&signals.stop_seen);
 }

@@ -2,15 +2,15 @@
 // terminal back at once.
 #pragma once
 
-#include <csignal>
 #include <termios.h>
 
-// Set by the handlers, read and cleared by the keyboard service.
-extern volatile std::sig_atomic_t interrupt_signal_seen; // SIGINT: a Ctrl-Break
-extern volatile std::sig_atomic_t quit_signal_seen;      // SIGTERM or SIGHUP: its number
-extern volatile std::sig_atomic_t continue_signal_seen;  // SIGCONT: the screen is painted anew
-extern volatile std::sig_atomic_t resize_signal_seen;    // SIGWINCH: the terminal's size changed
-extern volatile std::sig_atomic_t stop_signal_seen;      // SIGTSTP: asked to stop
+// What the handlers caught since the last look, each cleared as it is taken (by the keyboard
+// service).
+bool signals_caught_interrupt(); // SIGINT: a Ctrl-Break
+int signals_caught_quit();       // SIGTERM or SIGHUP: its number (0: none)
+bool signals_caught_continue();  // SIGCONT: the screen is painted anew
+bool signals_caught_resize();    // SIGWINCH: the terminal's size changed
+bool signals_caught_stop();      // SIGTSTP: asked to stop
 
 // Quit signals noted, every other signal that would end the program first gives the terminal
 // back (once armed), on a stack of its own.

@@ -48,11 +48,23 @@ set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css korvane_s
     korvane_touch.js korvane_guards.js korvane_access.js)
 set(KORVANE_WEB_OUTPUTS)
 foreach(name ${KORVANE_WEB_PAGE_FILES})
+  if(name STREQUAL "korvane_page.js")
+    continue()
+  endif()
   add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${KORVANE_WEB_SOURCE}/page/${name} ${KORVANE_WEB_DIR}/${name}
     DEPENDS ${KORVANE_WEB_SOURCE}/page/${name})
   list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/${name})
 endforeach()
+# The page's script numbers the extended keys as the program's keyboard header does.
+add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/korvane_page.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DIR}
+  COMMAND Python3::Interpreter ${KORVANE_WEB_SOURCE}/make_page_script.py
+          ${CMAKE_SOURCE_DIR}/src/platform/keyboard.h ${KORVANE_WEB_SOURCE}/page/korvane_page.js
+          ${KORVANE_WEB_DIR}/korvane_page.js
+  DEPENDS ${KORVANE_WEB_SOURCE}/make_page_script.py ${CMAKE_SOURCE_DIR}/src/platform/keyboard.h
+          ${KORVANE_WEB_SOURCE}/page/korvane_page.js)
+list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/korvane_page.js)
 add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DIR}
   COMMAND Python3::Interpreter ${KORVANE_WEB_SOURCE}/make_font.py

@@ -1,6 +1,7 @@
-// Where the pupil's attention is (platform/attention.h), told to the page whenever it moves and
-// each time the program waits for a key: the page opens its text field over a field being
-// edited, and keeps the field's text in step with the screen while nothing is on its way.
+// Where the pupil's attention is (platform/attention.h), told to the page, which passes it on to
+// each part of it that listens: its text field opens over a field being edited and keeps in step
+// with the screen while nothing is on its way; its text for assistive technology says what now
+// holds the attention once the screen that goes with it is shown.
 #include "platform/attention.h"
 #include "platform/web/web_state.h"
 
@@ -13,28 +14,51 @@ const char* const kind_names[] = {"none",   "selection", "question", "notice", "
                                   "yes-no", "field",     "page",     "score",  "option"};
 constexpr int kind_count = sizeof kind_names / sizeof kind_names[0];
 
-unsigned told_changes = 0;
-bool told_once = false;
-bool told_screen_taken = false;
+// What the page was last told.
+struct AttentionTold {
+    bool once;
+    unsigned changes;
+    bool screen_taken;
+    bool shown;
+};
 
-EM_JS(void, js_attention, (const char* kind, int row, int column, int width, int waiting_for_key),
-      { KorvanePage.attention(UTF8ToString(kind), row, column, width, waiting_for_key != 0); });
+AttentionTold told = {};
+
+EM_JS(void, js_attention,
+      (const char* kind, int row, int column, int width, int also_top, int also_left,
+       int also_bottom, int also_right, int changes, int waiting_for_key, int shown),
+      {
+          KorvanePage.attention({
+              kind : UTF8ToString(kind),
+              row,
+              column,
+              width,
+              alsoTop : also_top,
+              alsoLeft : also_left,
+              alsoBottom : also_bottom,
+              alsoRight : also_right,
+              changes
+          },
+                                waiting_for_key != 0, shown != 0);
+      });
 
 } // namespace
 
 void web_tell_attention(bool waiting_for_key) {
     const unsigned changes = attention_changes();
-    if (told_once && changes == told_changes && web_screen_taken == told_screen_taken &&
-        !waiting_for_key) {
+    // The page shows the screen that goes with the attention: nothing drawn waits to be painted.
+    const bool shown = web_screen_taken() && !web_screen_dirty();
+    if (told.once && changes == told.changes && web_screen_taken() == told.screen_taken &&
+        !waiting_for_key && (!shown || told.shown)) {
         return;
     }
-    told_once = true;
-    told_changes = changes;
-    told_screen_taken = web_screen_taken;
+    told = {true, changes, web_screen_taken(), shown};
     // Once the screen is given back, nothing on it holds the pupil's attention.
     Attention now = attention_now();
-    if (!web_screen_taken || now.kind < 0 || now.kind >= kind_count) {
-        now = {attention_none, 0, 0, 0};
+    if (!web_screen_taken() || now.kind < 0 || now.kind >= kind_count) {
+        now = {attention_none, 0, 0, 0, 0, 0, -1, -1};
     }
-    js_attention(kind_names[now.kind], now.row, now.column, now.width, waiting_for_key ? 1 : 0);
+    js_attention(kind_names[now.kind], now.row, now.column, now.width, now.also_top, now.also_left,
+                 now.also_bottom, now.also_right, static_cast<int>(changes),
+                 waiting_for_key ? 1 : 0, shown ? 1 : 0);
 }

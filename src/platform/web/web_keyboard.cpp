@@ -1,9 +1,11 @@
 // The keyboard and clock services. The page queues what the user does (keys, clicks, taps,
-// wheel turns) as numbers; here they become DOS key bytes in a type-ahead of our own, and
-// every wait hands control back to the page through the one asynchronous import, js_wait.
+// wheel turns) as numbers; here they become DOS key bytes in the type-ahead
+// (platform/type_ahead.h), and every wait hands control back to the page through the one
+// asynchronous import, js_wait.
 #include "platform/click_zones.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/type_ahead.h"
 #include "platform/video.h"
 #include "platform/web/web_state.h"
 
@@ -27,25 +29,16 @@ constexpr int event_wheel_up = 0x20000;
 constexpr int event_wheel_down = 0x30000;
 constexpr int event_kind_mask = 0x70000;
 
-constexpr int type_ahead_size = 64;
-unsigned char type_ahead[type_ahead_size];
-int type_ahead_head = 0;
-int type_ahead_count = 0;
-bool break_typed = false;
-double last_yield_ms = 0;
-double last_paint_ms = 0;
-// For a frame's time after a key, click or tap, every change is painted at the first chance:
-// the screen's answer to it shows at once.
-double last_event_ms = -1000;
+// When the program last let the page run and had it paint, and when the page last queued
+// something. For a frame's time after a key, click or tap, every change is painted at the first
+// chance: the screen's answer to it shows at once.
+struct WebWaits {
+    double last_yield_ms;
+    double last_paint_ms;
+    double last_event_ms;
+};
 
-void (*break_handler)() = nullptr;
-void (*query_hook)() = nullptr;
-
-void run_query_hook() {
-    if (query_hook != nullptr) {
-        query_hook();
-    }
-}
+WebWaits waits = {0, 0, -1000};
 
 EM_JS(int, js_take_event, (), { return KorvanePage.takeEvent(); });
 
@@ -54,27 +47,6 @@ EM_JS(int, js_wait, (double milliseconds, int wake_on_key), {
     return Asyncify.handleSleep(
         function(wakeUp) { KorvanePage.wait(milliseconds, wake_on_key, wakeUp); });
 });
-
-void push_bytes(const unsigned char* bytes, int count) {
-    if (type_ahead_count + count > type_ahead_size) {
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        type_ahead[(type_ahead_head + type_ahead_count) % type_ahead_size] = bytes[i];
-        ++type_ahead_count;
-    }
-}
-
-void push_key(int key) {
-    unsigned char bytes[2] = {static_cast<unsigned char>(key), 0};
-    if (key >= 0x100) {
-        bytes[0] = 0;
-        bytes[1] = static_cast<unsigned char>(key & 0xFF);
-        push_bytes(bytes, 2);
-    } else {
-        push_bytes(bytes, 1);
-    }
-}
 
 void take_pointer_event(int event) {
     const int kind = event & event_kind_mask;
@@ -87,7 +59,7 @@ void take_pointer_event(int event) {
                                                             : pointer_press;
     const int key = click_zone_key(cell / screen_columns, cell % screen_columns, action);
     if (key > 0) {
-        push_key(key);
+        type_ahead_put(key);
     }
 }
 
@@ -98,40 +70,28 @@ void take_events() {
         if (event < 0) {
             return;
         }
-        last_event_ms = emscripten_get_now();
+        waits.last_event_ms = emscripten_get_now();
         if (event == ctrl_c) {
-            // As on a PC, Ctrl-Break empties the type-ahead.
-            break_typed = true;
-            type_ahead_count = 0;
+            type_ahead_put_break();
         } else if ((event & event_kind_mask) != 0) {
             take_pointer_event(event);
         } else if (event > 0 && event < 0x200) {
-            push_key(event);
+            type_ahead_put(event);
         }
     }
-}
-
-int pop_byte() {
-    const int byte = type_ahead[type_ahead_head];
-    type_ahead_head = (type_ahead_head + 1) % type_ahead_size;
-    --type_ahead_count;
-    return byte;
 }
 
 bool key_waiting() {
     take_events();
     web_check_breaks();
-    return type_ahead_count > 0;
+    return type_ahead_waiting();
 }
 
 } // namespace
 
 void web_check_breaks() {
-    if (break_typed) {
-        break_typed = false;
-        if (break_handler != nullptr) {
-            break_handler();
-        }
+    if (type_ahead_take_break()) {
+        type_ahead_run_break_handler();
     }
 }
 
@@ -140,36 +100,37 @@ bool web_wait(double milliseconds, bool wake_on_key) {
     // per frame; a longer wait, or one for a key, paints at once.
     const double now = emscripten_get_now();
     if (milliseconds < 0 || milliseconds >= paint_interval_ms ||
-        now - last_event_ms < paint_interval_ms || now - last_paint_ms >= paint_interval_ms) {
+        now - waits.last_event_ms < paint_interval_ms ||
+        now - waits.last_paint_ms >= paint_interval_ms) {
         if (web_present()) {
-            last_paint_ms = now;
+            waits.last_paint_ms = now;
         }
     }
     web_tell_attention(milliseconds < 0 && wake_on_key);
-    last_yield_ms = now;
+    waits.last_yield_ms = now;
     return js_wait(milliseconds, wake_on_key ? 1 : 0) != 0;
 }
 
 int keyboard_read() {
-    run_query_hook();
+    type_ahead_run_query_hook();
     for (;;) {
         if (key_waiting()) {
-            return pop_byte();
+            return type_ahead_take();
         }
         web_wait(-1, true);
     }
 }
 
 int keyboard_pending() {
-    run_query_hook();
+    type_ahead_run_query_hook();
     // A key already waiting is read next: no yield, which would paint (and let the browser
     // render) a screen that is about to answer it.
     if (key_waiting()) {
         return 1;
     }
     const double now = emscripten_get_now();
-    if ((web_screen_dirty && now - last_event_ms < paint_interval_ms) ||
-        now - last_yield_ms >= yield_interval_ms) {
+    if ((web_screen_dirty() && now - waits.last_event_ms < paint_interval_ms) ||
+        now - waits.last_yield_ms >= yield_interval_ms) {
         web_wait(0, false);
     }
     return key_waiting() ? 1 : 0;
@@ -193,18 +154,10 @@ int keyboard_wait_polls(int count) {
 }
 
 void keyboard_flush() {
-    run_query_hook();
+    type_ahead_run_query_hook();
     take_events();
     web_check_breaks();
-    type_ahead_count = 0;
-}
-
-void keyboard_set_break_handler(void (*handler)()) {
-    break_handler = handler;
-}
-
-void keyboard_set_query_hook(void (*hook)()) {
-    query_hook = hook;
+    type_ahead_clear();
 }
 
 int video_show_or_key() {
@@ -234,7 +187,7 @@ long clock_seconds() {
 }
 
 void clock_wait_ms(int milliseconds) {
-    run_query_hook();
+    type_ahead_run_query_hook();
     if (milliseconds <= 0) {
         return;
     }

@@ -6,50 +6,66 @@
 #include <cstring>
 #include <emscripten.h>
 
-unsigned char web_cells[screen_bytes];
-int web_cursor_row = 0;
-int web_cursor_column = 0;
-int web_cursor_shape = cursor_hidden;
-bool web_screen_taken = false;
-bool web_screen_dirty = false;
+namespace {
+
+struct WebScreen {
+    unsigned char cells[screen_bytes];
+    int cursor_row;
+    int cursor_column;
+    int cursor_shape;
+    // Between video_set_mode and video_give_back the page shows the program's screen.
+    bool taken;
+    // Drawn since the page was last handed the screen.
+    bool dirty;
+};
+
+WebScreen screen = {};
+
+} // namespace
+
+bool web_screen_taken() {
+    return screen.taken;
+}
+
+bool web_screen_dirty() {
+    return screen.dirty;
+}
 
 EM_JS(void, js_present, (const unsigned char* cells, int row, int column, int shape),
       { KorvanePage.present(cells, row, column, shape); });
 
 EM_JS(void, js_give_back, (), { KorvanePage.giveBack(); });
 
-EM_JS(void, js_hold_still, (), { KorvaneAccess.holdStill(); });
+EM_JS(void, js_hold_still, (), { KorvanePage.holdStill(); });
 
 bool web_present() {
-    if (!web_screen_taken) {
+    if (!screen.taken) {
         return false;
     }
-    if (!web_screen_dirty) {
-        web_tell_access(); // the attention may move over an unchanged screen
+    if (!screen.dirty) {
         return false;
     }
-    web_screen_dirty = false;
-    js_present(web_cells, web_cursor_row, web_cursor_column, web_cursor_shape);
-    web_tell_access();
+    screen.dirty = false;
+    js_present(screen.cells, screen.cursor_row, screen.cursor_column, screen.cursor_shape);
     return true;
 }
 
 void video_set_mode() {
-    web_screen_taken = true;
+    screen.taken = true;
     for (int cell = 0; cell < screen_rows * screen_columns; ++cell) {
-        web_cells[cell * 2] = ' ';
-        web_cells[cell * 2 + 1] = 0x07;
+        screen.cells[cell * 2] = ' ';
+        screen.cells[cell * 2 + 1] = 0x07;
     }
-    web_cursor_row = 0;
-    web_cursor_column = 0;
-    web_screen_dirty = true;
+    screen.cursor_row = 0;
+    screen.cursor_column = 0;
+    screen.dirty = true;
 }
 
 void video_set_cursor(int row, int column) {
-    web_cursor_row = row < 0 ? 0 : row >= screen_rows ? screen_rows - 1 : row;
-    web_cursor_column = column < 0 ? 0 : column >= screen_columns ? screen_columns - 1 : column;
-    if (web_cursor_shape != cursor_hidden) {
-        web_screen_dirty = true;
+    screen.cursor_row = row < 0 ? 0 : row >= screen_rows ? screen_rows - 1 : row;
+    screen.cursor_column = column < 0 ? 0 : column >= screen_columns ? screen_columns - 1 : column;
+    if (screen.cursor_shape != cursor_hidden) {
+        screen.dirty = true;
     }
 }
 
@@ -57,20 +73,20 @@ void video_set_cursor_shape(int shape) {
     if (shape != cursor_hidden && shape != cursor_underline && shape != cursor_block) {
         shape = cursor_underline;
     }
-    if (shape != web_cursor_shape) {
-        web_cursor_shape = shape;
-        web_screen_dirty = true;
+    if (shape != screen.cursor_shape) {
+        screen.cursor_shape = shape;
+        screen.dirty = true;
     }
 }
 
 void video_write_cells(int character, int attribute, int count) {
-    int cell = web_cursor_row * screen_columns + web_cursor_column;
+    int cell = screen.cursor_row * screen_columns + screen.cursor_column;
     for (int i = 0; i < count && cell < screen_rows * screen_columns; ++i, ++cell) {
-        web_cells[cell * 2] = static_cast<unsigned char>(character);
-        web_cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
+        screen.cells[cell * 2] = static_cast<unsigned char>(character);
+        screen.cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
     }
     if (count > 0) {
-        web_screen_dirty = true;
+        screen.dirty = true;
     }
 }
 
@@ -79,18 +95,19 @@ void video_hold_still() {
 }
 
 void video_save_screen(unsigned char* cells) {
-    std::memcpy(cells, web_cells, screen_bytes);
+    std::memcpy(cells, screen.cells, screen_bytes);
 }
 
 void video_restore_screen(const unsigned char* cells) {
-    std::memcpy(web_cells, cells, screen_bytes);
-    web_screen_dirty = true;
+    std::memcpy(screen.cells, cells, screen_bytes);
+    screen.dirty = true;
 }
 
 void video_give_back() {
-    if (web_screen_taken) {
+    if (screen.taken) {
         web_present();
-        web_screen_taken = false;
+        web_tell_attention(false); // what the last screen held, before it goes
+        screen.taken = false;
         js_give_back();
     }
 }

@@ -71,7 +71,7 @@ void console_write(const char* text) {
 
 // While the screen is ours the console is hidden under it, as in the terminal.
 void console_write_bytes(const char* bytes, int count) {
-    if (!web_screen_taken && count > 0) {
+    if (!web_screen_taken() && count > 0) {
         js_console(bytes, count);
     }
 }
@@ -94,7 +94,7 @@ int console_cursor_row() {
 
 // The page's console is a flow of lines: only the column is honoured, as in the terminal.
 void console_place_cursor(int, int column) {
-    if (!web_screen_taken) {
+    if (!web_screen_taken()) {
         js_console_column(column);
     }
 }

@@ -1,27 +1,24 @@
-// What the web backend's services share: the screen's cells and the waits that hand control
-// back to the page. The page's script (page/korvane_page.js) holds the other half of each
-// service as the global object KorvanePage.
+// What the web backend's services share: whether the page shows the program's screen, and the
+// waits that hand control back to the page. The page's script (page/korvane_page.js) holds the
+// other half of each service as the global object KorvanePage.
 #pragma once
 
 #include "platform/video.h"
 
-extern unsigned char web_cells[screen_bytes];
-extern int web_cursor_row;
-extern int web_cursor_column;
-extern int web_cursor_shape;
-extern bool web_screen_taken;
-extern bool web_screen_dirty;
+// Between video_set_mode and video_give_back the page shows the program's screen
+// (web_screen.cpp).
+bool web_screen_taken();
+// Something was drawn since the page was last handed the screen.
+bool web_screen_dirty();
 
 // Hands the changed screen to the page, which paints it at once; false when nothing changed.
 bool web_present();
-// Tells the page's text for assistive technology that the screen may have changed, and where
-// the pupil's attention now is when it moved since it was last told (web_access.cpp).
-void web_tell_access();
 // Lets the page run (events, timers, painting) for about milliseconds (-1: until a key when
 // wake_on_key, which must then be set). Returns true when it ended because a key came.
 bool web_wait(double milliseconds, bool wake_on_key);
 // Breaks typed since the last look run the break handler here.
 void web_check_breaks();
-// Tells the page where the pupil's attention is, when it moved or when the program now waits
-// for a key with none on its way (web_attention.cpp).
+// Tells the page where the pupil's attention is, when it moved, when the screen that goes with
+// it is first shown, and when the program now waits for a key with none on its way
+// (web_attention.cpp).
 void web_tell_attention(bool waiting_for_key);

@@ -2,14 +2,12 @@
 // it stand a heading, the screen's texts as a structure that a screen reader can browse (the
 // backdrop, frames and shadows left out), and a polite live region that says, each time the
 // pupil's attention moves, what now holds it: the new selection, a question with its answers,
-// a notice, a prompt, the page turned, the score. The program tells where the attention is
-// (platform/attention.h) through attend(); the cells come from KorvanePage.
+// a notice, a prompt, the page turned, the score. Where the attention is (platform/attention.h)
+// and the cells come from KorvanePage.
 'use strict';
 
 var KorvaneAccess = (function () {
   const ROWS = 25, COLUMNS = 80;
-  // The kinds of platform/attention.h, in its order.
-  const NONE = 0, SELECTION = 1, PROMPT = 4, FIELD = 6, OPTION = 9;
 
   // Calm mode from the page's address, for the program's command line; the browser's own
   // prefers-reduced-motion the program asks for itself.
@@ -67,6 +65,8 @@ var KorvaneAccess = (function () {
     new MutationObserver(() => {
       if (!end.hidden) frame.removeAttribute('role');
     }).observe(end, { attributes: true, attributeFilter: ['hidden'] });
+    KorvanePage.onAttention(attend);
+    KorvanePage.onPaint(textChanged);
   }
 
   // The texts of the cells top..bottom, left..right, a line a row.
@@ -92,11 +92,11 @@ var KorvaneAccess = (function () {
   let regionBefore = '';
 
   function announcement(a, previous) {
-    if (a.kind === NONE) return [];
+    if (a.kind === 'none') return [];
     let main = tidy(rowText(a.row).slice(a.column, a.column + a.width));
-    if (a.kind === SELECTION || a.kind === FIELD || a.kind === OPTION) {
+    if (a.kind === 'selection' || a.kind === 'field' || a.kind === 'option') {
       const name = nameBefore(a.row, a.column);
-      if (a.kind === FIELD && !main) main = '(vide)';
+      if (a.kind === 'field' && !main) main = '(vide)';
       main = tidy(name + ' ' + main);
     }
     if (a.alsoBottom < a.alsoTop) return main ? [main] : [];
@@ -111,7 +111,7 @@ var KorvaneAccess = (function () {
     const lines = inside ? also : [main, ...also].filter(Boolean);
     // A help page ends with what closes it, the instruction on the bottom row.
     const instruction = tidy(rowText(ROWS - 1));
-    if (a.kind === PROMPT && instruction && !lines.includes(instruction)) lines.push(instruction);
+    if (a.kind === 'prompt' && instruction && !lines.includes(instruction)) lines.push(instruction);
     return lines;
   }
 
@@ -141,7 +141,7 @@ var KorvaneAccess = (function () {
         const p = document.createElement('p');
         p.textContent = words;
         const a = attention;
-        if (a && a.kind !== NONE && a.row === r && a.column < column && a.column + a.width > start) {
+        if (a && a.kind !== 'none' && a.row === r && a.column < column && a.column + a.width > start) {
           p.setAttribute('aria-current', 'true');
         }
         items.push(p);
@@ -155,23 +155,21 @@ var KorvaneAccess = (function () {
     if (!textTimer) textTimer = setTimeout(showText, 150);
   }
 
+  // What now holds the attention, said once the screen that goes with it is painted; a move
+  // back to the same cells is a move too.
+  let heard = 0;
+  function attend(a, waiting, shown) {
+    if (!shown || a.changes === heard) return;
+    const { changes, ...place } = a;
+    heard = changes;
+    before = attention;
+    attention = place;
+    say(announcement(attention, before));
+    textChanged();
+  }
+
   return {
     setUp,
-    // Called by the program (web_access.cpp) once the screen that goes with it is painted.
-    attend(kind, row, column, width, alsoTop, alsoLeft, alsoBottom, alsoRight) {
-      before = attention;
-      attention = { kind, row, column, width, alsoTop, alsoLeft, alsoBottom, alsoRight };
-      say(announcement(attention, before));
-      textChanged();
-    },
-    // Called by the page after each paint.
-    painted: textChanged,
-    // Calm mode: nothing blinks, neither the alert notices nor the editor's cursor.
-    holdStill() {
-      KorvanePage.setBlinking(false);
-      const cursor = document.getElementById('korvane-cursor');
-      if (cursor) cursor.style.animation = 'none';
-    },
     // For the page's tests: everything the live region said, in order.
     spoken,
     attention: () => attention,

@@ -166,16 +166,24 @@ var KorvanePage = (function () {
 
   const events = [];
   let wakeOnEvent = null;
+  // A key as the program numbers it: an ordinary key as its byte, an extended key as 256 + its
+  // scan code, by the name of its scan code.
   const EXT = 256;
+  const SCAN = /* platform/keyboard.h */ {};
+  function extended(name) {
+    if (!(name in SCAN)) throw new Error(`no scan code named ${name} in platform/keyboard.h`);
+    return EXT + SCAN[name];
+  }
   const NAMED = {
-    F1: EXT + 0x3B, F2: EXT + 0x3C, F3: EXT + 0x3D, F4: EXT + 0x3E, F5: EXT + 0x3F,
-    F6: EXT + 0x40, F7: EXT + 0x41, F8: EXT + 0x42, F9: EXT + 0x43, F10: EXT + 0x44,
-    Home: EXT + 0x47, ArrowUp: EXT + 0x48, PageUp: EXT + 0x49, ArrowLeft: EXT + 0x4B,
-    ArrowRight: EXT + 0x4D, End: EXT + 0x4F, ArrowDown: EXT + 0x50, PageDown: EXT + 0x51,
-    Insert: EXT + 0x52, Delete: EXT + 0x53,
+    F1: extended('f1'), F2: extended('f2'), F3: extended('f3'), F4: extended('f4'),
+    F5: extended('f5'), F6: extended('f6'), F7: extended('f7'), F8: extended('f8'),
+    F9: extended('f9'), F10: extended('f10'), Home: extended('home'), ArrowUp: extended('up'),
+    PageUp: extended('page_up'), ArrowLeft: extended('left'), ArrowRight: extended('right'),
+    End: extended('end'), ArrowDown: extended('down'), PageDown: extended('page_down'),
+    Insert: extended('insert'), Delete: extended('delete'),
     Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   };
-  const CTRL_END = EXT + 0x75;
+  const CTRL_END = extended('ctrl_end');
   // Control keys the program reads: Ctrl-C (break) and Ctrl+J (Enter in the line editor).
   const CTRL_LETTERS = { c: 3, j: 10 };
 
@@ -554,6 +562,10 @@ var KorvanePage = (function () {
     window.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('pointerdown', onPointerDown);
     canvas.addEventListener('wheel', onWheel, { passive: false });
+    // The key row's extended keys are named by their scan code.
+    for (const b of document.querySelectorAll('#korvane-keys button[data-scan]')) {
+      b.dataset.key = extended(b.dataset.scan);
+    }
     for (const b of document.querySelectorAll('#korvane-keys button')) {
       b.addEventListener('pointerdown', e => e.preventDefault()); // keep the keyboard's focus
       b.addEventListener('click', onKeyButton);
@@ -564,11 +576,13 @@ var KorvanePage = (function () {
   }
 
   // What the program tells of the pupil's progress (platform/progress.h) and of where the
-  // pupil's attention is (platform/attention.h), passed on to each part of the page that listens.
+  // pupil's attention is (platform/attention.h), and each screen painted, passed on to each part
+  // of the page that listens.
   const progressListeners = [];
   // The pupil's name as a learning platform knows it: empty without one.
   let pupil = { name: '', firstName: '' };
   const attentionListeners = [];
+  const paintListeners = [];
 
   const page = {
     // Called by the program.
@@ -584,22 +598,35 @@ var KorvanePage = (function () {
     onFileWritten: listener => fileWrittenListeners.push(listener),
     onEnd: listener => endListeners.push(listener),
     setPupilName(name, firstName) { pupil = { name: String(name), firstName: String(firstName) }; },
-    attention(kind, row, column, width, waiting) {
-      for (const listener of attentionListeners) listener(kind, row, column, width, waiting);
+    // The attention: kind by name ('field'...), row, column, width, the region that goes with
+    // it (alsoTop, alsoLeft, alsoBottom, alsoRight; none when alsoBottom < alsoTop) and changes,
+    // which goes up at every move, even back to the same cells. waiting: the program now waits
+    // for a key with none on its way; shown: the screen that goes with it is painted.
+    attention(a, waiting, shown) {
+      for (const listener of attentionListeners) listener(a, waiting, shown);
     },
     onAttention: listener => attentionListeners.push(listener),
+    onPaint: listener => paintListeners.push(listener),
+    // Calm mode: nothing blinks, neither the alert notices nor the editor's cursor.
+    holdStill() {
+      page.setBlinking(false);
+      if (cursorBox) cursorBox.style.animation = 'none';
+    },
     // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
     typeKeys(keys) {
       startAudio();
       if (keys.length) queue(...keys);
     },
     cp437Byte: ch => FROM_UNICODE.get(ch) ?? -1,
+    // An extended key by the name of its scan code (platform/keyboard.h): 'left', 'rejected'.
+    extended,
     takeEvent: () => (events.length ? events.shift() : -1),
     present(ptr, row, column, shape) {
       cellsPtr = ptr;
       paint(false);
       cursor = { row, column, shape };
       placeCursor();
+      for (const listener of paintListeners) listener();
       // Measurements hook here (bench/): told the time of each screen painted.
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },

@@ -8,11 +8,12 @@
 var KorvaneTouch = (function () {
   const page = KorvanePage;
   const COLUMNS = 80, ROWS = 25;
-  const EXT = 256;
-  const BACKSPACE = 8, LEFT = EXT + 0x4B, RIGHT = EXT + 0x4D, DELETE = EXT + 0x53, ENTER = 13;
+  const BACKSPACE = 8, ENTER = 13;
+  const LEFT = page.extended('left'), RIGHT = page.extended('right');
+  const DELETE = page.extended('delete');
   // A character that code page 437 lacks is a key the editor refuses (a buzz and its help), as
   // in the terminal.
-  const REFUSED = EXT + 0;
+  const REFUSED = page.extended('rejected');
 
   const canvas = document.getElementById('korvane-screen');
   const box = document.createElement('form');
@@ -169,13 +170,13 @@ var KorvaneTouch = (function () {
     box.hidden = true;
   }
 
-  page.onAttention((kind, row, column, width, waiting) => {
-    if (kind !== 'field') {
+  page.onAttention((a, waiting) => {
+    if (a.kind !== 'field') {
       if (field) close();
       return;
     }
-    if (!field || field.row !== row || field.column !== column || field.width !== width) {
-      open(row, column, width);
+    if (!field || field.row !== a.row || field.column !== a.column || field.width !== a.width) {
+      open(a.row, a.column, a.width);
     }
     if (waiting) follow();
   });
