@@ -176,7 +176,7 @@ TEST_F(Calm, TheIdleMenuHoldsStill) {
         on_screen([calm] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             main_menu();
         });
         if (calm) {
@@ -204,7 +204,7 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
         on_screen([calm] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             shuffle_entries();
         });
         clicks[calm] = scripted_speaker();
@@ -236,7 +236,7 @@ TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
         on_screen([&] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             before = current_screen();
             zoom_animation();
         });

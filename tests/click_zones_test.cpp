@@ -61,7 +61,7 @@ class Pointer : public Scenario {};
 // A click on the bars of a bar screen types that entry's function key; a click beside them,
 // on the backdrop or with the wheel types nothing (the Escape after it then leaves the pass).
 TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
-    static constexpr BarScreen menu = {0, 0, {}, nullptr};
+    static constexpr BarScreen menu = {labels_main_menu, help_main_menu, {}, nullptr};
     struct Case {
         int row, column;
         PointerAction action;
@@ -100,7 +100,7 @@ TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
 
 // Outside the scheme's wait for its key the bars are not on show, and no click types a key.
 TEST_F(Pointer, NoZoneOnceTheSchemeHasItsKey) {
-    static constexpr BarScreen menu = {0, 0, {}, nullptr};
+    static constexpr BarScreen menu = {labels_main_menu, help_main_menu, {}, nullptr};
     type_keys({extended_key(scan_f6)});
     BarSelection selection = {top_bar, 0};
     on_screen([&] { run_key_scheme(&menu, &selection); });
@@ -138,7 +138,7 @@ TEST_F(QuestionPointer, AnswerRowsAreTheirDigits) {
         int result = 0;
         on_screen([&] {
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             result = ask_question();
         });
         EXPECT_EQ(scripted_last_pointer_key(), c.key) << c.row << "," << c.column;

@@ -24,7 +24,7 @@ class DocumentPrint : public Scenario {
         write_file("KORVANE.GDE", labelled_guide());
         write_file("KORVANE.LCN", labelled_lesson());
     }
-    static int print(int document) {
+    static int print(Document document) {
         return on_screen([&] {
             verify_data_files();
             print_document(document);
@@ -101,7 +101,7 @@ TEST_F(DocumentPrint, LessonBytesWithTheBlankLineAfterItsHeader) {
 }
 
 struct LineCase {
-    int document;
+    Document document;
     std::string line;
     std::string printed;
 };

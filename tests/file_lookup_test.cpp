@@ -203,7 +203,7 @@ TEST_F(FileLookup, ScoreSheetStaysInTheCurrentFolder) {
     test_subject = 2;
     on_screen([] {
         choose_folders();
-        output_score_sheet(0);
+        output_score_sheet(sheet_save);
     });
     EXPECT_TRUE(file_exists("KORVANE.SCR"));
     EXPECT_FALSE(fs::exists(path("xdg")));

@@ -13,7 +13,7 @@ namespace {
 class KeyScheme : public Scenario {
   protected:
     static constexpr int extras[2] = {'+', extended_key(scan_insert)};
-    static constexpr BarScreen screen = {1, 3, extras, nullptr};
+    static constexpr BarScreen screen = {labels_guide, help_record_card, extras, nullptr};
 
     // One pass from a selection with the given key; returns what the screen is told.
     static SchemeResult pass(BarSelection* selection) {
@@ -142,7 +142,7 @@ TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
     BarSelection selection = {bottom_bar, 3};
     SchemeResult result = {static_cast<SchemeOutcome>(-1), -1};
     on_screen([&] {
-        draw_key_bars(1, selection.bar, selection.entry);
+        draw_key_bars(labels_guide, selection.bar, selection.entry);
         scripted_copy_screen(before);
         result = run_key_scheme(&screen, &selection);
         scripted_copy_screen(after);
@@ -179,7 +179,7 @@ TEST_F(KeyScheme, TopBarLabelsFollowTheMode) {
     for (const LabelCase& c : cases) {
         on_screen([&] {
             ui_mode = c.mode;
-            draw_key_bars(0, top_bar, 0);
+            draw_key_bars(labels_main_menu, top_bar, 0);
         });
         EXPECT_EQ(row(0, 22, static_cast<int>(std::strlen(c.f2))), c.f2) << c.mode;
         EXPECT_EQ(row(0, 36, static_cast<int>(std::strlen(c.f3))), c.f3) << c.mode;
@@ -190,7 +190,7 @@ TEST_F(KeyScheme, BarsAtTheirColumns) {
     on_screen([] {
         fill_span(0, 0, 80, ' ', attr_text);
         fill_span(24, 0, 80, ' ', attr_text);
-        draw_key_bars(3, bottom_bar, 4);
+        draw_key_bars(labels_record_card, bottom_bar, 4);
     });
     const char* const top[] = {"F1",           " Aide ", "F2",         " Calme ", "F3",
                                " Noir/Blanc ", "F4",     " A Propos ", "F5",      " Retour "};

@@ -32,7 +32,7 @@ TEST_F(MainMenu, TitleScreen) {
     on_screen([] {
         read_today();
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
     });
     EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
     EXPECT_EQ(row(6, 55, 5), "Date:");
@@ -44,7 +44,7 @@ TEST_F(MainMenu, TitleScreen) {
     scripted_set_date(25, 12, 1995);
     on_screen([] {
         read_today();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
     });
     EXPECT_EQ(row(6, 61, 10), "25/12/1995");
 }
@@ -52,7 +52,7 @@ TEST_F(MainMenu, TitleScreen) {
 TEST_F(MainMenu, TitleScreenOfATest) {
     on_screen([] {
         draw_backdrop();
-        draw_title_screen(2);
+        draw_title_screen(title_test);
     });
     EXPECT_EQ(scripted_char(11, 26), '1');
     EXPECT_EQ(scripted_char(12, 26), '2');
@@ -78,7 +78,7 @@ TEST_F(MainMenu, FirstBannersAndTheirBounds) {
     });
     on_screen([&] {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         scripted_copy_screen(base);
         seed_random(77);
         for (int i = 0; i < 60; ++i) {
@@ -240,8 +240,8 @@ TEST_F(MainMenu, BannersFlickerByAtPauseFactorZero) {
     on_screen([&] {
         pause_factor = 0;
         draw_backdrop();
-        draw_title_screen(0);
-        draw_key_bars(0, 0, 0);
+        draw_title_screen(title_main_menu);
+        draw_key_bars(labels_main_menu, 0, 0);
         scripted_copy_screen(base);
         main_menu();
     });

@@ -33,7 +33,7 @@ TEST_F(Prompts, YesOrNo) {
         scripted_reset();
         type_keys(c.keys);
         int answer = -1;
-        on_screen([&] { answer = confirm_yes_no(0); });
+        on_screen([&] { answer = confirm_yes_no(confirm_quit); });
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(scripted_keys_left(), c.keys_left);
         EXPECT_EQ(row(12, 29, 22), cp437("Retourner au Système ?"));
@@ -63,20 +63,20 @@ TEST_F(Prompts, TheInstructionsAnswerWordsAreTheirKeys) {
         scripted_pointer(c.row, c.column);
         scripted_key('n');
         int answer = -1;
-        on_screen([&] { answer = confirm_yes_no(1); });
+        on_screen([&] { answer = confirm_yes_no(confirm_abandon_test); });
         EXPECT_EQ(scripted_last_pointer_key(), c.key) << c.row << "," << c.column;
         EXPECT_EQ(answer, c.answer) << c.row << "," << c.column;
         EXPECT_EQ(scripted_keys_left(), c.key < 0 ? 0 : 1) << c.row << "," << c.column;
         EXPECT_EQ(click_zone_key(24, 22, pointer_press), -1) << "no zone once answered";
     }
-    on_screen([] { confirm_yes_no(0); });
+    on_screen([] { confirm_yes_no(confirm_quit); });
     EXPECT_EQ(row(24, 22, 15), "O ou o pour OUI") << "the words the zones stand on";
     EXPECT_EQ(row(24, 45, 26), cp437("N ou n ou Échappe pour NON"));
 }
 
 TEST_F(Prompts, RejectedKeysBuzz) {
     type_keys({'Y', 13, extended_key(0x3B), 'o'});
-    on_screen([] { confirm_yes_no(0); });
+    on_screen([] { confirm_yes_no(confirm_quit); });
     int buzzes = 0;
     for (const SpeakerEvent& event : scripted_speaker()) {
         buzzes += event.frequency == 41;
@@ -86,7 +86,7 @@ TEST_F(Prompts, RejectedKeysBuzz) {
 
 TEST_F(Prompts, AbandonQuestionOverTheAnswerRows) {
     scripted_key('n');
-    on_screen([] { confirm_yes_no(1); });
+    on_screen([] { confirm_yes_no(confirm_abandon_test); });
     EXPECT_EQ(row(12, 28, 26), "   Abandonner ce Test ?   ");
     EXPECT_EQ(scripted_attr(12, 28), attr_key);
 }
@@ -116,7 +116,7 @@ TEST_F(Prompts, SoundAndQuitWorkInsidePrompts) {
     EXPECT_EQ(scripted_speaker().size(), 2u);
 
     type_keys({extended_key(0x3C), 'n'});
-    on_screen([] { confirm_yes_no(0); });
+    on_screen([] { confirm_yes_no(confirm_quit); });
     EXPECT_EQ(ui_mode, 11);
 
     type_keys({extended_key(0x75)});
@@ -137,7 +137,7 @@ TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
     std::strcpy(help_lines[15 * 2 + 2], "Touche \xFA");
     unsigned char before[4000];
     unsigned char after[4000];
-    for (int page : {2, about_page}) {
+    for (HelpPage page : {help_lesson, help_about_box}) {
         scripted_reset();
         scripted_key(' ');
         on_screen([&] {
@@ -153,7 +153,7 @@ TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
     scripted_key(' ');
     on_screen([&] {
         draw_box(7, 5, 73, 19);
-        draw_help_page(2);
+        draw_help_page(help_lesson);
     });
     EXPECT_EQ(row(5, 38, 5), "Titre");
     EXPECT_EQ(scripted_attr(5, 38), attr_key);
@@ -166,7 +166,7 @@ TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
 TEST_F(Prompts, AboutBoxLayout) {
     on_screen([] {
         draw_box(7, 5, 73, 19);
-        draw_help_page(about_page);
+        draw_help_page(help_about_box);
     });
     // Lines 3-13 of the legal notice start at column 7 and stay inside the box.
     for (int r = 8; r <= 18; ++r) {

@@ -45,7 +45,7 @@ class Question : public Scenario {
     static int ask(int* result) {
         return on_screen([result] {
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             *result = ask_question();
         });
     }
@@ -149,7 +149,7 @@ TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
     put_lesson_entry(7, "Court", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 'E', 'E');
     on_screen([] {
         draw_backdrop();
-        draw_title_screen(3);
+        draw_title_screen(title_test);
         put_answer(0, 7, 28);
         test_subject = 2;
         put_answer(1, 7, 28);
@@ -346,7 +346,7 @@ TEST_F(Question, F3AndLChangeThePalette) {
 }
 
 struct ProgressCase {
-    int which;
+    TestFigure figure;
     int asked;
     int count;
     int score;
@@ -357,9 +357,12 @@ struct ProgressCase {
 
 TEST_F(Question, ProgressFiguresAtTheirColumns) {
     const ProgressCase cases[] = {
-        {0, 7, 75, 0, 14, "  7 sur  75", 16},       {0, 42, 150, 0, 14, " 42 sur 150", 15},
-        {0, 150, 150, 0, 14, "150 sur 150", 14},    {1, 0, 75, 5, 55, "Score:  5 Points", 63},
-        {1, 0, 75, 42, 55, "Score: 42 Points", 62}, {1, 0, 150, 150, 55, "Score:150 Points", 61},
+        {figure_questions_asked, 7, 75, 0, 14, "  7 sur  75", 16},
+        {figure_questions_asked, 42, 150, 0, 14, " 42 sur 150", 15},
+        {figure_questions_asked, 150, 150, 0, 14, "150 sur 150", 14},
+        {figure_score, 0, 75, 5, 55, "Score:  5 Points", 63},
+        {figure_score, 0, 75, 42, 55, "Score: 42 Points", 62},
+        {figure_score, 0, 150, 150, 55, "Score:150 Points", 61},
     };
     for (const ProgressCase& c : cases) {
         scripted_reset();
@@ -367,22 +370,24 @@ TEST_F(Question, ProgressFiguresAtTheirColumns) {
         question_count = c.count;
         score = c.score;
         scripted_key(' ');
-        const int which = c.which;
-        EXPECT_EQ(on_screen([which] {
+        const TestFigure figure = c.figure;
+        EXPECT_EQ(on_screen([figure] {
                       draw_backdrop();
-                      draw_title_screen(3);
-                      show_progress(which);
+                      draw_title_screen(title_test);
+                      show_progress(figure);
                   }),
                   -2);
         const std::string shown = c.shown;
         EXPECT_EQ(row(18, c.column, static_cast<int>(shown.size())), shown);
         EXPECT_EQ(scripted_attr(18, c.number_column), attr_key) << c.shown;
-        EXPECT_EQ(scripted_attr(18, c.column + (c.which == 0 ? 4 : 0)), attr_text) << c.shown;
+        EXPECT_EQ(scripted_attr(18, c.column + (c.figure == figure_questions_asked ? 4 : 0)),
+                  attr_text)
+            << c.shown;
     }
 }
 
 struct NoticeCase {
-    int kind;
+    AnswerNotice notice;
     const char* text;
     int mode;
     int frequency; // 0: no tone
@@ -390,17 +395,22 @@ struct NoticeCase {
 
 TEST_F(Question, AnswerNotices) {
     const NoticeCase cases[] = {
-        {0, "     Bonne Réponse !      ", 11, 495}, {1, "     Réponse Fausse !     ", 11, 264},
-        {0, "     Bonne Réponse !      ", 10, 0},   {1, "     Réponse Fausse !     ", 10, 0},
-        {4, "   Abandonner ce Test ?   ", 11, 0},   {5, "   Mélange des Noms ...   ", 11, 0},
-        {6, "  Ce Test est Terminé !   ", 11, 0},
+        {notice_right, "     Bonne Réponse !      ", 11, 495},
+        {notice_wrong, "     Réponse Fausse !     ", 11, 264},
+        {notice_right, "     Bonne Réponse !      ", 10, 0},
+        {notice_wrong, "     Réponse Fausse !     ", 10, 0},
+        {notice_abandon, "   Abandonner ce Test ?   ", 11, 0},
+        {notice_shuffling, "   Mélange des Noms ...   ", 11, 0},
+        {notice_finished, "  Ce Test est Terminé !   ", 11, 0},
     };
     for (const NoticeCase& c : cases) {
         scripted_reset();
         ui_mode = c.mode;
-        const int kind = c.kind;
-        on_screen([kind] { show_answer_notice(kind); });
-        const int attribute = c.kind == 0 ? attr_text : c.kind <= 4 ? attr_key : attr_alert;
+        const AnswerNotice notice = c.notice;
+        on_screen([notice] { show_answer_notice(notice); });
+        const int attribute = notice == notice_right                               ? attr_text
+                              : notice == notice_wrong || notice == notice_abandon ? attr_key
+                                                                                   : attr_alert;
         EXPECT_EQ(row(12, 28, 26), cp437(c.text));
         EXPECT_EQ(row(11, 28, 26), std::string(26, ' '));
         EXPECT_EQ(row(13, 28, 26), std::string(26, ' '));
@@ -408,7 +418,7 @@ TEST_F(Question, AnswerNotices) {
             EXPECT_EQ(scripted_attr(r, 28), attribute);
             EXPECT_EQ(scripted_attr(r, 53), attribute);
         }
-        const bool tone_played = c.kind <= 1;
+        const bool tone_played = notice == notice_right || notice == notice_wrong;
         if (c.frequency != 0) {
             ASSERT_EQ(scripted_speaker().size(), 2u);
             EXPECT_EQ(scripted_speaker()[0].frequency, c.frequency);

@@ -52,10 +52,10 @@ TEST_F(Score, RatingBoundariesForBothLengths) {
         score = c.score;
         if (c.short_test != nullptr) {
             question_count = 75;
-            EXPECT_STREQ(rating_table[rate_score(0)], cp437(c.short_test).c_str()) << c.score;
+            EXPECT_STREQ(rating_table[rate_score()], cp437(c.short_test).c_str()) << c.score;
         }
         question_count = 150;
-        EXPECT_STREQ(rating_table[rate_score(0)], cp437(c.long_test).c_str()) << c.score;
+        EXPECT_STREQ(rating_table[rate_score()], cp437(c.long_test).c_str()) << c.score;
     }
 }
 
@@ -64,7 +64,8 @@ TEST_F(Score, ScoreLineOrNoScore) {
     question_count = 75;
     on_screen([] {
         draw_backdrop();
-        EXPECT_EQ(rate_score(1), 5);
+        show_rated_score();
+        EXPECT_EQ(rate_score(), 5);
     });
     const std::string line = "Score: 42 points sur 75, Moyen !";
     const int start = 40 - static_cast<int>(line.size()) / 2;
@@ -75,7 +76,7 @@ TEST_F(Score, ScoreLineOrNoScore) {
     score = -1;
     on_screen([] {
         draw_backdrop();
-        rate_score(1);
+        show_rated_score();
     });
     EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !"));
     EXPECT_EQ(scripted_attr(12, 29), attr_alert);
@@ -100,7 +101,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
     ScreenShot before;
     on_screen([&] {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         before = current_screen();
         zoom_animation();
     });
@@ -141,7 +142,7 @@ TEST_F(Score, ScoreScreenWithoutAScoreStillAnimates) {
     ScreenLog log;
     EXPECT_EQ(on_screen([] {
                   draw_backdrop();
-                  draw_title_screen(0);
+                  draw_title_screen(title_main_menu);
                   show_score();
               }),
               -2);

@@ -31,7 +31,7 @@ class Viewer : public Scenario {
     }
     // Opens the viewer on the data files and types the keys; the run ends when the script
     // does, so the screen is the viewer's as the last key left it.
-    static int view(int document, const std::vector<int>& keys) {
+    static int view(Document document, const std::vector<int>& keys) {
         type_keys(keys);
         return on_screen([&] {
             verify_data_files();
@@ -61,7 +61,7 @@ std::string lesson_line(int n) {
 }
 
 struct PageCase {
-    int document;
+    Document document;
     std::vector<int> keys;
     int page;
 };
@@ -173,7 +173,7 @@ TEST_F(Viewer, LinesAreCutAtSixtyTwoAndShortLinesBlankWhatWasThere) {
 // A key the page does not need must leave the text alone: scribble on the page at the key's
 // click and see whether the viewer draws over it.
 struct RedrawCase {
-    int document;
+    Document document;
     std::vector<int> keys;
     bool page_redrawn;
     bool frame_redrawn;

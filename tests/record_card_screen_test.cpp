@@ -32,7 +32,7 @@ class RecordCard : public Scenario {
         status = on_screen([&] {
             read_today();
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             result = record_card();
         });
         return result;

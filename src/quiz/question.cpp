@@ -53,7 +53,8 @@ constexpr int answer_box_left = 26;
 constexpr int answer_box_right = 54;
 
 const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
-const BarScreen question_screen = {4, 4, question_keys, nullptr, declare_answer_zones};
+const BarScreen question_screen = {labels_question, help_question, question_keys, nullptr,
+                                   declare_answer_zones};
 
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;
@@ -66,10 +67,10 @@ int give_answer(int answer) {
     const bool right = answer - 1 == right_slot;
     tell_answer(answer - 1, right);
     if (right) {
-        show_answer_notice(0);
+        show_answer_notice(notice_right);
         return result_right;
     }
-    show_answer_notice(1);
+    show_answer_notice(notice_wrong);
     return result_wrong;
 }
 
@@ -83,7 +84,7 @@ int slot_position(int slot) {
 
 // The answer in that slot, told to the progress service with the right one.
 void tell_answer(int slot, bool right) {
-    const int field = test_subject == 3 ? real_name_column : pen_name_column;
+    const int field = test_subject == subject_real_names ? real_name_column : pen_name_column;
     char answer[name_length + 1];
     char right_answer[name_length + 1];
     copy_name_field(answer, lesson_lines[question_order[slot_position(slot)]], field);
@@ -167,7 +168,7 @@ void choose_answers() {
 void draw_question_line() {
     const char* entry = lesson_lines[question_order[current_question]];
     // The pen-name test shows the real name and asks for the pen name, and the other way round.
-    const bool shows_real_name = test_subject == 2;
+    const bool shows_real_name = test_subject == subject_pen_names;
     const int name_column = shows_real_name ? real_name_column : pen_name_column;
     const int article_column = shows_real_name ? real_name_article_column : pen_name_article_column;
     const char* ending = question_words[article_index(entry, article_column)];
@@ -181,7 +182,7 @@ void draw_question_line() {
 }
 
 void put_answer(int slot, int position, int column) {
-    const int field = test_subject == 3 ? real_name_column : pen_name_column;
+    const int field = test_subject == subject_real_names ? real_name_column : pen_name_column;
     put_name_field(answer_rows[slot], column, lesson_lines[question_order[position]], field,
                    attr_key);
 }
@@ -192,8 +193,8 @@ void clear_question_area() {
     }
 }
 
-void show_progress(int which) {
-    if (which == 0) {
+void show_progress(TestFigure figure) {
+    if (figure == figure_questions_asked) {
         put_text(18, 14, progress_labels[0], attr_text);
         put_number(18, 24, question_count, attr_key);
         put_number(18, 16, questions_asked, attr_key);
@@ -218,20 +219,21 @@ int ask_question() {
             const SchemeResult result = run_key_scheme(&question_screen, &selection);
             switch (result.outcome) {
             case scheme_redraw:
-                draw_title_screen(test_subject);
+                draw_title_screen(title_test);
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(1) == answer_yes) {
+                if (confirm_yes_no(confirm_abandon_test) == answer_yes) {
                     return result_abandoned;
                 }
-                draw_title_screen(test_subject);
+                draw_title_screen(title_test);
                 redraw = true;
                 break;
             case scheme_action:
                 if (result.value == entry_name || result.value == entry_score) {
-                    show_progress(result.value == entry_name ? 0 : 1);
-                    draw_title_screen(test_subject);
+                    show_progress(result.value == entry_name ? figure_questions_asked
+                                                             : figure_score);
+                    draw_title_screen(title_test);
                     redraw = true;
                     break;
                 }

@@ -26,7 +26,11 @@ void choose_answers();
 void draw_question_line();
 // The answer name of the entry at position in its slot's row, from column.
 void put_answer(int slot, int position, int column);
-// which 0: questions asked over the test length; any other: the score so far. Then waits for
-// Space.
-void show_progress(int which);
+// What F6 and F10 show during a test.
+enum TestFigure {
+    figure_questions_asked, // over the test's length
+    figure_score,           // so far
+};
+// The figure on row 18, then the wait for Space.
+void show_progress(TestFigure figure);
 void reset_question_state();

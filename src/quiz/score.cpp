@@ -43,22 +43,21 @@ void show_score_line(int index) {
 
 } // namespace
 
-int rate_score(int display) {
+int rate_score() {
     int band = 0;
     while (band < band_count - 1 && score > band_tops[band]) {
         ++band;
     }
-    const int index =
-        question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
-    if (display == 1) {
-        if (score == -1) {
-            put_boxed_text(12, 29, no_score_notice, attr_alert);
-            attend_text(attention_notice, 12, 29, no_score_notice);
-        } else {
-            show_score_line(index);
-        }
+    return question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
+}
+
+void show_rated_score() {
+    if (score == -1) {
+        put_boxed_text(12, 29, no_score_notice, attr_alert);
+        attend_text(attention_notice, 12, 29, no_score_notice);
+    } else {
+        show_score_line(rate_score());
     }
-    return index;
 }
 
 void zoom_animation() {
@@ -102,7 +101,7 @@ void zoom_animation() {
 void show_score() {
     fill_span(0, 0, 80, blank, attr_text);
     zoom_animation();
-    rate_score(1);
+    show_rated_score();
     wait_for_space();
 }
 

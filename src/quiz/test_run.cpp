@@ -45,17 +45,17 @@ void draw_test_heading() {
 // The test-finished notice, then the Score screen.
 void end_test() {
     draw_test_heading();
-    show_answer_notice(6);
+    show_answer_notice(notice_finished);
     wait_for_space();
     draw_backdrop();
-    draw_title_screen(0);
+    draw_title_screen(title_main_menu);
     show_score();
 }
 
 // The score reached, told to the progress service as soon as it is known (an abandon and Ins
 // reach none: Ins gives full marks without the questions being answered).
 void tell_score() {
-    const int rating = rate_score(0);
+    const int rating = rate_score();
     progress_test_scored(score, question_count, rating, rating >= passing_rating);
 }
 
@@ -74,7 +74,7 @@ void show_swap(const char* line_a, const char* line_b) {
 void shuffle_entries() {
     show_patience();
     draw_test_heading();
-    show_answer_notice(5);
+    show_answer_notice(notice_shuffling);
     show_escape_hint();
     for (int p = 0; p <= entry_count; ++p) {
         question_order[p] = p;
@@ -103,7 +103,7 @@ void shuffle_entries() {
         key_click(d);
     }
     flush_keyboard();
-    draw_title_screen(test_subject);
+    draw_title_screen(title_test);
     fill_span(0, 0, 80, blank, attr_text);
     fill_span(24, 0, 80, blank, attr_text);
 }
@@ -113,7 +113,7 @@ namespace {
 // The test's questions, from the shuffle to the Score screen.
 int ask_questions() {
     flush_keyboard();
-    draw_title_screen(test_subject);
+    draw_title_screen(title_test);
     shuffle_entries();
     score = 0;
     questions_asked = 0;

@@ -118,7 +118,7 @@ int select_test() {
     if (subject == key_leaves) {
         return 0;
     }
-    test_subject = 2 + subject;
+    test_subject = subject == 0 ? subject_pen_names : subject_real_names;
     const int length = choose_option(1);
     if (length == key_leaves) {
         return 0;

@@ -34,7 +34,7 @@ bool escape_pressed() {
     return keyboard_pending() && read_key().is(key_escape);
 }
 
-void format_header(int document, std::span<char> out) {
+void format_header(Document document, std::span<char> out) {
     std::snprintf(out.data(), out.size(),
                   "\n\r\n\r\t%s Ver. " KORVANE_DISPLAY_VERSION " %s\n\r\n\r\t%s\n\r\n\r",
                   title_table[0], "(c) 1995 Ventoria, tous droits réservés"_cp,
@@ -53,7 +53,7 @@ bool send_piece(const char* text) {
     return result == print_sent;
 }
 
-void send_document(int document) {
+void send_document(Document document) {
     char text[160];
     line_pause();
     format_header(document, text);
@@ -93,7 +93,7 @@ void send_document(int document) {
 // Guide lines go out whole with LF CR; Lesson lines stop after the 62 characters the viewer
 // shows (a shorter line where its text ends), with the filler turned into blanks, and end
 // with CR LF.
-void format_printed_line(int document, const char* line, char* out) {
+void format_printed_line(Document document, const char* line, char* out) {
     int n = 0;
     out[n++] = '\t';
     if (document == guide_document) {
@@ -112,7 +112,7 @@ void format_printed_line(int document, const char* line, char* out) {
     out[n] = 0;
 }
 
-void print_document(int document) {
+void print_document(Document document) {
     show_patience();
     put_text(5, 50, "« Ça Sort » ..."_cp, attr_key);
     show_escape_hint();

@@ -15,10 +15,11 @@
 
 namespace {
 
-int document_page_count(int document);
-void draw_page(int document, int page);
+int document_page_count(Document document);
+void draw_page(Document document, int page);
 void draw_text_line(int row, const char* line, int attribute);
-void draw_viewer_frame(int document);
+void draw_viewer_frame(Document document);
+void declare_page_zones();
 
 constexpr int guide_lines_per_page = 12;
 constexpr int lesson_lines_per_page = 10;
@@ -26,6 +27,11 @@ constexpr int shown_line_width = 62;
 
 // Space and Del turn to the next page, Ins to the previous one.
 const int viewer_extra_keys[3] = {' ', extended_key(scan_insert), extended_key(scan_delete)};
+
+const BarScreen guide_screen = {labels_guide, help_guide, viewer_extra_keys, nullptr,
+                                declare_page_zones};
+const BarScreen lesson_screen = {labels_lesson, help_lesson, viewer_extra_keys, nullptr,
+                                 declare_page_zones};
 
 // What a pass of the viewer redraws before it reads the next key: each step includes the
 // ones after it.
@@ -45,7 +51,7 @@ int previous_page(int page, int count) {
 }
 
 // A bottom-bar action on the page; returns what has to be redrawn.
-ViewerStep run_viewer_action(int document, int entry, int* page) {
+ViewerStep run_viewer_action(Document document, int entry, int* page) {
     const int count = document_page_count(document);
     switch (entry) {
     case 0:
@@ -72,7 +78,7 @@ ViewerStep run_viewer_action(int document, int entry, int* page) {
     }
 }
 
-ViewerStep run_viewer_extra_key(int document, int key, int* page) {
+ViewerStep run_viewer_extra_key(Document document, int key, int* page) {
     const int count = document_page_count(document);
     if (key == extended_key(scan_insert)) {
         *page = previous_page(*page, count);
@@ -91,13 +97,13 @@ void declare_page_zones() {
     click_zone_add(0, 0, bottom, right, extended_key(scan_insert), pointer_wheel_up);
 }
 
-int document_page_count(int document) {
+int document_page_count(Document document) {
     return document == guide_document ? 10 : 15;
 }
 
 // The text lines of one page (1-based). The first holds the pupil's attention, and the page
 // around it goes with it: its title and number, the Lesson's header, every line.
-void draw_page(int document, int page) {
+void draw_page(Document document, int page) {
     attention_set(attention_page, document == guide_document ? 9 : 11, 9, shown_line_width);
     attention_also(5, 8, 20, 71);
     if (document == guide_document) {
@@ -120,7 +126,7 @@ void draw_text_line(int row, const char* line, int attribute) {
 }
 
 // The fixed parts: frame, the Lesson's header and separator, title and page boxes.
-void draw_viewer_frame(int document) {
+void draw_viewer_frame(Document document) {
     fill_span(24, 0, 80, blank, attr_text);
     draw_box(9, 9, 71, 20);
     if (document == lesson_document) {
@@ -136,8 +142,8 @@ void draw_viewer_frame(int document) {
 
 } // namespace
 
-void view_pages(int document) {
-    const BarScreen screen = {document, document, viewer_extra_keys, nullptr, declare_page_zones};
+void view_pages(Document document) {
+    const BarScreen& screen = document == guide_document ? guide_screen : lesson_screen;
     BarSelection selection = {top_bar, 0};
     int page = 1;
     ViewerStep step = redraw_frame;

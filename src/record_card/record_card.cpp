@@ -36,7 +36,7 @@ const CardField card_fields[3] = {
     {sheet_file_name, sizeof sheet_file_name, 12, 38, 12},
 };
 
-const BarScreen record_card_screen = {3, 3, {}, nullptr};
+const BarScreen record_card_screen = {labels_record_card, help_record_card, {}, nullptr};
 
 void draw_file_line() {
     put_text(12, 29, "Fichier:              "_cp, attr_text);
@@ -60,15 +60,16 @@ void edit_field(const CardField& field) {
 }
 
 void draw_record_card() {
-    draw_title_screen(1);
+    draw_title_screen(title_record_card);
     edit_card_field(0);
 }
 
+// F6-F8 edit the fields, F9 saves the score sheet and F10 prints it.
 void run_card_action(int entry) {
     if (entry <= 2) {
         edit_card_field(entry + 1);
     } else {
-        output_score_sheet(entry - 3);
+        output_score_sheet(entry == 3 ? sheet_save : sheet_print);
     }
 }
 

@@ -25,10 +25,10 @@
 
 namespace {
 
-// "Sauvegarde" (mode 0) and "Impression" (mode 1).
+// Indexed by SheetOutput.
 const char* const sheet_action_table[2] = {"Sauvegarde"_cp, "Impression"_cp};
 
-void announce_sheet_output(int mode);
+void announce_sheet_output(SheetOutput output);
 
 constexpr int sheet_size = 512;
 
@@ -38,7 +38,9 @@ const char* const rights_notice[2] = {
 };
 
 const char* subject_name() {
-    return test_subject == 2 || test_subject == 3 ? title_table[test_subject] : "";
+    return test_subject == subject_pen_names || test_subject == subject_real_names
+               ? title_table[test_subject]
+               : "";
 }
 
 // The blanks that pad the field are not part of the file's name.
@@ -74,10 +76,10 @@ void print_sheet(const char* sheet) {
 }
 
 // The notices shown before the output, then a one-second wait in which Escape can cancel.
-void announce_sheet_output(int mode) {
+void announce_sheet_output(SheetOutput output) {
     show_patience();
     char text[32];
-    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
+    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[output]);
     put_text(12, 29, text, attr_key);
     attend_text(attention_notice, 12, 29, text);
     show_escape_hint();
@@ -96,19 +98,19 @@ void format_score_sheet(char* sheet, int size) {
                   "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
                   heading, student_name, student_first_name, today_day, today_month, today_year,
-                  score, question_count, rating_table[rate_score(0)]);
+                  score, question_count, rating_table[rate_score()]);
 }
 
-void output_score_sheet(int mode) {
+void output_score_sheet(SheetOutput output) {
     if (score == -1) {
-        rate_score(1);
+        show_rated_score();
         wait_for_space();
     } else {
-        announce_sheet_output(mode);
+        announce_sheet_output(output);
         if (!escape_was_typed()) {
             char sheet[sheet_size];
             format_score_sheet(sheet, sizeof sheet);
-            if (mode == 0) {
+            if (output == sheet_save) {
                 save_sheet(sheet);
             } else {
                 print_sheet(sheet);

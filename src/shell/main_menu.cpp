@@ -48,10 +48,10 @@ void change_pause_factor(int key) {
 void run_menu_action(int entry) {
     switch (entry) {
     case 0:
-        view_pages(1);
+        view_pages(guide_document);
         break;
     case 1:
-        view_pages(2);
+        view_pages(lesson_document);
         break;
     case 2:
         record_card();
@@ -106,9 +106,11 @@ void idle_banners() {
     video_restore_screen(screen);
 }
 
-const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banners};
+const BarScreen main_menu_screen = {labels_main_menu, help_main_menu, main_menu_extra_keys,
+                                    idle_banners};
 // In calm mode the menu waits for its key with nothing on the move.
-const BarScreen calm_main_menu_screen = {0, 0, main_menu_extra_keys, nullptr};
+const BarScreen calm_main_menu_screen = {labels_main_menu, help_main_menu, main_menu_extra_keys,
+                                         nullptr};
 
 } // namespace
 
@@ -149,7 +151,7 @@ void main_menu() {
     BarSelection selection = {top_bar, 0};
     for (;;) {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         attend_selected_entry(screen->label_set, &selection);
         bool redraw = false;
         while (!redraw) {
@@ -159,7 +161,7 @@ void main_menu() {
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(0) == answer_yes) {
+                if (confirm_yes_no(confirm_quit) == answer_yes) {
                     quit_program();
                 }
                 redraw = true;

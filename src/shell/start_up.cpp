@@ -204,7 +204,7 @@ void program_main(int argc, char** argv) {
         apply_palette();
     }
     take_platform_pupil_name();
-    show_help(about_page);
+    show_help(help_about_box);
     read_today();
     main_menu();
 }

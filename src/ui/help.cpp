@@ -42,8 +42,8 @@ void attend_help_page(const char* title) {
 
 } // namespace
 
-void draw_help_page(int page) {
-    if (page < 0) {
+void draw_help_page(HelpPage page) {
+    if (page == help_about_box) {
         put_centred(5, about_lines[0], attr_text);
         put_centred(6, about_lines[1], attr_alert);
         put_centred(7, about_lines[2], attr_frame);
@@ -63,7 +63,7 @@ void draw_help_page(int page) {
     attend_help_page(help_lines[first]);
 }
 
-void show_help(int page) {
+void show_help(HelpPage page) {
     unsigned char screen[screen_bytes];
     video_save_screen(screen);
     const Attention covered = attention_now();
@@ -76,6 +76,6 @@ void show_help(int page) {
 
 void show_editor_help(int cursor_shape) {
     video_set_cursor_shape(cursor_hidden);
-    show_help(5);
+    show_help(help_line_editor);
     video_set_cursor_shape(cursor_shape);
 }

@@ -93,18 +93,18 @@ void wait_for_space_after_notice() {
     answer_with_space();
 }
 
-int confirm_yes_no(int kind) {
+int confirm_yes_no(YesNoQuestion question) {
     flush_keyboard();
     clear_status_rows();
     put_centred(24, yes_no_instruction, attr_text);
     declare_answer_word_zones();
-    if (kind == 0) {
+    if (question == confirm_quit) {
         put_boxed_text(12, 29, quit_question, attr_alert);
         attend_text(attention_yes_no, 12, 29, quit_question);
     } else {
-        show_answer_notice(4);
-        const Attention question = attention_now();
-        attention_set(attention_yes_no, question.row, question.column, question.width);
+        show_answer_notice(notice_abandon);
+        const Attention shown = attention_now();
+        attention_set(attention_yes_no, shown.row, shown.column, shown.width);
     }
     attend_instruction(attention_yes_no, yes_no_instruction);
     int answer = -1;

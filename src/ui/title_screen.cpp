@@ -27,16 +27,16 @@ const char* const title_table[6] = {"KORVANE"_cp,     "V. " KORVANE_DISPLAY_VERS
                                     "Pseudonymes"_cp, "Vrais Noms"_cp,
                                     "GUIDE"_cp,       "LEÇON"_cp};
 
-void draw_title_screen(int kind) {
+void draw_title_screen(TitleScreen screen) {
     fill_span(24, 0, 80, blank, attr_text);
-    if (kind == 2 || kind == 3) {
+    if (screen == title_test) {
         draw_answer_box();
     } else {
         put_boxed_text(6, 9, "KORVANE         "_cp, attr_frame);
         put_text(6, 18, title_table[1], attr_key);
         draw_date_line(6, 55);
     }
-    if (kind == 1) {
+    if (screen == title_record_card) {
         put_boxed_text(12, 29, "                      "_cp, attr_text);
     }
     put_boxed_text(18, 9, "Nom:            "_cp, attr_text);

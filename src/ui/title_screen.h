@@ -5,6 +5,10 @@
 // 0 "KORVANE", 1 "V. 1.00", 2 "Pseudonymes", 3 "Vrais Noms", 4 "GUIDE", 5 "LEÇON".
 extern const char* const title_table[6];
 
-// kind 0 the main menu, 1 the record card (a blank file line), 2 and 3 a test of that subject
-// (the answer box instead of the title and date).
-void draw_title_screen(int kind);
+enum TitleScreen {
+    title_main_menu,
+    title_record_card, // with a blank line for the file's name
+    title_test,        // the answer box instead of the title and date
+};
+
+void draw_title_screen(TitleScreen screen);
