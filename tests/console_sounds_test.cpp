@@ -1,5 +1,7 @@
 // Tones, pauses and key polling in virtual time: one poll is 200 microseconds.
 #include "console/display_mode.h"
+#include "console/keys.h"
+#include "console/random.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
 #include "support/scenario.h"

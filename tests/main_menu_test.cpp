@@ -1,6 +1,7 @@
 // The main menu: title screen, idle banner, pause factor and the way out.
 #include "console/cells.h"
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "korvane_version.h"

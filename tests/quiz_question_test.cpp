@@ -1,5 +1,6 @@
 // The question screen: the draws, the sentence and its name fields, the keys, the notices.
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "quiz/question.h"

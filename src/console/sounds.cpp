@@ -1,6 +1,7 @@
 #include "console/sounds.h"
 
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -8,8 +9,6 @@
 #include <cstdint>
 
 int pause_factor = 5;
-
-static std::uint32_t random_state = 0;
 
 // A key click runs on while the screen answers the key: it ends at end_us, or at the next key
 // in a sound mode, and whatever comes after it (the next key read, a pause, another sound)
@@ -24,11 +23,10 @@ static RunningClick click = {false, false, 0};
 
 void reset_sounds_state() {
     pause_factor = 5;
-    random_state = 0;
     click = RunningClick{false, false, 0};
 }
 
-static void finish_key_click() {
+void finish_key_click() {
     if (!click.running) {
         return;
     }
@@ -45,14 +43,6 @@ static void finish_key_click() {
     }
 }
 
-int wait_polls_or_key(int count) {
-    finish_key_click();
-    if (count <= 0) {
-        return 0;
-    }
-    return keyboard_wait_polls(count);
-}
-
 void tone(int frequency, int duration) {
     finish_key_click();
     if (sound_mode()) {
@@ -61,11 +51,11 @@ void tone(int frequency, int duration) {
         // makes no sound; here every tone started lasts a few milliseconds, so none starts.
         if (polls > 0) {
             speaker_start(frequency);
-            wait_polls_or_key(polls);
+            keyboard_wait_polls(polls);
             speaker_stop();
         }
     } else if (pause_factor == 0) {
-        wait_polls_or_key(1);
+        keyboard_wait_polls(1);
     } else {
         clock_wait_ms(duration);
     }
@@ -92,21 +82,11 @@ void key_click(int duration) {
         speaker_start(frequency);
         length_us = polls * keyboard_poll_us;
     } else if (pause_factor == 0) {
-        wait_polls_or_key(1);
+        keyboard_wait_polls(1);
         return;
     } else {
         length_us = duration * 1000LL;
     }
     click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
     keyboard_set_query_hook(finish_key_click);
-}
-
-void seed_random(unsigned seed) {
-    random_state = seed & 0xFFFF;
-}
-
-int random_below(int n) {
-    random_state = random_state * 1103515245u + 12345u;
-    const std::int32_t r = static_cast<std::int32_t>((random_state >> 16) & 0x7FFF);
-    return static_cast<int>(r * n / 32768);
 }

@@ -4,6 +4,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
@@ -82,7 +83,7 @@ void shuffle_entries() {
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
     const int swaps = pause_factor * 1000 + 1;
     for (int n = 0; n < swaps; ++n) {
-        if (keyboard_pending() && read_key().is(key_escape)) {
+        if (escape_typed()) {
             break;
         }
         int i = 0;

@@ -7,7 +7,6 @@
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "reading/viewer.h"
 #include "ui/data_files.h"
@@ -27,11 +26,6 @@ constexpr int paper_feed_lines = 10;
 // The pause before each printed line; a larger pause factor gives a shorter pause here.
 void line_pause() {
     wait_polls_or_key(1000 / (pause_factor + 1));
-}
-
-// Reads the key that may be waiting; true when it is Escape. Other keys are dropped.
-bool escape_pressed() {
-    return keyboard_pending() && read_key().is(key_escape);
 }
 
 void format_header(Document document, std::span<char> out) {
@@ -68,7 +62,7 @@ void send_document(Document document) {
     const text_line* lines = document == guide_document ? guide_lines : lesson_lines;
     for (int i = 0; i < count; ++i) {
         line_pause();
-        if (escape_pressed()) {
+        if (escape_typed()) {
             printer_cancel();
             return;
         }

@@ -7,9 +7,7 @@
 #include "console/keys.h"
 #include "console/output.h"
 #include "console/shapes.h"
-#include "console/sounds.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
@@ -50,11 +48,6 @@ void sheet_file_path(char* name) {
     while (length > 0 && name[length - 1] == blank) {
         name[--length] = 0;
     }
-}
-
-// A key typed during the announcement: Escape cancels, any other key is dropped.
-bool escape_was_typed() {
-    return keyboard_pending() && read_key().is(key_escape);
 }
 
 void save_sheet(const char* sheet) {
@@ -107,7 +100,7 @@ void output_score_sheet(SheetOutput output) {
         wait_for_space();
     } else {
         announce_sheet_output(output);
-        if (!escape_was_typed()) {
+        if (!escape_typed()) {
             char sheet[sheet_size];
             format_score_sheet(sheet, sizeof sheet);
             if (output == sheet_save) {

@@ -4,6 +4,8 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"

@@ -3,6 +3,7 @@
 #include "console/calm_mode.h"
 #include "console/display_mode.h"
 #include "console/output.h"
+#include "console/random.h"
 #include "console/sounds.h"
 #include "platform/program_exit.h"
 #include "quiz/test_run.h"
@@ -10,8 +11,8 @@
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
-#include "ui/common_keys.h"
 #include "ui/data_files.h"
+#include "ui/mode_keeper.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/quit.h"
@@ -24,6 +25,7 @@ void connect_layers() {
 
 void reset_program_state() {
     reset_sounds_state();
+    reset_random_state();
     reset_display_mode_state();
     reset_calm_mode_state();
     reset_data_files_state();

@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "ui/common_keys.h"
 #include "ui/help.h"
+#include "ui/mode_keeper.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 // and 480-sample periods keeps exact time, so lengths can be checked to one period. And where
 // the audio library is loaded at all.
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
 #include "platform/terminal/speaker_device.h"
