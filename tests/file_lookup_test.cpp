@@ -283,7 +283,7 @@ TEST_F(FileLookup, NoColourGivesMonochromeWhenNoArgumentChooses) {
             arguments.push_back(c.argument);
         }
         EXPECT_EQ(run_program(arguments), c.status) << label;
-        EXPECT_EQ(attr_frame, c.frame) << label;
+        EXPECT_EQ(attr_frame(), c.frame) << label;
         EXPECT_EQ(read_file("KORVANE.CFG"), c.config_after) << label;
     }
 }

@@ -69,7 +69,7 @@ TEST_F(KeyScheme, FunctionKeysActWithoutMovingAndEnterPerformsTheSelection) {
     scripted_key(13);
     result = pass(&selection);
     EXPECT_EQ(result.outcome, scheme_next_pass);
-    EXPECT_EQ(ui_mode, 10) << "Enter on F2 switched the sound off";
+    EXPECT_EQ(ui_mode(), 10) << "Enter on F2 switched the sound off";
 
     selection = {bottom_bar, 4};
     scripted_key(13);
@@ -110,8 +110,8 @@ TEST_F(KeyScheme, CommonKeys) {
         const SchemeResult result = pass(&selection);
         EXPECT_EQ(result.outcome, c.outcome) << c.key;
         EXPECT_EQ(result.value, c.value) << c.key;
-        EXPECT_EQ(ui_mode, c.mode_after) << c.key;
-        EXPECT_EQ(attr_frame, c.frame_after) << c.key;
+        EXPECT_EQ(ui_mode(), c.mode_after) << c.key;
+        EXPECT_EQ(attr_frame(), c.frame_after) << c.key;
     }
 }
 
@@ -122,8 +122,8 @@ TEST_F(KeyScheme, LCyclesColourLcdMonochromeLcdColour) {
     for (int i = 0; i < 4; ++i) {
         scripted_key('L');
         pass(&selection);
-        EXPECT_EQ(attr_frame, frames[i]) << i;
-        EXPECT_EQ(ui_mode, modes[i]) << i;
+        EXPECT_EQ(attr_frame(), frames[i]) << i;
+        EXPECT_EQ(ui_mode(), modes[i]) << i;
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(KeyScheme, TopBarLabelsFollowTheMode) {
     };
     for (const LabelCase& c : cases) {
         on_screen([&] {
-            ui_mode = c.mode;
+            set_ui_mode(c.mode);
             draw_key_bars(labels_main_menu, top_bar, 0);
         });
         EXPECT_EQ(row(0, 22, static_cast<int>(std::strlen(c.f2))), c.f2) << c.mode;
@@ -188,8 +188,8 @@ TEST_F(KeyScheme, TopBarLabelsFollowTheMode) {
 
 TEST_F(KeyScheme, BarsAtTheirColumns) {
     on_screen([] {
-        fill_span(0, 0, 80, ' ', attr_text);
-        fill_span(24, 0, 80, ' ', attr_text);
+        fill_span(0, 0, 80, ' ', attr_text());
+        fill_span(24, 0, 80, ' ', attr_text());
         draw_key_bars(labels_record_card, bottom_bar, 4);
     });
     const char* const top[] = {"F1",           " Aide ", "F2",         " Calme ", "F3",
@@ -203,16 +203,16 @@ TEST_F(KeyScheme, BarsAtTheirColumns) {
         const std::string bottom_text = cp437(bottom[i]);
         EXPECT_EQ(row(0, top_columns[i], static_cast<int>(top_text.size())), top_text);
         EXPECT_EQ(row(24, bottom_columns[i], static_cast<int>(bottom_text.size())), bottom_text);
-        const int key_attr = i % 2 == 0 ? attr_key : attr_text;
+        const int key_attr = i % 2 == 0 ? attr_key() : attr_text();
         EXPECT_EQ(scripted_attr(0, top_columns[i]), key_attr) << i;
         if (i < 8) {
             EXPECT_EQ(scripted_attr(24, bottom_columns[i]), key_attr) << i;
         }
     }
-    EXPECT_EQ(scripted_attr(24, 66), attr_text) << "column 66 keeps its plain look";
+    EXPECT_EQ(scripted_attr(24, 66), attr_text()) << "column 66 keeps its plain look";
     EXPECT_EQ(scripted_char(24, 66), ' ');
-    EXPECT_EQ(scripted_attr(24, 67), attr_select);
-    EXPECT_EQ(scripted_attr(24, 78), attr_select);
+    EXPECT_EQ(scripted_attr(24, 67), attr_select());
+    EXPECT_EQ(scripted_attr(24, 78), attr_select());
 }
 
 } // namespace

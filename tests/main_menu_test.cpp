@@ -40,7 +40,7 @@ TEST_F(MainMenu, TitleScreen) {
     EXPECT_EQ(row(6, 61, 10), "05/03/1995");
     EXPECT_EQ(row(18, 9, 4), "Nom:");
     EXPECT_EQ(row(18, 55, 7), cp437("Prénom:"));
-    EXPECT_EQ(scripted_attr(6, 18), attr_key);
+    EXPECT_EQ(scripted_attr(6, 18), attr_key());
 
     scripted_set_date(25, 12, 1995);
     on_screen([] {
@@ -119,7 +119,7 @@ TEST_F(MainMenu, FirstBannersAndTheirBounds) {
             const size_t at = chars.find("Ventoria");
             if (at != std::string::npos) {
                 found = true;
-                EXPECT_EQ(static_cast<unsigned char>(line[at * 2 + 1]), attr_text) << i;
+                EXPECT_EQ(static_cast<unsigned char>(line[at * 2 + 1]), attr_text()) << i;
             }
         }
         EXPECT_TRUE(found) << i;
@@ -156,7 +156,7 @@ TEST_F(MainMenu, PauseFactorKeys) {
         TearDown();
         SetUp();
         run_menu([&] { scripted_text(c.keys); });
-        EXPECT_EQ(pause_factor, c.factor) << c.keys;
+        EXPECT_EQ(pause_factor(), c.factor) << c.keys;
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(MainMenu, LeavingAsksFirst) {
     EXPECT_EQ(run_program({"c"}), 10);
     ASSERT_TRUE(captured);
     // Selection still on F3: its label in the selection colour; the backdrop is whole again.
-    EXPECT_EQ(after_no[(0 * 80 + 36) * 2 + 1], attr_select);
+    EXPECT_EQ(after_no[(0 * 80 + 36) * 2 + 1], attr_select());
     EXPECT_EQ(after_no[(12 * 80 + 40) * 2], 0xB1);
 }
 
@@ -239,7 +239,7 @@ TEST_F(MainMenu, BannersFlickerByAtPauseFactorZero) {
     scripted_key_at(1000000, 0);
     scripted_key_at(1000000, scan_ctrl_end);
     on_screen([&] {
-        pause_factor = 0;
+        set_pause_factor(0);
         draw_backdrop();
         draw_title_screen(title_main_menu);
         draw_key_bars(labels_main_menu, 0, 0);

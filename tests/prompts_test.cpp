@@ -88,7 +88,7 @@ TEST_F(Prompts, AbandonQuestionOverTheAnswerRows) {
     scripted_key('n');
     on_screen([] { confirm_yes_no(confirm_abandon_test); });
     EXPECT_EQ(row(12, 28, 26), "   Abandonner ce Test ?   ");
-    EXPECT_EQ(scripted_attr(12, 28), attr_key);
+    EXPECT_EQ(scripted_attr(12, 28), attr_key());
 }
 
 TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
@@ -111,13 +111,13 @@ TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
 TEST_F(Prompts, SoundAndQuitWorkInsidePrompts) {
     type_keys({extended_key(0x3C), ' '});
     on_screen([] { wait_for_space(); });
-    EXPECT_EQ(ui_mode, 10);
+    EXPECT_EQ(ui_mode(), 10);
     // The click of the Space already follows the quiet mode: only the F2 key clicked.
     EXPECT_EQ(scripted_speaker().size(), 2u);
 
     type_keys({extended_key(0x3C), 'n'});
     on_screen([] { confirm_yes_no(confirm_quit); });
-    EXPECT_EQ(ui_mode, 11);
+    EXPECT_EQ(ui_mode(), 11);
 
     type_keys({extended_key(0x75)});
     EXPECT_EQ(on_screen([] { wait_for_space(); }), 11);
@@ -128,7 +128,7 @@ TEST_F(Prompts, ProblemsNotice) {
     scripted_key(' ');
     on_screen([] { show_problems(); });
     EXPECT_EQ(row(5, 50, 15), cp437(" Problème(s) ! "));
-    EXPECT_EQ(scripted_attr(5, 50), attr_alert);
+    EXPECT_EQ(scripted_attr(5, 50), attr_alert());
 }
 
 TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
@@ -156,11 +156,11 @@ TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
         draw_help_page(help_lesson);
     });
     EXPECT_EQ(row(5, 38, 5), "Titre");
-    EXPECT_EQ(scripted_attr(5, 38), attr_key);
+    EXPECT_EQ(scripted_attr(5, 38), attr_key());
     EXPECT_EQ(row(6, 20, 10), "Sous-titre");
     EXPECT_EQ(row(7, 7, 8), "Touche \x18");
     EXPECT_EQ(row(8, 7, 10), std::string(10, ' ')) << "an empty line leaves its row blank";
-    EXPECT_EQ(scripted_attr(8, 7), attr_frame);
+    EXPECT_EQ(scripted_attr(8, 7), attr_frame());
 }
 
 TEST_F(Prompts, AboutBoxLayout) {
@@ -171,12 +171,12 @@ TEST_F(Prompts, AboutBoxLayout) {
     // Lines 3-13 of the legal notice start at column 7 and stay inside the box.
     for (int r = 8; r <= 18; ++r) {
         EXPECT_EQ(scripted_char(r, 74), 0xDB) << r;
-        EXPECT_EQ(scripted_attr(r, 7), attr_text) << r;
+        EXPECT_EQ(scripted_attr(r, 7), attr_text()) << r;
     }
     EXPECT_EQ(row(8, 7, 3), "   ");
     EXPECT_NE(row(8, 10, 1), " ");
-    EXPECT_EQ(scripted_attr(19, 20), attr_key);
-    EXPECT_EQ(scripted_attr(6, 40), attr_alert);
+    EXPECT_EQ(scripted_attr(19, 20), attr_key());
+    EXPECT_EQ(scripted_attr(6, 40), attr_alert());
 }
 
 } // namespace

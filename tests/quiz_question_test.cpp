@@ -140,7 +140,7 @@ TEST_F(Question, ArticleRuleAndNameFields) {
         const std::string sentence = c.sentence;
         const int length = static_cast<int>(sentence.size());
         EXPECT_EQ(row(6, 40 - length / 2, length), sentence);
-        EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text);
+        EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text());
         EXPECT_EQ(scripted_char(6, 40 - length / 2 - 2), 0xDB) << "boxed";
         EXPECT_STREQ(question_name, c.name);
     }
@@ -156,10 +156,10 @@ TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
         put_answer(1, 7, 28);
     });
     EXPECT_EQ(row(11, 28, 27), "ABCDEFGHIJKLMNOPQRSTUVWXYZa");
-    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+    EXPECT_EQ(scripted_attr(11, 28), attr_key());
     EXPECT_EQ(scripted_char(11, 55), 0xDB) << "the answer box's frame is untouched";
     EXPECT_EQ(row(12, 28, 5), "Court");
-    EXPECT_EQ(scripted_attr(12, 33), attr_frame) << "the 0xFE end is not written";
+    EXPECT_EQ(scripted_attr(12, 33), attr_frame()) << "the 0xFE end is not written";
 }
 
 struct AnswerKeyCase {
@@ -222,7 +222,7 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
             EXPECT_EQ(result, right ? 1 : -1);
             EXPECT_EQ(row(12, 28, 26),
                       cp437(right ? "     Bonne Réponse !      " : "     Réponse Fausse !     "));
-            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text : attr_key);
+            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text() : attr_key());
             EXPECT_EQ(count_frequency(right ? 495 : 264), 1);
         }
         EXPECT_EQ(count_frequency(41), c.buzzes);
@@ -252,12 +252,12 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     EXPECT_EQ(trimmed(shown.text(11 + right_slot, 28, 27)), fixture_real_name(9));
     EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_1, 28, 27)), fixture_real_name(wrong_pos_1));
     EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_2, 28, 27)), fixture_real_name(wrong_pos_2));
-    EXPECT_EQ(shown.attribute(11, 28), attr_key);
+    EXPECT_EQ(shown.attribute(11, 28), attr_key());
     // The bars of label set 4, with " Le 2ème " selected.
     EXPECT_EQ(shown.text(24, 21, 8), " Le 1er ");
     EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
-    EXPECT_EQ(shown.attribute(24, 38), attr_select);
-    EXPECT_EQ(shown.attribute(24, 22), attr_text);
+    EXPECT_EQ(shown.attribute(24, 38), attr_select());
+    EXPECT_EQ(shown.attribute(24, 22), attr_text());
 }
 
 struct RedrawCase {
@@ -327,7 +327,7 @@ TEST_F(Question, TheAbandonQuestionShowsOverTheAnswers) {
     ask(&result);
     EXPECT_TRUE(log.any([](const ScreenShot& s) {
         return notice_row(s) == cp437("   Abandonner ce Test ?   ") &&
-               s.attribute(12, 31) == attr_key &&
+               s.attribute(12, 31) == attr_key() &&
                trimmed(s.text(24)) ==
                    cp437("Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON");
     }));
@@ -341,9 +341,9 @@ TEST_F(Question, F3AndLChangeThePalette) {
     ScreenLog log;
     int result = -9;
     ask(&result);
-    EXPECT_EQ(ui_mode, 1);
-    EXPECT_EQ(attr_frame, lcd_frame_attribute);
-    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+    EXPECT_EQ(ui_mode(), 1);
+    EXPECT_EQ(attr_frame(), lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(11, 28), attr_key());
 }
 
 struct ProgressCase {
@@ -380,9 +380,9 @@ TEST_F(Question, ProgressFiguresAtTheirColumns) {
                   -2);
         const std::string shown = c.shown;
         EXPECT_EQ(row(18, c.column, static_cast<int>(shown.size())), shown);
-        EXPECT_EQ(scripted_attr(18, c.number_column), attr_key) << c.shown;
+        EXPECT_EQ(scripted_attr(18, c.number_column), attr_key()) << c.shown;
         EXPECT_EQ(scripted_attr(18, c.column + (c.figure == figure_questions_asked ? 4 : 0)),
-                  attr_text)
+                  attr_text())
             << c.shown;
     }
 }
@@ -406,12 +406,12 @@ TEST_F(Question, AnswerNotices) {
     };
     for (const NoticeCase& c : cases) {
         scripted_reset();
-        ui_mode = c.mode;
+        set_ui_mode(c.mode);
         const AnswerNotice notice = c.notice;
         on_screen([notice] { show_answer_notice(notice); });
-        const int attribute = notice == notice_right                               ? attr_text
-                              : notice == notice_wrong || notice == notice_abandon ? attr_key
-                                                                                   : attr_alert;
+        const int attribute = notice == notice_right                               ? attr_text()
+                              : notice == notice_wrong || notice == notice_abandon ? attr_key()
+                                                                                   : attr_alert();
         EXPECT_EQ(row(12, 28, 26), cp437(c.text));
         EXPECT_EQ(row(11, 28, 26), std::string(26, ' '));
         EXPECT_EQ(row(13, 28, 26), std::string(26, ' '));

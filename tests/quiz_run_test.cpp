@@ -71,7 +71,7 @@ TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
     };
     for (const Case c : {Case{0, 1}, Case{1, 1001}, Case{5, 5001}}) {
         scripted_reset();
-        pause_factor = c.factor;
+        set_pause_factor(c.factor);
         on_screen([] { shuffle_entries(); });
         // At factor 0 the clicks have no length and are not sounded.
         EXPECT_EQ(clicks_started(), c.factor == 0 ? 0 : c.swaps)
@@ -82,7 +82,7 @@ TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
 }
 
 TEST_F(TestRun, ShuffleClicksLastOneToFourUnits) {
-    pause_factor = 5;
+    set_pause_factor(5);
     on_screen([] { shuffle_entries(); });
     std::set<long long> lengths;
     const auto& events = scripted_speaker();
@@ -112,7 +112,7 @@ TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
 }
 
 TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
-    pause_factor = 1;
+    set_pause_factor(1);
     test_subject = 2;
     ScreenLog log;
     on_screen([] {
@@ -130,10 +130,10 @@ TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
         const ScreenShot& shot = log.shots()[k];
         EXPECT_TRUE(pen_spans.count(shot.text(18, 9, 16))) << shot.text(18);
         EXPECT_TRUE(real_spans.count(shot.text(18, 55, 16))) << shot.text(18);
-        EXPECT_EQ(shot.attribute(18, 9), attr_text);
+        EXPECT_EQ(shot.attribute(18, 9), attr_text());
         EXPECT_EQ(boxed_text(shot, 6), "Test des: Pseudonymes en: 75 Questions");
         EXPECT_EQ(notice_row(shot), shuffle_notice);
-        EXPECT_EQ(shot.attribute(12, 30), attr_alert);
+        EXPECT_EQ(shot.attribute(12, 30), attr_alert());
         EXPECT_EQ(trimmed(shot.text(0)), cp437("Appuyer sur Échappe pour Annuler"));
         EXPECT_EQ(trimmed(shot.text(24)), "Patience !");
     }
@@ -170,7 +170,7 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
 }
 
 TEST_F(TestRun, KeysTypedDuringTheShuffleAreSwallowed) {
-    pause_factor = 1;
+    set_pause_factor(1);
     scripted_key_at(2000, '1');
     scripted_key_at(3000, '2');
     scripted_extended_at(30000000, scan_insert);
@@ -183,7 +183,7 @@ TEST_F(TestRun, KeysTypedDuringTheShuffleAreSwallowed) {
 
 TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
     question_count = 6;
-    pause_factor = 1;
+    set_pause_factor(1);
     scripted_set_seconds(4321);
     // Answers given: 1, 2 by F8, 3 after F6, 2 by Enter after F10, 3 by Enter on F9, 1 by F7.
     const int given[6] = {1, 2, 3, 2, 3, 1};
@@ -234,7 +234,7 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
 
     // The end: the notice under the heading, then the Score screen over the title screen.
     EXPECT_TRUE(log.any([](const ScreenShot& s) {
-        return notice_row(s) == finished_notice && s.attribute(12, 30) == attr_alert &&
+        return notice_row(s) == finished_notice && s.attribute(12, 30) == attr_alert() &&
                boxed_text(s, 6) == "Test des: Vrais Noms en: 6 Questions";
     }));
     const ScreenShot last = current_screen();

@@ -70,7 +70,7 @@ TEST_F(Score, ScoreLineOrNoScore) {
     const std::string line = "Score: 42 points sur 75, Moyen !";
     const int start = 40 - static_cast<int>(line.size()) / 2;
     EXPECT_EQ(row(12, start, static_cast<int>(line.size())), line);
-    EXPECT_EQ(scripted_attr(12, start), attr_key);
+    EXPECT_EQ(scripted_attr(12, start), attr_key());
     EXPECT_EQ(scripted_char(12, start - 2), 0xDB) << "boxed";
 
     score = -1;
@@ -79,7 +79,7 @@ TEST_F(Score, ScoreLineOrNoScore) {
         show_rated_score();
     });
     EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !"));
-    EXPECT_EQ(scripted_attr(12, 29), attr_alert);
+    EXPECT_EQ(scripted_attr(12, 29), attr_alert());
     EXPECT_EQ(scripted_char(12, 27), 0xDB);
 }
 
@@ -116,7 +116,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
         EXPECT_EQ(shot.character(f.top - 1, f.left - 2), 0xDB);
         EXPECT_EQ(shot.character(f.bottom + 1, f.right + 1), 0xDB);
         EXPECT_EQ(shot.character(f.top, f.left), ' ');
-        EXPECT_EQ(shot.attribute(f.top, f.left), attr_frame);
+        EXPECT_EQ(shot.attribute(f.top, f.left), attr_frame());
         if (k >= 8) {
             // The larger box of the frame before is gone: its corner is as before.
             const Frame& p = frames[k - 1];
@@ -131,7 +131,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
 }
 
 TEST_F(Score, ZoomPassesAtOnceWithPauseFactorZero) {
-    pause_factor = 0;
+    set_pause_factor(0);
     on_screen([] { zoom_animation(); });
     EXPECT_TRUE(scripted_speaker().empty()) << "no tone has any length: none is heard";
     EXPECT_EQ(scripted_now_us(), 0);

@@ -50,8 +50,8 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
     EXPECT_EQ(open_card(), 0);
     EXPECT_EQ(status, -2) << "the card returned to its caller";
     EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ");
-    EXPECT_EQ(scripted_attr(12, 29), attr_text);
-    EXPECT_EQ(scripted_attr(12, 38), attr_frame);
+    EXPECT_EQ(scripted_attr(12, 29), attr_text());
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame());
     EXPECT_EQ(row(18, 9, 16), "Nom:            ");
     EXPECT_EQ(row(18, 55, 16), cp437("Prénom:         "));
     EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
@@ -61,7 +61,7 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
     EXPECT_EQ(row(24, 51, 10), cp437(" Écriture "));
     EXPECT_EQ(row(24, 68, 10), "Impression");
     EXPECT_EQ(row(0, 7, 6), " Aide ");
-    EXPECT_EQ(scripted_attr(0, 7), attr_select) << "the selection starts on F1";
+    EXPECT_EQ(scripted_attr(0, 7), attr_select()) << "the selection starts on F1";
 }
 
 TEST_F(RecordCard, LeaveKeys) {
@@ -121,7 +121,7 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
         EXPECT_EQ(std::string(c.field), c.typed) << c.name;
         EXPECT_EQ(row(c.row, c.column, width), c.typed) << c.name;
         EXPECT_EQ(row(c.row, c.column + width, 1), " ") << c.name << ": fits its box";
-        EXPECT_EQ(scripted_attr(c.row, c.column + width), attr_frame) << c.name;
+        EXPECT_EQ(scripted_attr(c.row, c.column + width), attr_frame()) << c.name;
         EXPECT_EQ(top_row.find(cp437("Appuyer sur Échappe pour Annuler")), 24u) << c.name;
         EXPECT_EQ(bottom_row.find(prompt), static_cast<size_t>(40 - prompt.size() / 2)) << c.name;
         EXPECT_EQ(cursor_row, c.row) << c.name;
@@ -154,8 +154,8 @@ TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) 
     open_card();
     EXPECT_EQ(std::string(student_name), cp437("Zoé        "));
     EXPECT_EQ(std::string(sheet_file_name), "QKORVANE.SCR ");
-    EXPECT_EQ(scripted_attr(24, 37), attr_select) << "F8 stays selected after the redraw";
-    EXPECT_EQ(scripted_attr(24, 7), attr_text);
+    EXPECT_EQ(scripted_attr(24, 37), attr_select()) << "F8 stays selected after the redraw";
+    EXPECT_EQ(scripted_attr(24, 7), attr_text());
 }
 
 TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
@@ -174,11 +174,11 @@ TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
 TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
     type_keys({extended_key(scan_f3), 'L', 27});
     open_card();
-    EXPECT_EQ(ui_mode, 1);
-    EXPECT_EQ(attr_frame, lcd_frame_attribute);
-    EXPECT_EQ(scripted_attr(12, 38), attr_frame) << "the file line is drawn in the new palette";
-    EXPECT_EQ(scripted_attr(12, 29), attr_text);
-    EXPECT_EQ(scripted_attr(18, 9), attr_text);
+    EXPECT_EQ(ui_mode(), 1);
+    EXPECT_EQ(attr_frame(), lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame()) << "the file line is drawn in the new palette";
+    EXPECT_EQ(scripted_attr(12, 29), attr_text());
+    EXPECT_EQ(scripted_attr(18, 9), attr_text());
 }
 
 TEST_F(RecordCard, NewNameShowsOnTheMainMenu) {

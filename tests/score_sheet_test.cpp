@@ -164,7 +164,7 @@ TEST_F(ScoreSheet, AnnouncementBeforeTheOutput) {
         });
         output(c.output);
         EXPECT_EQ(notice, c.notice);
-        EXPECT_EQ(attribute, attr_key);
+        EXPECT_EQ(attribute, attr_key());
         EXPECT_NE(top.find(cp437("Appuyer sur Échappe pour Annuler")), std::string::npos);
         EXPECT_NE(bottom.find("Patience !"), std::string::npos);
         EXPECT_EQ(at, 0) << "the wait comes last";
@@ -181,7 +181,7 @@ TEST_F(ScoreSheet, NoScoreWritesAndPrintsNothing) {
         EXPECT_FALSE(file_exists("KORVANE.SCR")) << mode;
         EXPECT_EQ(scripted_printed(), "") << mode;
         EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !")) << mode;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << mode;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << mode;
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(ScoreSheet, PrinterNotReady) {
         output(sheet_print);
         EXPECT_EQ(scripted_printed(), "") << status;
         EXPECT_EQ(row(12, 29, 22), cp437("Imprimante pas Prête !")) << status;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << status;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << status;
         EXPECT_EQ(scripted_keys_left(), 0) << status << ": waited for Space";
     }
 }
@@ -264,7 +264,7 @@ TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
         scripted_key_at(after_output_us, ' ');
         output(sheet_save);
         EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << name;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << name;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << name;
         EXPECT_EQ(scripted_keys_left(), 0) << name << ": waited for Space";
     }
     EXPECT_FALSE(std::filesystem::exists(path("ABSENT")));

@@ -67,7 +67,7 @@ TEST_F(StartUp, CommandLineTable) {
         const int status = run_program(c.arguments);
         const std::string label = c.arguments.empty() ? "" : c.arguments[0];
         EXPECT_EQ(status, c.status) << label;
-        EXPECT_EQ(attr_frame == 0x70, c.lcd) << label;
+        EXPECT_EQ(attr_frame() == 0x70, c.lcd) << label;
         if (c.config_written != nullptr) {
             EXPECT_EQ(read_file("KORVANE.CFG"), c.config_written) << label;
             EXPECT_TRUE(scripted_screen_given_back()) << label;

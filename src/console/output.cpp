@@ -25,7 +25,7 @@ constexpr int turn_wait_polls = 50;
 // sight, does.
 void show_writing_problems() {
     const char* notice = "Problèmes d'Écriture !"_cp;
-    put_boxed_text(12, 29, notice, attr_alert);
+    put_boxed_text(12, 29, notice, attr_alert());
     attend_text(attention_notice, 12, 29, notice);
     flush_keyboard();
     buzz();

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-int pause_factor = 5;
+namespace {
 
 // A key click runs on while the screen answers the key: it ends at end_us, or at the next key
 // in a sound mode, and whatever comes after it (the next key read, a pause, another sound)
@@ -19,20 +19,36 @@ struct RunningClick {
     long long end_us;
 };
 
-static RunningClick click = {false, false, 0};
+struct Sounds {
+    int pause_factor;
+    RunningClick click;
+};
+
+constexpr Sounds start_sounds = {5, {false, false, 0}};
+
+Sounds sounds = start_sounds;
+
+} // namespace
+
+int pause_factor() {
+    return sounds.pause_factor;
+}
+
+void set_pause_factor(int factor) {
+    sounds.pause_factor = factor;
+}
 
 void reset_sounds_state() {
-    pause_factor = 5;
-    click = RunningClick{false, false, 0};
+    sounds = start_sounds;
 }
 
 void finish_key_click() {
-    if (!click.running) {
+    if (!sounds.click.running) {
         return;
     }
-    click.running = false;
-    const long long left_us = click.end_us - clock_monotonic_us();
-    if (click.sounding) {
+    sounds.click.running = false;
+    const long long left_us = sounds.click.end_us - clock_monotonic_us();
+    if (sounds.click.sounding) {
         if (left_us > 0) {
             keyboard_wait_polls(
                 static_cast<int>((left_us + keyboard_poll_us - 1) / keyboard_poll_us));
@@ -46,7 +62,7 @@ void finish_key_click() {
 void tone(int frequency, int duration) {
     finish_key_click();
     if (sound_mode()) {
-        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        const int polls = static_cast<std::int16_t>(duration * sounds.pause_factor);
         // On a PC a tone of no length is the speaker switched on and off at once, which
         // makes no sound; here every tone started lasts a few milliseconds, so none starts.
         if (polls > 0) {
@@ -54,7 +70,7 @@ void tone(int frequency, int duration) {
             keyboard_wait_polls(polls);
             speaker_stop();
         }
-    } else if (pause_factor == 0) {
+    } else if (sounds.pause_factor == 0) {
         keyboard_wait_polls(1);
     } else {
         clock_wait_ms(duration);
@@ -75,18 +91,18 @@ void key_click(int duration) {
     }
     long long length_us = 0;
     if (sound_mode()) {
-        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        const int polls = static_cast<std::int16_t>(duration * sounds.pause_factor);
         if (polls <= 0) {
             return;
         }
         speaker_start(frequency);
         length_us = polls * keyboard_poll_us;
-    } else if (pause_factor == 0) {
+    } else if (sounds.pause_factor == 0) {
         keyboard_wait_polls(1);
         return;
     } else {
         length_us = duration * 1000LL;
     }
-    click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
+    sounds.click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
     keyboard_set_query_hook(finish_key_click);
 }

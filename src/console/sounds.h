@@ -2,7 +2,8 @@
 #pragma once
 
 // Scales tones and pauses, 0-10; changed on the main menu, not saved.
-extern int pause_factor;
+int pause_factor();
+void set_pause_factor(int factor);
 
 void tone(int frequency, int duration);
 void buzz();

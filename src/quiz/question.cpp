@@ -103,7 +103,7 @@ void draw_question() {
     clear_question_area();
     draw_question_line();
     // The words of a notice left on the middle row; the other two rows of a notice are blank.
-    fill_span(12, 29, 24, blank, attr_text);
+    fill_span(12, 29, 24, blank, attr_text());
     put_answer(right_slot, current_question, 28);
     put_answer(wrong_slot_1, wrong_pos_1, 28);
     put_answer(wrong_slot_2, wrong_pos_2, 28);
@@ -172,11 +172,11 @@ void draw_question_line() {
     const int name_column = shows_real_name ? real_name_column : pen_name_column;
     const int article_column = shows_real_name ? real_name_article_column : pen_name_article_column;
     const char* ending = question_words[article_index(entry, article_column)];
-    put_name_field(question_row, 0, entry, name_column, attr_key);
+    put_name_field(question_row, 0, entry, name_column, attr_key());
     char sentence[64];
     std::snprintf(sentence, sizeof sentence, "Le %s d%s%s est:", question_words[test_subject],
                   ending, question_name);
-    put_boxed_centred(question_row, sentence, attr_text);
+    put_boxed_centred(question_row, sentence, attr_text());
     attend_centred(attention_question, question_row, sentence);
     attention_also(answer_rows[0], answer_box_left, answer_rows[2], answer_box_right);
 }
@@ -184,25 +184,25 @@ void draw_question_line() {
 void put_answer(int slot, int position, int column) {
     const int field = test_subject == subject_real_names ? real_name_column : pen_name_column;
     put_name_field(answer_rows[slot], column, lesson_lines[question_order[position]], field,
-                   attr_key);
+                   attr_key());
 }
 
 void clear_question_area() {
     for (int row = 4; row <= 7; ++row) {
-        fill_span(row, 10, 60, backdrop_pattern, attr_select);
+        fill_span(row, 10, 60, backdrop_pattern, attr_select());
     }
 }
 
 void show_progress(TestFigure figure) {
     if (figure == figure_questions_asked) {
-        put_text(18, 14, progress_labels[0], attr_text);
-        put_number(18, 24, question_count, attr_key);
-        put_number(18, 16, questions_asked, attr_key);
+        put_text(18, 14, progress_labels[0], attr_text());
+        put_number(18, 24, question_count, attr_key());
+        put_number(18, 16, questions_asked, attr_key());
         const int first = 16 - (questions_asked > 99 ? 2 : questions_asked > 9 ? 1 : 0);
         attention_set(attention_notice, 18, first, 25 - first);
     } else {
-        put_text(18, 55, progress_labels[1], attr_text);
-        put_number(18, 63, score, attr_key);
+        put_text(18, 55, progress_labels[1], attr_text());
+        put_number(18, 63, score, attr_key());
         attend_text(attention_notice, 18, 55, progress_labels[1]);
     }
     wait_for_space();

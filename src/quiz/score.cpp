@@ -37,7 +37,7 @@ void show_score_line(int index) {
     char line[64];
     std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
                   rating_table[index]);
-    put_boxed_centred(12, line, attr_key);
+    put_boxed_centred(12, line, attr_key());
     attend_centred(attention_score, 12, line);
 }
 
@@ -53,7 +53,7 @@ int rate_score() {
 
 void show_rated_score() {
     if (score == -1) {
-        put_boxed_text(12, 29, no_score_notice, attr_alert);
+        put_boxed_text(12, 29, no_score_notice, attr_alert());
         attend_text(attention_notice, 12, 29, no_score_notice);
     } else {
         show_score_line(rate_score());
@@ -70,10 +70,10 @@ void zoom_animation() {
     int frequency = 200;
     int step_length = 100;
     while (top > 4) {
-        if (!calm_mode) {
+        if (!calm_mode()) {
             draw_box(left, top, right, bottom);
         }
-        tone(frequency, step_length * pause_factor);
+        tone(frequency, step_length * pause_factor());
         left -= 2;
         --top;
         right += 2;
@@ -84,10 +84,10 @@ void zoom_animation() {
     while (top < 13) {
         video_restore_screen(screen);
         // In calm mode only the last frame is seen; every frame's tone still plays.
-        if (!calm_mode || top == 12) {
+        if (!calm_mode() || top == 12) {
             draw_box(left, top, right, bottom);
         }
-        tone(frequency, step_length * pause_factor);
+        tone(frequency, step_length * pause_factor());
         left += 2;
         ++top;
         right -= 2;
@@ -99,7 +99,7 @@ void zoom_animation() {
 }
 
 void show_score() {
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
     zoom_animation();
     show_rated_score();
     wait_for_space();

@@ -40,7 +40,7 @@ void draw_test_heading() {
     char heading[64];
     std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
                   title_table[test_subject], question_count);
-    put_boxed_centred(6, heading, attr_text);
+    put_boxed_centred(6, heading, attr_text());
 }
 
 // The test-finished notice, then the Score screen.
@@ -63,10 +63,10 @@ void tell_score() {
 // One swap on row 18: the start of line_a's pen name and of line_b's real name.
 void show_swap(const char* line_a, const char* line_b) {
     for (int i = 0; i < 16; ++i) {
-        put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text);
+        put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text());
     }
     for (int i = 0; i < 16; ++i) {
-        put_glyph(18, 55 + i, static_cast<unsigned char>(line_b[22 + i]), attr_text);
+        put_glyph(18, 55 + i, static_cast<unsigned char>(line_b[22 + i]), attr_text());
     }
 }
 
@@ -81,7 +81,7 @@ void shuffle_entries() {
         question_order[p] = p;
     }
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
-    const int swaps = pause_factor * 1000 + 1;
+    const int swaps = pause_factor() * 1000 + 1;
     for (int n = 0; n < swaps; ++n) {
         if (escape_typed()) {
             break;
@@ -98,15 +98,15 @@ void shuffle_entries() {
         question_order[i] = question_order[j];
         question_order[j] = held;
         // In calm mode the names do not fly by; the swaps and their clicks are the same.
-        if (!calm_mode) {
+        if (!calm_mode()) {
             show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
         }
         key_click(d);
     }
     flush_keyboard();
     draw_title_screen(title_test);
-    fill_span(0, 0, 80, blank, attr_text);
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
+    fill_span(24, 0, 80, blank, attr_text());
 }
 
 namespace {

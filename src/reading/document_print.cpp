@@ -25,7 +25,7 @@ constexpr int paper_feed_lines = 10;
 
 // The pause before each printed line; a larger pause factor gives a shorter pause here.
 void line_pause() {
-    wait_polls_or_key(1000 / (pause_factor + 1));
+    wait_polls_or_key(1000 / (pause_factor() + 1));
 }
 
 void format_header(Document document, std::span<char> out) {
@@ -108,9 +108,9 @@ void format_printed_line(Document document, const char* line, char* out) {
 
 void print_document(Document document) {
     show_patience();
-    put_text(5, 50, "« Ça Sort » ..."_cp, attr_key);
+    put_text(5, 50, "« Ça Sort » ..."_cp, attr_key());
     show_escape_hint();
     send_document(document);
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
     flush_keyboard();
 }

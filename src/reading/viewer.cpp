@@ -38,8 +38,8 @@ const BarScreen lesson_screen = {labels_lesson, help_lesson, viewer_extra_keys, 
 enum ViewerStep { redraw_frame, redraw_page, redraw_bars };
 
 void draw_page_number(int page) {
-    fill_span(5, 56, 2, blank, attr_text);
-    put_number(5, 57, page, attr_frame);
+    fill_span(5, 56, 2, blank, attr_text());
+    put_number(5, 57, page, attr_frame());
 }
 
 int next_page(int page, int count) {
@@ -108,12 +108,12 @@ void draw_page(Document document, int page) {
     attention_also(5, 8, 20, 71);
     if (document == guide_document) {
         for (int r = 0; r < guide_lines_per_page; ++r) {
-            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);
+            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text());
         }
     } else {
         for (int r = 0; r < lesson_lines_per_page; ++r) {
             draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
-                           attr_text);
+                           attr_text());
         }
     }
 }
@@ -127,17 +127,17 @@ void draw_text_line(int row, const char* line, int attribute) {
 
 // The fixed parts: frame, the Lesson's header and separator, title and page boxes.
 void draw_viewer_frame(Document document) {
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
     draw_box(9, 9, 71, 20);
     if (document == lesson_document) {
-        draw_text_line(9, lesson_lines[0], attr_key);
-        fill_span(10, 8, 64, '-', attr_text);
+        draw_text_line(9, lesson_lines[0], attr_key());
+        fill_span(10, 8, 64, '-', attr_text());
     }
-    put_boxed_text(5, 16, title_table[3 + document], attr_frame);
+    put_boxed_text(5, 16, title_table[3 + document], attr_frame());
     char page_box[20];
     std::snprintf(page_box, sizeof page_box, "Page:    sur %d", document_page_count(document));
-    put_boxed_text(5, 50, page_box, attr_text);
-    fill_span(0, 0, 80, blank, attr_text);
+    put_boxed_text(5, 50, page_box, attr_text());
+    fill_span(0, 0, 80, blank, attr_text());
 }
 
 } // namespace

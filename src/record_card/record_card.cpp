@@ -39,15 +39,15 @@ const CardField card_fields[3] = {
 const BarScreen record_card_screen = {labels_record_card, help_record_card, {}, nullptr};
 
 void draw_file_line() {
-    put_text(12, 29, "Fichier:              "_cp, attr_text);
-    put_text(12, 38, sheet_file_name, attr_frame);
+    put_text(12, 29, "Fichier:              "_cp, attr_text());
+    put_text(12, 38, sheet_file_name, attr_frame());
 }
 
 void show_field_prompt(int field) {
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
     char prompt[40];
     std::snprintf(prompt, sizeof prompt, "Saisir le %s  F1 Aide"_cp, field_name_table[field - 1]);
-    put_centred(24, prompt, attr_text);
+    put_centred(24, prompt, attr_text());
 }
 
 // The top row promises that Escape cancels, so Escape gives the field back its earlier text.
@@ -82,7 +82,7 @@ void edit_card_field(int field) {
         show_field_prompt(field);
         edit_field(card_fields[field - 1]);
     }
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
 }
 
 } // namespace

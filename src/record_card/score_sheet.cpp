@@ -62,7 +62,7 @@ void print_sheet(const char* sheet) {
         printer_finish();
     } else if (result == print_not_ready) {
         const char* notice = "Imprimante pas Prête !"_cp;
-        put_text(12, 29, notice, attr_alert);
+        put_text(12, 29, notice, attr_alert());
         attend_text(attention_notice, 12, 29, notice);
         wait_for_space();
     }
@@ -73,7 +73,7 @@ void announce_sheet_output(SheetOutput output) {
     show_patience();
     char text[32];
     std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[output]);
-    put_text(12, 29, text, attr_key);
+    put_text(12, 29, text, attr_key());
     attend_text(attention_notice, 12, 29, text);
     show_escape_hint();
     clock_wait_ms(1000);

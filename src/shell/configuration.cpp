@@ -27,13 +27,13 @@ void read_config() {
     const char first = config_letters[0];
     const char second = config_letters[1];
     if (first == 'N' && second == 'C') {
-        ui_mode = mode_monochrome_quiet;
+        set_ui_mode(mode_monochrome_quiet);
     } else if (first == 'N' && second == 0) {
-        ui_mode = mode_monochrome_sound;
+        set_ui_mode(mode_monochrome_sound);
     } else if (first == 'C' && second == 0) {
-        ui_mode = mode_colour_quiet;
+        set_ui_mode(mode_colour_quiet);
     } else if (first == ' ' && second == 0) {
-        ui_mode = mode_colour_sound;
+        set_ui_mode(mode_colour_sound);
     }
 }
 

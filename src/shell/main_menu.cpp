@@ -39,11 +39,11 @@ const int main_menu_extra_keys[3] = {'+', '-', '0'};
 
 void change_pause_factor(int key) {
     if (key == '+') {
-        pause_factor = pause_factor >= 10 ? 1 : pause_factor + 1;
+        set_pause_factor(pause_factor() >= 10 ? 1 : pause_factor() + 1);
     } else if (key == '-') {
-        pause_factor = pause_factor <= 1 ? 10 : pause_factor - 1;
+        set_pause_factor(pause_factor() <= 1 ? 10 : pause_factor() - 1);
     } else {
-        pause_factor = 0;
+        set_pause_factor(0);
     }
 }
 
@@ -69,7 +69,7 @@ void run_menu_action(int entry) {
 
 // One banner drawn over the screen, held, and left there.
 void show_banner() {
-    const int colours[3] = {attr_text, attr_key, attr_frame};
+    const int colours[3] = {attr_text(), attr_key(), attr_frame()};
     int column = 0;
     int row = 0;
     int hold = 0;
@@ -81,7 +81,7 @@ void show_banner() {
     const int colour = colours[pick_banner_index(3)];
     const char* text = banner_texts[pick_banner_index(6)];
     put_boxed_text(row, column, text, colour);
-    const int polls = column * hold * pause_factor;
+    const int polls = column * hold * pause_factor();
     if (polls > 0) {
         wait_polls_or_key(polls);
     } else {
@@ -149,7 +149,7 @@ void idle_banner() {
 }
 
 void main_menu() {
-    const BarScreen* screen = calm_mode ? &calm_main_menu_screen : &main_menu_screen;
+    const BarScreen* screen = calm_mode() ? &calm_main_menu_screen : &main_menu_screen;
     BarSelection selection = {top_bar, 0};
     for (;;) {
         draw_backdrop();

@@ -12,7 +12,6 @@
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
 #include "ui/data_files.h"
-#include "ui/mode_keeper.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/quit.h"

@@ -79,10 +79,10 @@ void decide_calm_mode(CalmRequest request) {
     read_calm_config();
     if (request == calm_asked || request == calm_refused) {
         choose_calm_mode(request == calm_asked);
-    } else if (!calm_mode && environment_prefers_calm()) {
+    } else if (!calm_mode() && environment_prefers_calm()) {
         use_calm_mode_for_this_run();
     }
-    if (calm_mode) {
+    if (calm_mode()) {
         video_hold_still();
     }
 }
@@ -98,18 +98,18 @@ void take_mode_from(const char* argument) {
         second = static_cast<char>(second - 'A' + 'a');
     }
     if ((first == 'c' && second == 'n') || (first == 'n' && second == 'c')) {
-        ui_mode = mode_monochrome_quiet;
+        set_ui_mode(mode_monochrome_quiet);
     } else if ((first == 'c' && second == 'l') || (first == 'l' && second == 'c')) {
-        ui_mode = mode_lcd_quiet;
+        set_ui_mode(mode_lcd_quiet);
     } else if (first == 'c') {
-        ui_mode = mode_colour_quiet;
+        set_ui_mode(mode_colour_quiet);
     } else if (first == 'n') {
-        ui_mode = mode_monochrome_sound;
+        set_ui_mode(mode_monochrome_sound);
     } else if (first == 'm') {
         run_memory_report();
         program_exit(6);
     } else if (first == 'l') {
-        ui_mode = mode_lcd_sound;
+        set_ui_mode(mode_lcd_sound);
     } else {
         show_usage();
     }
@@ -197,9 +197,9 @@ void program_main(int argc, char** argv) {
     set_video_mode();
     screen_taken = true;
     video_set_cursor_shape(cursor_hidden);
-    if (ui_mode == mode_lcd_quiet || ui_mode == mode_lcd_sound) {
+    if (ui_mode() == mode_lcd_quiet || ui_mode() == mode_lcd_sound) {
         apply_lcd_palette();
-        ui_mode += lcd_mode_offset;
+        set_ui_mode(ui_mode() + lcd_mode_offset);
     } else {
         apply_palette();
     }
@@ -222,7 +222,7 @@ void leave_program() {
     console_place_cursor(start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
     console_write(farewell_line);
     console_write("\n\r");
-    program_exit(ui_mode);
+    program_exit(ui_mode());
 }
 
 void read_today() {

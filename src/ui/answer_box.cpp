@@ -32,7 +32,7 @@ constexpr int box_right = 54;
 void draw_answer_box() {
     draw_box(digit_column, first_answer_row, box_right, first_answer_row + 2);
     for (int slot = 0; slot < 3; ++slot) {
-        put_cell(first_answer_row + slot, digit_column, '1' + slot, attr_text);
+        put_cell(first_answer_row + slot, digit_column, '1' + slot, attr_text());
     }
 }
 
@@ -44,11 +44,11 @@ void declare_answer_zones() {
 }
 
 void show_answer_notice(AnswerNotice notice) {
-    int attribute = attr_key;
+    int attribute = attr_key();
     if (notice == notice_right) {
-        attribute = attr_text;
+        attribute = attr_text();
     } else if (notice == notice_shuffling || notice == notice_finished) {
-        attribute = attr_alert;
+        attribute = attr_alert();
     }
     put_text(11, 28, notice_texts[blank_row_above], attribute);
     put_text(12, 28, notice_texts[notice], attribute);

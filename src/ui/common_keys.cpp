@@ -1,7 +1,6 @@
 #include "ui/common_keys.h"
 
 #include "console/display_mode.h"
-#include "ui/mode_keeper.h"
 #include "ui/quit.h"
 
 CommonKey handle_common_key(Key key, bool f5_leaves) {

@@ -10,7 +10,6 @@
 #include "platform/video.h"
 #include "ui/common_keys.h"
 #include "ui/help.h"
-#include "ui/mode_keeper.h"
 
 #include <array>
 
@@ -45,7 +44,7 @@ const char* top_label(int entry) {
     if (entry == 1 && !sound_mode()) {
         return " Bruit "_cp;
     }
-    if (entry == 2 && (ui_mode == mode_monochrome_quiet || ui_mode == mode_monochrome_sound)) {
+    if (entry == 2 && (ui_mode() == mode_monochrome_quiet || ui_mode() == mode_monochrome_sound)) {
         return " Couleurs "_cp;
     }
     return top_labels[entry];
@@ -53,22 +52,22 @@ const char* top_label(int entry) {
 
 void draw_top_bar(int selected_bar, int selected_entry) {
     for (int i = 0; i < 5; ++i) {
-        put_text(0, top_bar_columns[i], top_key_names[i], attr_key);
-        put_text(0, top_bar_columns[i] + 3, top_label(i), attr_text);
+        put_text(0, top_bar_columns[i], top_key_names[i], attr_key());
+        put_text(0, top_bar_columns[i] + 3, top_label(i), attr_text());
     }
     if (selected_bar == top_bar) {
-        put_text(0, top_bar_columns[selected_entry] + 3, top_label(selected_entry), attr_select);
+        put_text(0, top_bar_columns[selected_entry] + 3, top_label(selected_entry), attr_select());
     }
 }
 
 void draw_bottom_bar(LabelSet label_set, int selected_bar, int selected_entry) {
     for (int i = 0; i < 5; ++i) {
-        put_text(24, bottom_bar_columns[i], bottom_key_names[i], attr_key);
-        put_glyph_text(24, bottom_bar_columns[i] + 3, bottom_labels[label_set][i], attr_text);
+        put_text(24, bottom_bar_columns[i], bottom_key_names[i], attr_key());
+        put_glyph_text(24, bottom_bar_columns[i] + 3, bottom_labels[label_set][i], attr_text());
     }
     if (selected_bar == bottom_bar) {
         put_glyph_text(24, bottom_bar_columns[selected_entry] + 3,
-                       bottom_labels[label_set][selected_entry], attr_select);
+                       bottom_labels[label_set][selected_entry], attr_select());
     }
 }
 
