@@ -32,7 +32,7 @@ class FileLookup : public Scenario {
         const std::string text = read_file(name);
         write_file(name, first_line + text.substr(text.find('\n')));
     }
-    static std::string first_guide_line() { return guide_lines[0]; }
+    static std::string first_guide_line() { return data_files().guide_lines[0]; }
 };
 
 TEST_F(FileLookup, FolderSetUpByHandKeepsEverythingBesideTheData) {

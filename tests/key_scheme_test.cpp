@@ -128,7 +128,7 @@ TEST_F(KeyScheme, LCyclesColourLcdMonochromeLcdColour) {
 }
 
 TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
-    std::strcpy(help_lines[45], "Aide de la fiche");
+    std::strcpy(data_files().help_lines[45], "Aide de la fiche");
     scripted_key('x');
     std::string during_help;
     scripted_set_wait_hook([&] {

@@ -172,7 +172,7 @@ TEST_F(LineEditor, CursorShapeAndPlace) {
 }
 
 TEST_F(LineEditor, HelpSoundAndRefusedKeys) {
-    std::strcpy(help_lines[15 * 5], "Aide de la saisie");
+    std::strcpy(data_files().help_lines[15 * 5], "Aide de la saisie");
     int help_boxes = 0;
     scripted_set_wait_hook(
         [&] { help_boxes += row(5).find("Aide de la saisie") != std::string::npos; });

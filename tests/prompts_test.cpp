@@ -132,9 +132,9 @@ TEST_F(Prompts, ProblemsNotice) {
 }
 
 TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
-    std::strcpy(help_lines[15 * 2], "Titre");
-    std::strcpy(help_lines[15 * 2 + 1], "Sous-titre");
-    std::strcpy(help_lines[15 * 2 + 2], "Touche \xFA");
+    std::strcpy(data_files().help_lines[15 * 2], "Titre");
+    std::strcpy(data_files().help_lines[15 * 2 + 1], "Sous-titre");
+    std::strcpy(data_files().help_lines[15 * 2 + 2], "Touche \xFA");
     unsigned char before[4000];
     unsigned char after[4000];
     for (HelpPage page : {help_lesson, help_about_box}) {

@@ -31,7 +31,7 @@ class Question : public Scenario {
     void SetUp() override {
         Scenario::SetUp();
         fill_fixture_lesson();
-        std::strcpy(help_lines[60], help_title);
+        std::strcpy(data_files().help_lines[60], help_title);
         for (int p = 0; p <= 150; ++p) {
             question_order[p] = p;
         }

@@ -154,10 +154,10 @@ TEST_F(Viewer, LinesAreCutAtSixtyTwoAndShortLinesBlankWhatWasThere) {
         type_keys(keys);
         on_screen([] {
             verify_data_files();
-            std::memset(guide_lines[0], 'x', 69);
-            guide_lines[0][5] = static_cast<char>(glyph_blank);
-            std::memset(guide_lines[12], 0, text_line_size);
-            std::strcpy(guide_lines[12], "court");
+            std::memset(data_files().guide_lines[0], 'x', 69);
+            data_files().guide_lines[0][5] = static_cast<char>(glyph_blank);
+            std::memset(data_files().guide_lines[12], 0, text_line_size);
+            std::strcpy(data_files().guide_lines[12], "court");
             view_pages(guide_document);
         });
         if (keys.empty()) {

@@ -159,7 +159,7 @@ TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) 
 }
 
 TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
-    std::strcpy(help_lines[45], "Aide de la fiche");
+    std::strcpy(data_files().help_lines[45], "Aide de la fiche");
     int help_boxes = 0;
     scripted_set_wait_hook(
         [&] { help_boxes += row(5).find("Aide de la fiche") != std::string::npos; });

@@ -87,8 +87,9 @@ void tell_answer(int slot, bool right) {
     const int field = test_subject == subject_real_names ? real_name_column : pen_name_column;
     char answer[name_length + 1];
     char right_answer[name_length + 1];
-    copy_name_field(answer, lesson_lines[question_order[slot_position(slot)]], field);
-    copy_name_field(right_answer, lesson_lines[question_order[current_question]], field);
+    copy_name_field(answer, data_files().lesson_lines[question_order[slot_position(slot)]], field);
+    copy_name_field(right_answer, data_files().lesson_lines[question_order[current_question]],
+                    field);
     const long long waited_us = clock_monotonic_us() - question_drawn_us;
     progress_question_answered(test_subject, question_order[current_question], question_name,
                                answer, right_answer, right, static_cast<long>(waited_us / 1000));
@@ -166,7 +167,7 @@ void choose_answers() {
 }
 
 void draw_question_line() {
-    const char* entry = lesson_lines[question_order[current_question]];
+    const char* entry = data_files().lesson_lines[question_order[current_question]];
     // The pen-name test shows the real name and asks for the pen name, and the other way round.
     const bool shows_real_name = test_subject == subject_pen_names;
     const int name_column = shows_real_name ? real_name_column : pen_name_column;
@@ -183,8 +184,8 @@ void draw_question_line() {
 
 void put_answer(int slot, int position, int column) {
     const int field = test_subject == subject_real_names ? real_name_column : pen_name_column;
-    put_name_field(answer_rows[slot], column, lesson_lines[question_order[position]], field,
-                   attr_key());
+    put_name_field(answer_rows[slot], column, data_files().lesson_lines[question_order[position]],
+                   field, attr_key());
 }
 
 void clear_question_area() {

@@ -99,7 +99,8 @@ void shuffle_entries() {
         question_order[j] = held;
         // In calm mode the names do not fly by; the swaps and their clicks are the same.
         if (!calm_mode()) {
-            show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
+            show_swap(data_files().lesson_lines[question_order[i]],
+                      data_files().lesson_lines[question_order[j]]);
         }
         key_click(d);
     }

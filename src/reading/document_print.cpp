@@ -59,7 +59,8 @@ void send_document(Document document) {
         return;
     }
     const int count = document == guide_document ? guide_line_count : lesson_line_count;
-    const text_line* lines = document == guide_document ? guide_lines : lesson_lines;
+    const text_line* lines =
+        document == guide_document ? data_files().guide_lines : data_files().lesson_lines;
     for (int i = 0; i < count; ++i) {
         line_pause();
         if (escape_typed()) {

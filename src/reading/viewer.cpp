@@ -108,11 +108,13 @@ void draw_page(Document document, int page) {
     attention_also(5, 8, 20, 71);
     if (document == guide_document) {
         for (int r = 0; r < guide_lines_per_page; ++r) {
-            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text());
+            draw_text_line(9 + r, data_files().guide_lines[guide_lines_per_page * (page - 1) + r],
+                           attr_text());
         }
     } else {
         for (int r = 0; r < lesson_lines_per_page; ++r) {
-            draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
+            draw_text_line(11 + r,
+                           data_files().lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
                            attr_text());
         }
     }
@@ -130,7 +132,7 @@ void draw_viewer_frame(Document document) {
     fill_span(24, 0, 80, blank, attr_text());
     draw_box(9, 9, 71, 20);
     if (document == lesson_document) {
-        draw_text_line(9, lesson_lines[0], attr_key());
+        draw_text_line(9, data_files().lesson_lines[0], attr_key());
         fill_span(10, 8, 64, '-', attr_text());
     }
     put_boxed_text(5, 16, title_table[3 + document], attr_frame());

@@ -126,7 +126,7 @@ void ctrl_break_handler() {
 // bad command line, on the error output, and show_usage then ends with status 2.
 void print_usage_text(void (*write)(const char*)) {
     for (int i = 13; i <= 23; ++i) {
-        write(guide_lines[i]);
+        write(data_files().guide_lines[i]);
         write("\r\n");
     }
 }

@@ -54,13 +54,13 @@ void draw_help_page(HelpPage page) {
         attend_help_page(about_lines[0]);
         return;
     }
-    const int first = 15 * page;
-    put_centred(5, help_lines[first], attr_key());
-    put_text(6, 20, help_lines[first + 1], attr_frame());
+    const text_line* lines = data_files().help_lines + 15 * page;
+    put_centred(5, lines[0], attr_key());
+    put_text(6, 20, lines[1], attr_frame());
     for (int k = 2; k <= 14; ++k) {
-        put_glyph_text(k + 5, 7, help_lines[first + k], attr_text());
+        put_glyph_text(k + 5, 7, lines[k], attr_text());
     }
-    attend_help_page(help_lines[first]);
+    attend_help_page(lines[0]);
 }
 
 void show_help(HelpPage page) {
