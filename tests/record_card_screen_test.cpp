@@ -90,9 +90,9 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
         const char* typed;
     };
     const Case cases[] = {
-        {f6, "Nom", student_name, 18, 14, "ABCDEFGHIJK"},
-        {f7, "Prénom", student_first_name, 18, 63, "ABCDEFGH"},
-        {f8, "Fichier", sheet_file_name, 12, 38, "ABCDEFGHIJKLM"},
+        {f6, "Nom", pupil().student_name, 18, 14, "ABCDEFGHIJK"},
+        {f7, "Prénom", pupil().student_first_name, 18, 63, "ABCDEFGH"},
+        {f8, "Fichier", pupil().sheet_file_name, 12, 38, "ABCDEFGHIJKLM"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -134,15 +134,15 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
 }
 
 TEST_F(RecordCard, EscapeGivesTheFieldBackItsText) {
-    std::strcpy(student_name, "DUPONT");
+    std::strcpy(pupil().student_name, "DUPONT");
     type_keys({f6, 'X', 'Y', extended_key(scan_delete), 27});
     type_keys({f8, extended_key(scan_delete), extended_key(scan_delete), f5});
     type_keys({f7, 'A', 13});
     type_keys({27});
     open_card();
-    EXPECT_EQ(std::string(student_name, 7), std::string("DUPONT\0", 7));
-    EXPECT_EQ(std::string(sheet_file_name), "KORVANE.SCR");
-    EXPECT_EQ(std::string(student_first_name), "A       ") << "Enter keeps the edit";
+    EXPECT_EQ(std::string(pupil().student_name, 7), std::string("DUPONT\0", 7));
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "KORVANE.SCR");
+    EXPECT_EQ(std::string(pupil().student_first_name), "A       ") << "Enter keeps the edit";
     EXPECT_EQ(row(18, 14, 11), "DUPONT     ");
     EXPECT_EQ(row(12, 38, 13), "KORVANE.SCR  ");
 }
@@ -152,8 +152,8 @@ TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) 
     type_text("Zoé");
     type_keys({13, extended_key(scan_right), extended_key(scan_right), 13, 'Q', 13, 27});
     open_card();
-    EXPECT_EQ(std::string(student_name), cp437("Zoé        "));
-    EXPECT_EQ(std::string(sheet_file_name), "QKORVANE.SCR ");
+    EXPECT_EQ(std::string(pupil().student_name), cp437("Zoé        "));
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "QKORVANE.SCR ");
     EXPECT_EQ(scripted_attr(24, 37), attr_select()) << "F8 stays selected after the redraw";
     EXPECT_EQ(scripted_attr(24, 7), attr_text());
 }

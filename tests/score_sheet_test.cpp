@@ -98,8 +98,8 @@ void expect_sheet_lines(const std::vector<std::string>& lines, const std::string
 
 TEST_F(ScoreSheet, BytesInTheFile) {
     finished_test();
-    std::strcpy(student_name, "DUPONT     ");
-    std::strcpy(student_first_name, cp437("Éloïse  ").c_str());
+    std::strcpy(pupil().student_name, "DUPONT     ");
+    std::strcpy(pupil().student_first_name, cp437("Éloïse  ").c_str());
     EXPECT_EQ(output(sheet_save), -2);
     const std::string file = read_file("KORVANE.SCR");
     expect_sheet_lines(split(file, "\r\n\r"), "DUPONT     ", cp437("Éloïse  "));
@@ -126,7 +126,7 @@ TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
 
 TEST_F(ScoreSheet, BytesOnThePrinter) {
     finished_test();
-    std::strcpy(student_name, "DUPONT     ");
+    std::strcpy(pupil().student_name, "DUPONT     ");
     output(sheet_print);
     EXPECT_EQ(scripted_printouts_finished(), 1);
     EXPECT_EQ(scripted_printouts_cancelled(), 0);
@@ -241,7 +241,7 @@ TEST_F(ScoreSheet, FileNames) {
         {"a b.scr", "a b.scr"},
     };
     for (const Case& c : cases) {
-        std::strcpy(sheet_file_name, cp437(c.field).c_str());
+        std::strcpy(pupil().sheet_file_name, cp437(c.field).c_str());
         output(sheet_save);
         EXPECT_TRUE(file_exists(c.file)) << c.file;
         EXPECT_EQ(split(read_file(c.file), "\r\n\r").size(), 18u) << c.file;
@@ -260,7 +260,7 @@ TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
     for (const char* name :
          {"ABSENT/X.SCR", "/dev/full", "             ", "FOLDER", "LOCKED.SCR"}) {
         scripted_reset();
-        std::strcpy(sheet_file_name, name);
+        std::strcpy(pupil().sheet_file_name, name);
         scripted_key_at(after_output_us, ' ');
         output(sheet_save);
         EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << name;
@@ -355,7 +355,7 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
     const pid_t bruno = fork();
     if (bruno == 0) {
         scripted_reset();
-        std::strcpy(student_name, "Bruno");
+        std::strcpy(pupil().student_name, "Bruno");
         char go = 0;
         if (read(go_pipe[0], &go, 1) != 1) {
             _exit(90);
@@ -381,7 +381,7 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
         }
         _exit(result != -2 ? 93 : notice ? 1 : 0);
     }
-    std::strcpy(student_name, "Alice");
+    std::strcpy(pupil().student_name, "Alice");
     files_use_calls(nullptr, write_after_bruno);
     scripted_key_at(after_output_us, ' ');
     output(sheet_save);
@@ -476,7 +476,7 @@ TEST_F(ScoreSheetOnFullDisk, FailedSaveLeavesTheFileAsItWas) {
     ASSERT_TRUE(fill_disk());
     for (const char* name : {"DISK/OLD.SCR", "DISK/NEW.SCR"}) {
         scripted_reset();
-        std::strcpy(sheet_file_name, name);
+        std::strcpy(pupil().sheet_file_name, name);
         scripted_key_at(after_output_us, ' ');
         output(sheet_save);
         const bool existed = std::string(name) == "DISK/OLD.SCR";

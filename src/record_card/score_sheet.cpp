@@ -11,7 +11,6 @@
 #include "platform/printer.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
-#include "record_card/record_card.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/title_screen.h"
@@ -43,7 +42,7 @@ const char* subject_name() {
 
 // The blanks that pad the field are not part of the file's name.
 void sheet_file_path(char* name) {
-    std::memcpy(name, sheet_file_name, sizeof sheet_file_name);
+    std::memcpy(name, pupil().sheet_file_name, sizeof Pupil::sheet_file_name);
     int length = static_cast<int>(std::strlen(name));
     while (length > 0 && name[length - 1] == blank) {
         name[--length] = 0;
@@ -51,7 +50,7 @@ void sheet_file_path(char* name) {
 }
 
 void save_sheet(const char* sheet) {
-    char name[sizeof sheet_file_name];
+    char name[sizeof Pupil::sheet_file_name];
     sheet_file_path(name);
     write_text_file(sheet, name, "a");
 }
@@ -87,11 +86,13 @@ void format_score_sheet(char* sheet, int size) {
                   "\n\r\t%s Version " KORVANE_DISPLAY_VERSION
                   "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
                   title_table[0], rights_notice[0], rights_notice[1], subject_name());
+    const Pupil& card = pupil();
     std::snprintf(sheet, size,
                   "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
-                  heading, student_name, student_first_name, today_day, today_month, today_year,
-                  score, question_count, rating_table[rate_score()]);
+                  heading, card.student_name, card.student_first_name, card.today_day,
+                  card.today_month, card.today_year, score, question_count,
+                  rating_table[rate_score()]);
 }
 
 void output_score_sheet(SheetOutput output) {

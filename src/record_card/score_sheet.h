@@ -2,7 +2,7 @@
 #pragma once
 
 enum SheetOutput {
-    sheet_save,  // appended to the file that sheet_file_name names
+    sheet_save,  // appended to the file that the pupil's sheet_file_name names
     sheet_print, // printed
 };
 void output_score_sheet(SheetOutput output);

@@ -7,7 +7,6 @@
 #include "console/sounds.h"
 #include "platform/program_exit.h"
 #include "quiz/test_run.h"
-#include "record_card/record_card.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
@@ -33,6 +32,5 @@ void reset_program_state() {
     reset_main_menu_state();
     reset_configuration_state();
     reset_quiz_state();
-    reset_record_card_state();
     connect_layers();
 }

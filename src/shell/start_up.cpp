@@ -226,5 +226,6 @@ void leave_program() {
 }
 
 void read_today() {
-    clock_today(&today_day, &today_month, &today_year);
+    Pupil& today = pupil();
+    clock_today(&today.today_day, &today.today_month, &today.today_year);
 }

@@ -16,9 +16,9 @@ void draw_date_line(int row, int column);
 void draw_date_line(int row, int column) {
     put_boxed_text(row, column, "Date:           "_cp, attr_key());
     put_text(row, column + 6, "0 /0 /    "_cp, attr_text());
-    put_number(row, column + 7, today_day, attr_text());
-    put_number(row, column + 10, today_month, attr_text());
-    put_number(row, column + 14, today_year, attr_text());
+    put_number(row, column + 7, pupil().today_day, attr_text());
+    put_number(row, column + 10, pupil().today_month, attr_text());
+    put_number(row, column + 14, pupil().today_year, attr_text());
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void draw_title_screen(TitleScreen screen) {
         put_boxed_text(12, 29, "                      "_cp, attr_text());
     }
     put_boxed_text(18, 9, "Nom:            "_cp, attr_text());
-    put_text(18, 14, student_name, attr_key());
+    put_text(18, 14, pupil().student_name, attr_key());
     put_boxed_text(18, 55, "Prénom:         "_cp, attr_text());
-    put_text(18, 63, student_first_name, attr_key());
+    put_text(18, 63, pupil().student_first_name, attr_key());
 }
