@@ -197,8 +197,8 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
         TearDown();
         SetUp();
         fill_fixture_lesson();
-        test_subject = 2;
-        question_count = 75;
+        test_state().test_subject = 2;
+        test_state().question_count = 75;
         set_pause_factor(1);
         ScreenLog log;
         on_screen([calm] {
@@ -208,7 +208,7 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
             shuffle_entries();
         });
         clicks[calm] = scripted_speaker();
-        std::memcpy(orders[calm], question_order, sizeof question_order);
+        std::memcpy(orders[calm], test_state().question_order, sizeof test_state().question_order);
         ASSERT_GT(log.shots().size(), 1000u);
         bool names = false;
         for (const ScreenShot& shot : log.shots()) {

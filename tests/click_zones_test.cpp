@@ -114,11 +114,11 @@ class QuestionPointer : public Scenario {
         Scenario::SetUp();
         fill_fixture_lesson();
         for (int p = 0; p <= 150; ++p) {
-            question_order[p] = p;
+            test_state().question_order[p] = p;
         }
-        test_subject = 3;
-        question_count = 75;
-        current_question = 5;
+        test_state().test_subject = 3;
+        test_state().question_count = 75;
+        test_state().current_question = 5;
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(QuestionPointer, AnswerRowsAreTheirDigits) {
         if (c.key < 0) {
             EXPECT_EQ(result, result_insert);
         } else {
-            const bool right = c.key - '1' == right_slot;
+            const bool right = c.key - '1' == question_on_screen().right_slot;
             EXPECT_EQ(result, right ? result_right : result_wrong) << c.row << "," << c.column;
         }
     }

@@ -197,10 +197,10 @@ TEST_F(FileLookup, ProgramFileCheckedByItsOwnName) {
 TEST_F(FileLookup, ScoreSheetStaysInTheCurrentFolder) {
     install_data();
     scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
-    score = 70;
-    questions_asked = 75;
-    question_count = 75;
-    test_subject = 2;
+    test_state().score = 70;
+    test_state().questions_asked = 75;
+    test_state().question_count = 75;
+    test_state().test_subject = 2;
     on_screen([] {
         choose_folders();
         output_score_sheet(sheet_save);

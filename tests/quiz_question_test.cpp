@@ -32,14 +32,15 @@ class Question : public Scenario {
         Scenario::SetUp();
         fill_fixture_lesson();
         std::strcpy(data_files().help_lines[60], help_title);
+        TestState& test = test_state();
         for (int p = 0; p <= 150; ++p) {
-            question_order[p] = p;
+            test.question_order[p] = p;
         }
-        test_subject = 3;
-        question_count = 75;
-        current_question = 5;
-        questions_asked = 5;
-        score = 2;
+        test.test_subject = 3;
+        test.question_count = 75;
+        test.current_question = 5;
+        test.questions_asked = 5;
+        test.score = 2;
     }
 
     // The question on the test's title screen; its result goes to *result.
@@ -66,26 +67,27 @@ class Question : public Scenario {
 };
 
 TEST_F(Question, ChoicesFollowTheirRules) {
+    const QuestionOnScreen& shown = question_on_screen();
     std::set<int> wrong_positions;
     std::set<int> right_slots;
     for (int question : {1, 2, 75, 150}) {
-        current_question = question;
+        test_state().current_question = question;
         for (long seconds = 0; seconds < 3000; ++seconds) {
             scripted_set_seconds(seconds);
             choose_answers();
-            ASSERT_GE(wrong_pos_1, 1);
-            ASSERT_LE(wrong_pos_1, 150);
-            ASSERT_GE(wrong_pos_2, 1);
-            ASSERT_LE(wrong_pos_2, 150);
-            ASSERT_NE(wrong_pos_1, question) << seconds;
-            ASSERT_NE(wrong_pos_2, question) << seconds;
-            ASSERT_NE(wrong_pos_1, wrong_pos_2) << seconds;
-            ASSERT_EQ(std::set<int>({right_slot, wrong_slot_1, wrong_slot_2}),
+            ASSERT_GE(shown.wrong_pos_1, 1);
+            ASSERT_LE(shown.wrong_pos_1, 150);
+            ASSERT_GE(shown.wrong_pos_2, 1);
+            ASSERT_LE(shown.wrong_pos_2, 150);
+            ASSERT_NE(shown.wrong_pos_1, question) << seconds;
+            ASSERT_NE(shown.wrong_pos_2, question) << seconds;
+            ASSERT_NE(shown.wrong_pos_1, shown.wrong_pos_2) << seconds;
+            ASSERT_EQ(std::set<int>({shown.right_slot, shown.wrong_slot_1, shown.wrong_slot_2}),
                       std::set<int>({0, 1, 2}))
                 << seconds;
-            wrong_positions.insert(wrong_pos_1);
-            wrong_positions.insert(wrong_pos_2);
-            right_slots.insert(right_slot);
+            wrong_positions.insert(shown.wrong_pos_1);
+            wrong_positions.insert(shown.wrong_pos_2);
+            right_slots.insert(shown.right_slot);
         }
     }
     EXPECT_EQ(wrong_positions.size(), 150u) << "every entry, the last one too, can be offered";
@@ -93,14 +95,17 @@ TEST_F(Question, ChoicesFollowTheirRules) {
 }
 
 TEST_F(Question, TheSameSecondGivesTheSameChoices) {
+    const QuestionOnScreen& shown = question_on_screen();
     scripted_set_seconds(777);
     choose_answers();
-    const int first[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    const int first[5] = {shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                          shown.wrong_slot_1, shown.wrong_slot_2};
     for (int i = 0; i < 50; ++i) {
         random_below(1000);
     }
     choose_answers();
-    const int second[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    const int second[5] = {shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                           shown.wrong_slot_1, shown.wrong_slot_2};
     EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
 }
 
@@ -131,8 +136,8 @@ TEST_F(Question, ArticleRuleAndNameFields) {
     };
     for (const SentenceCase& c : cases) {
         put_lesson_entry(1, c.pen, c.real, c.pen_article, c.real_article);
-        test_subject = c.subject;
-        current_question = 1;
+        test_state().test_subject = c.subject;
+        test_state().current_question = 1;
         on_screen([] {
             draw_backdrop();
             draw_question_line();
@@ -142,7 +147,7 @@ TEST_F(Question, ArticleRuleAndNameFields) {
         EXPECT_EQ(row(6, 40 - length / 2, length), sentence);
         EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text());
         EXPECT_EQ(scripted_char(6, 40 - length / 2 - 2), 0xDB) << "boxed";
-        EXPECT_STREQ(question_name, c.name);
+        EXPECT_STREQ(question_on_screen().question_name, c.name);
     }
 }
 
@@ -152,7 +157,7 @@ TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
         draw_backdrop();
         draw_title_screen(title_test);
         put_answer(0, 7, 28);
-        test_subject = 2;
+        test_state().test_subject = 2;
         put_answer(1, 7, 28);
     });
     EXPECT_EQ(row(11, 28, 27), "ABCDEFGHIJKLMNOPQRSTUVWXYZa");
@@ -218,7 +223,7 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
         if (c.answer == 0) {
             EXPECT_EQ(result, c.result);
         } else {
-            const bool right = c.answer - 1 == right_slot;
+            const bool right = c.answer - 1 == question_on_screen().right_slot;
             EXPECT_EQ(result, right ? 1 : -1);
             EXPECT_EQ(row(12, 28, 26),
                       cp437(right ? "     Bonne Réponse !      " : "     Réponse Fausse !     "));
@@ -241,7 +246,7 @@ TEST_F(Question, CtrlEndQuits) {
 }
 
 TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
-    current_question = 9;
+    test_state().current_question = 9;
     scripted_key('1');
     ScreenLog log;
     int result = -9;
@@ -249,9 +254,12 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     ASSERT_FALSE(log.shots().empty());
     const ScreenShot& shown = log.shots().front();
     EXPECT_EQ(boxed_text(shown, 6), "Le Vrai Nom de " + fixture_pen_name(9) + " est:");
-    EXPECT_EQ(trimmed(shown.text(11 + right_slot, 28, 27)), fixture_real_name(9));
-    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_1, 28, 27)), fixture_real_name(wrong_pos_1));
-    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_2, 28, 27)), fixture_real_name(wrong_pos_2));
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().right_slot, 28, 27)),
+              fixture_real_name(9));
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().wrong_slot_1, 28, 27)),
+              fixture_real_name(question_on_screen().wrong_pos_1));
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().wrong_slot_2, 28, 27)),
+              fixture_real_name(question_on_screen().wrong_pos_2));
     EXPECT_EQ(shown.attribute(11, 28), attr_key());
     // The bars of label set 4, with " Le 2ème " selected.
     EXPECT_EQ(shown.text(24, 21, 8), " Le 1er ");
@@ -273,11 +281,12 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
     for (;; ++seconds) {
         scripted_set_seconds(seconds);
         choose_answers();
-        const int slot = right_slot;
-        const int position = wrong_pos_1;
+        const int slot = question_on_screen().right_slot;
+        const int position = question_on_screen().wrong_pos_1;
         scripted_set_seconds(seconds + 1);
         choose_answers();
-        if (slot != right_slot && position != wrong_pos_1) {
+        if (slot != question_on_screen().right_slot &&
+            position != question_on_screen().wrong_pos_1) {
             right_slot_first = slot;
             break;
         }
@@ -313,7 +322,7 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
         ASSERT_GE(log.shots().size(), 2u);
         EXPECT_EQ(question_rows(log.shots().front()), question_rows(log.shots().back())) << c.what;
         EXPECT_EQ(scripted_char(12, 26), '2') << c.what << ": the answer box is drawn again";
-        EXPECT_EQ(right_slot, right_slot_first) << c.what;
+        EXPECT_EQ(question_on_screen().right_slot, right_slot_first) << c.what;
         EXPECT_GT(scripted_now_us(), 1500000) << "the redraw came in the next second";
     }
 }
@@ -367,9 +376,9 @@ TEST_F(Question, ProgressFiguresAtTheirColumns) {
     };
     for (const ProgressCase& c : cases) {
         scripted_reset();
-        questions_asked = c.asked;
-        question_count = c.count;
-        score = c.score;
+        test_state().questions_asked = c.asked;
+        test_state().question_count = c.count;
+        test_state().score = c.score;
         scripted_key(' ');
         const TestFigure figure = c.figure;
         EXPECT_EQ(on_screen([figure] {

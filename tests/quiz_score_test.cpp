@@ -49,19 +49,19 @@ TEST_F(Score, RatingBoundariesForBothLengths) {
         {150, nullptr, "Bravo"},
     };
     for (const RatingCase& c : cases) {
-        score = c.score;
+        test_state().score = c.score;
         if (c.short_test != nullptr) {
-            question_count = 75;
+            test_state().question_count = 75;
             EXPECT_STREQ(rating_table[rate_score()], cp437(c.short_test).c_str()) << c.score;
         }
-        question_count = 150;
+        test_state().question_count = 150;
         EXPECT_STREQ(rating_table[rate_score()], cp437(c.long_test).c_str()) << c.score;
     }
 }
 
 TEST_F(Score, ScoreLineOrNoScore) {
-    score = 42;
-    question_count = 75;
+    test_state().score = 42;
+    test_state().question_count = 75;
     on_screen([] {
         draw_backdrop();
         show_rated_score();
@@ -73,7 +73,7 @@ TEST_F(Score, ScoreLineOrNoScore) {
     EXPECT_EQ(scripted_attr(12, start), attr_key());
     EXPECT_EQ(scripted_char(12, start - 2), 0xDB) << "boxed";
 
-    score = -1;
+    test_state().score = -1;
     on_screen([] {
         draw_backdrop();
         show_rated_score();
@@ -161,8 +161,8 @@ TEST_F(Score, MainMenuF10ShowsTheLastScore) {
     scripted_key(' ');
     scripted_key(27);
     scripted_key('O');
-    score = 71;
-    question_count = 75;
+    test_state().score = 71;
+    test_state().question_count = 75;
     ScreenLog log;
     EXPECT_EQ(run_program({"c"}), 10) << "colour, quiet";
     EXPECT_TRUE(log.any([](const ScreenShot& s) {

@@ -78,16 +78,16 @@ TEST_F(TestSelection, KeysOfBothSteps) {
         reset_program_state();
         fill_fixture_lesson();
         set_pause_factor(1); // at 0 a buzz has no length and is not sounded
-        score = 42;
+        test_state().score = 42;
         type_keys(c.keys);
         const int status = on_screen([] { select_test(); });
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(test_subject, c.subject);
-        EXPECT_EQ(question_count, c.count);
+        EXPECT_EQ(test_state().test_subject, c.subject);
+        EXPECT_EQ(test_state().question_count, c.count);
         EXPECT_EQ(count_buzzes(), c.buzzes);
         if (c.count == 0) {
             EXPECT_EQ(status, -2) << "back to the caller without a test";
-            EXPECT_EQ(score, 42) << "the score is untouched";
+            EXPECT_EQ(test_state().score, 42) << "the score is untouched";
         } else {
             EXPECT_EQ(status, -1) << "the test waits for the first answer";
             const std::string asked = c.subject == 2 ? "Le Pseudonyme d" : "Le Vrai Nom d";
@@ -137,8 +137,8 @@ TEST_F(TestSelection, LengthBoxLinesUpTheNumbers) {
     scripted_key('2');
     scripted_key_at(0, '2');
     on_screen([] { select_test(); });
-    EXPECT_EQ(test_subject, 3);
-    EXPECT_EQ(question_count, 0) << "the typed-ahead 2 was flushed";
+    EXPECT_EQ(test_state().test_subject, 3);
+    EXPECT_EQ(test_state().question_count, 0) << "the typed-ahead 2 was flushed";
     EXPECT_EQ(row(11, 32, 17), "Longueur du Test:");
     EXPECT_EQ(scripted_char(12, 33), ' ');
     EXPECT_EQ(scripted_attr(12, 33), attr_frame()) << "the box's cell is kept";
@@ -153,8 +153,8 @@ TEST_F(TestSelection, TypeAheadBeforeTheSubjectBoxIsDropped) {
     scripted_key('1');
     scripted_key('1');
     on_screen([] { select_test(); });
-    EXPECT_EQ(test_subject, 2);
-    EXPECT_EQ(question_count, 75);
+    EXPECT_EQ(test_state().test_subject, 2);
+    EXPECT_EQ(test_state().question_count, 75);
 }
 
 } // namespace

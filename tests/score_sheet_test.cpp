@@ -39,9 +39,9 @@ class ScoreSheet : public Scenario {
     }
     // A finished test of 42 right answers out of 75 on the real names.
     static void finished_test() {
-        score = 42;
-        question_count = 75;
-        test_subject = 3;
+        test_state().score = 42;
+        test_state().question_count = 75;
+        test_state().test_subject = 3;
     }
     static int output(SheetOutput output) {
         return on_screen([&] { output_score_sheet(output); });

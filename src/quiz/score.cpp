@@ -35,8 +35,9 @@ constexpr int short_test_ratings[short_test_bands] = {0, 3, 5, 7, 9};
 // "Score: ... points sur ..., <rating> !" boxed and centred on row 12.
 void show_score_line(int index) {
     char line[64];
-    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
-                  rating_table[index]);
+    const TestState& test = test_state();
+    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", test.score,
+                  test.question_count, rating_table[index]);
     put_boxed_centred(12, line, attr_key());
     attend_centred(attention_score, 12, line);
 }
@@ -44,15 +45,16 @@ void show_score_line(int index) {
 } // namespace
 
 int rate_score() {
+    const TestState& test = test_state();
     int band = 0;
-    while (band < band_count - 1 && score > band_tops[band]) {
+    while (band < band_count - 1 && test.score > band_tops[band]) {
         ++band;
     }
-    return question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
+    return test.question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
 }
 
 void show_rated_score() {
-    if (score == -1) {
+    if (test_state().score == -1) {
         put_boxed_text(12, 29, no_score_notice, attr_alert());
         attend_text(attention_notice, 12, 29, no_score_notice);
     } else {
@@ -103,16 +105,4 @@ void show_score() {
     zoom_animation();
     show_rated_score();
     wait_for_space();
-}
-
-void reset_quiz_state() {
-    score = -1;
-    questions_asked = 0;
-    question_count = 0;
-    test_subject = 0;
-    current_question = 0;
-    for (int& position : question_order) {
-        position = 0;
-    }
-    reset_question_state();
 }

@@ -18,14 +18,11 @@
 
 #include <cstdio>
 
-int score = -1;
-int questions_asked = 0;
-int question_count = 0;
-int test_subject = 0;
-int current_question = 0;
-int question_order[151];
-
 namespace {
+
+constexpr TestState start_test = {-1, 0, 0, 0, 0, {}};
+
+TestState test = start_test;
 
 void draw_test_heading();
 void end_test();
@@ -39,7 +36,7 @@ void draw_test_heading() {
     clear_question_area();
     char heading[64];
     std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
-                  title_table[test_subject], question_count);
+                  title_table[test.test_subject], test.question_count);
     put_boxed_centred(6, heading, attr_text());
 }
 
@@ -57,7 +54,7 @@ void end_test() {
 // reach none: Ins gives full marks without the questions being answered).
 void tell_score() {
     const int rating = rate_score();
-    progress_test_scored(score, question_count, rating, rating >= passing_rating);
+    progress_test_scored(test.score, test.question_count, rating, rating >= passing_rating);
 }
 
 // One swap on row 18: the start of line_a's pen name and of line_b's real name.
@@ -78,7 +75,7 @@ void shuffle_entries() {
     show_answer_notice(notice_shuffling);
     show_escape_hint();
     for (int p = 0; p <= entry_count; ++p) {
-        question_order[p] = p;
+        test.question_order[p] = p;
     }
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
     const int swaps = pause_factor() * 1000 + 1;
@@ -94,13 +91,13 @@ void shuffle_entries() {
             j = random_below(151);
             d = random_below(5);
         } while (i == 0 || j == 0 || i == j || d == 0);
-        const int held = question_order[i];
-        question_order[i] = question_order[j];
-        question_order[j] = held;
+        const int held = test.question_order[i];
+        test.question_order[i] = test.question_order[j];
+        test.question_order[j] = held;
         // In calm mode the names do not fly by; the swaps and their clicks are the same.
         if (!calm_mode()) {
-            show_swap(data_files().lesson_lines[question_order[i]],
-                      data_files().lesson_lines[question_order[j]]);
+            show_swap(data_files().lesson_lines[test.question_order[i]],
+                      data_files().lesson_lines[test.question_order[j]]);
         }
         key_click(d);
     }
@@ -117,28 +114,28 @@ int ask_questions() {
     flush_keyboard();
     draw_title_screen(title_test);
     shuffle_entries();
-    score = 0;
-    questions_asked = 0;
-    current_question = 1;
+    test.score = 0;
+    test.questions_asked = 0;
+    test.current_question = 1;
     int result = result_abandoned;
-    while (current_question < question_count + 1) {
-        ++questions_asked;
+    while (test.current_question < test.question_count + 1) {
+        ++test.questions_asked;
         result = ask_question();
         if (result == result_abandoned) {
-            score = -1;
+            test.score = -1;
             return result_abandoned;
         }
         if (result == result_insert) {
-            score = question_count;
+            test.score = test.question_count;
             return result_insert;
         }
         if (result == result_delete) {
             break;
         }
         if (result == result_right) {
-            ++score;
+            ++test.score;
         }
-        ++current_question;
+        ++test.current_question;
     }
     tell_score();
     end_test();
@@ -147,8 +144,16 @@ int ask_questions() {
 
 } // namespace
 
+TestState& test_state() {
+    return test;
+}
+
+void reset_test_state() {
+    test = start_test;
+}
+
 int run_test() {
-    progress_test_started(test_subject, question_count);
+    progress_test_started(test.test_subject, test.question_count);
     const int result = ask_questions();
     progress_test_ended();
     return result;

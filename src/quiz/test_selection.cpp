@@ -118,12 +118,12 @@ int select_test() {
     if (subject == key_leaves) {
         return 0;
     }
-    test_subject = subject == 0 ? subject_pen_names : subject_real_names;
+    test_state().test_subject = subject == 0 ? subject_pen_names : subject_real_names;
     const int length = choose_option(1);
     if (length == key_leaves) {
         return 0;
     }
-    question_count = length == 0 ? 75 : 150;
+    test_state().question_count = length == 0 ? 75 : 150;
     draw_backdrop();
     run_test();
     return 0;

@@ -35,9 +35,9 @@ const char* const rights_notice[2] = {
 };
 
 const char* subject_name() {
-    return test_subject == subject_pen_names || test_subject == subject_real_names
-               ? title_table[test_subject]
-               : "";
+    const int subject = test_state().test_subject;
+    return subject == subject_pen_names || subject == subject_real_names ? title_table[subject]
+                                                                         : "";
 }
 
 // The blanks that pad the field are not part of the file's name.
@@ -87,16 +87,17 @@ void format_score_sheet(char* sheet, int size) {
                   "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
                   title_table[0], rights_notice[0], rights_notice[1], subject_name());
     const Pupil& card = pupil();
+    const TestState& test = test_state();
     std::snprintf(sheet, size,
                   "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
                   heading, card.student_name, card.student_first_name, card.today_day,
-                  card.today_month, card.today_year, score, question_count,
+                  card.today_month, card.today_year, test.score, test.question_count,
                   rating_table[rate_score()]);
 }
 
 void output_score_sheet(SheetOutput output) {
-    if (score == -1) {
+    if (test_state().score == -1) {
         show_rated_score();
         wait_for_space();
     } else {

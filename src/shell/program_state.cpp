@@ -6,6 +6,7 @@
 #include "console/random.h"
 #include "console/sounds.h"
 #include "platform/program_exit.h"
+#include "quiz/question.h"
 #include "quiz/test_run.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
@@ -31,6 +32,7 @@ void reset_program_state() {
     reset_start_up_state();
     reset_main_menu_state();
     reset_configuration_state();
-    reset_quiz_state();
+    reset_test_state();
+    reset_question_state();
     connect_layers();
 }
