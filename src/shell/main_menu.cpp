@@ -31,9 +31,14 @@ const char* const banner_texts[6] = {
     "Testez-vous avec F9 !"_cp,
 };
 
-int banner_last_pick = 0;
-int banner_colour_count = 0;
-int banner_text_count = 0;
+// The idle banner's picks of colour and text: each pick is held for a few banners.
+struct BannerPicks {
+    int last_pick;
+    int colour_count;
+    int text_count;
+};
+
+BannerPicks banner = {};
 
 const int main_menu_extra_keys[3] = {'+', '-', '0'};
 
@@ -117,28 +122,26 @@ const BarScreen calm_main_menu_screen = {labels_main_menu, help_main_menu, main_
 } // namespace
 
 void reset_main_menu_state() {
-    banner_last_pick = 0;
-    banner_colour_count = 0;
-    banner_text_count = 0;
+    banner = {};
 }
 
 int pick_banner_index(int range) {
     if (range == 3) {
-        if (banner_colour_count == 3 || banner_last_pick >= 3) {
-            banner_colour_count = 0;
-            banner_last_pick = random_below(3);
+        if (banner.colour_count == 3 || banner.last_pick >= 3) {
+            banner.colour_count = 0;
+            banner.last_pick = random_below(3);
         } else {
-            ++banner_colour_count;
+            ++banner.colour_count;
         }
     } else {
-        if (banner_text_count == 6) {
-            banner_text_count = 0;
-            banner_last_pick = random_below(6);
+        if (banner.text_count == 6) {
+            banner.text_count = 0;
+            banner.last_pick = random_below(6);
         } else {
-            ++banner_text_count;
+            ++banner.text_count;
         }
     }
-    return banner_last_pick;
+    return banner.last_pick;
 }
 
 void idle_banner() {

@@ -25,9 +25,6 @@
 
 #include <cstring>
 
-unsigned char saved_screen[4096];
-int start_row = 0;
-
 namespace {
 
 void ctrl_break_handler();
@@ -43,8 +40,15 @@ constexpr int output_failed_status = 7;
 // Status of a run with no terminal to draw on.
 constexpr int no_terminal_status = 8;
 
-bool screen_taken = false;
-bool quitting = false;
+// The user's screen and cursor row, given back at the exit, and how far the run has come.
+struct StartUp {
+    unsigned char saved_screen[screen_bytes];
+    int start_row;
+    bool screen_taken; // the program's screen is on show
+    bool quitting;     // the exit has begun
+};
+
+StartUp run = {};
 
 constexpr const char* farewell_line =
     "Les auteurs vous remercient d'avoir utilisé ce programme."_cp;
@@ -116,7 +120,7 @@ void take_mode_from(const char* argument) {
 }
 
 void ctrl_break_handler() {
-    if (!screen_taken) {
+    if (!run.screen_taken) {
         program_exit(interrupted_status);
     }
     quit_program();
@@ -148,10 +152,7 @@ void show_usage() {
 } // namespace
 
 void reset_start_up_state() {
-    std::memset(saved_screen, 0, sizeof saved_screen);
-    start_row = 0;
-    screen_taken = false;
-    quitting = false;
+    run = {};
 }
 
 void program_main(int argc, char** argv) {
@@ -192,10 +193,10 @@ void program_main(int argc, char** argv) {
     }
     remove_config_leftovers();
     decide_calm_mode(calm_request);
-    start_row = console_cursor_row();
-    video_save_screen(saved_screen);
+    run.start_row = console_cursor_row();
+    video_save_screen(run.saved_screen);
     set_video_mode();
-    screen_taken = true;
+    run.screen_taken = true;
     video_set_cursor_shape(cursor_hidden);
     if (ui_mode() == mode_lcd_quiet || ui_mode() == mode_lcd_sound) {
         apply_lcd_palette();
@@ -211,15 +212,15 @@ void program_main(int argc, char** argv) {
 
 void leave_program() {
     // A Ctrl-C while the configuration notice waits must not start the quit over again.
-    if (!quitting) {
-        quitting = true;
+    if (!run.quitting) {
+        run.quitting = true;
         write_config();
         write_calm_config();
     }
-    video_restore_screen(saved_screen);
+    video_restore_screen(run.saved_screen);
     video_give_back();
     console_write("\n\r");
-    console_place_cursor(start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
+    console_place_cursor(run.start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
     console_write(farewell_line);
     console_write("\n\r");
     program_exit(ui_mode());
