@@ -22,17 +22,18 @@ void connect_layers() {
     install_mode_keeper(exit_can_be_skipped() ? write_config_at_once : nullptr);
 }
 
+// Every room with a state, layer by layer from the lowest.
 void reset_program_state() {
-    reset_sounds_state();
-    reset_random_state();
     reset_display_mode_state();
     reset_calm_mode_state();
+    reset_sounds_state();
+    reset_random_state();
     reset_data_files_state();
     reset_pupil_state();
-    reset_start_up_state();
-    reset_main_menu_state();
-    reset_configuration_state();
     reset_test_state();
     reset_question_state();
+    reset_start_up_state();
+    reset_configuration_state();
+    reset_main_menu_state();
     connect_layers();
 }
