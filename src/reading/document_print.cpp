@@ -31,8 +31,8 @@ void line_pause() {
 void format_header(Document document, std::span<char> out) {
     std::snprintf(out.data(), out.size(),
                   "\n\r\n\r\t%s Ver. " KORVANE_DISPLAY_VERSION " %s\n\r\n\r\t%s\n\r\n\r",
-                  title_table[0], "(c) 1995 Ventoria, tous droits réservés"_cp,
-                  title_table[3 + document]);
+                  title_table[title_program], "(c) 1995 Ventoria, tous droits réservés"_cp,
+                  document_title(document));
 }
 
 // One piece after the header; false when the printout has ended with it. Escape during the

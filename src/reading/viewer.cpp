@@ -135,7 +135,7 @@ void draw_viewer_frame(Document document) {
         draw_text_line(9, data_files().lesson_lines[0], attr_key());
         fill_span(10, 8, 64, '-', attr_text());
     }
-    put_boxed_text(5, 16, title_table[3 + document], attr_frame());
+    put_boxed_text(5, 16, document_title(document), attr_frame());
     char page_box[20];
     std::snprintf(page_box, sizeof page_box, "Page:    sur %d", document_page_count(document));
     put_boxed_text(5, 50, page_box, attr_text());
@@ -143,6 +143,10 @@ void draw_viewer_frame(Document document) {
 }
 
 } // namespace
+
+const char* document_title(Document document) {
+    return title_table[3 + document];
+}
 
 void view_pages(Document document) {
     const BarScreen& screen = document == guide_document ? guide_screen : lesson_screen;

@@ -7,5 +7,8 @@ enum Document {
     lesson_document = 2,
 };
 
+// "GUIDE" or "LEÇON".
+const char* document_title(Document document);
+
 // Runs the viewer of a document until the pupil leaves; the backdrop is redrawn on the way out.
 void view_pages(Document document);

@@ -85,7 +85,7 @@ void format_score_sheet(char* sheet, int size) {
     std::snprintf(heading, sizeof heading,
                   "\n\r\t%s Version " KORVANE_DISPLAY_VERSION
                   "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
-                  title_table[0], rights_notice[0], rights_notice[1], subject_name());
+                  title_table[title_program], rights_notice[0], rights_notice[1], subject_name());
     const Pupil& card = pupil();
     const TestState& test = test_state();
     std::snprintf(sheet, size,

@@ -33,7 +33,7 @@ void draw_title_screen(TitleScreen screen) {
         draw_answer_box();
     } else {
         put_boxed_text(6, 9, "KORVANE         "_cp, attr_frame());
-        put_text(6, 18, title_table[1], attr_key());
+        put_text(6, 18, title_table[title_version], attr_key());
         draw_date_line(6, 55);
     }
     if (screen == title_record_card) {

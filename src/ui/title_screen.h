@@ -2,8 +2,11 @@
 // and the pupil's name fields.
 #pragma once
 
-// 0 "KORVANE", 1 "V. 1.00", 2 "Pseudonymes", 3 "Vrais Noms", 4 "GUIDE", 5 "LEÇON".
+// 0 "KORVANE", 1 "V. 1.00", 2 "Pseudonymes", 3 "Vrais Noms", 4 "GUIDE", 5 "LEÇON": indexed by
+// the names below, by a test's subject (2, 3) and by 3 + a document's code (1, 2).
 extern const char* const title_table[6];
+constexpr int title_program = 0;
+constexpr int title_version = 1;
 
 enum TitleScreen {
     title_main_menu,
