@@ -148,7 +148,7 @@ TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
         scripted_copy_screen(after);
     });
     EXPECT_EQ(result.outcome, scheme_next_pass);
-    EXPECT_FALSE(during_help.empty()) << "help page 3 was on screen";
+    EXPECT_FALSE(during_help.empty()) << "the record card's help page was on screen";
     EXPECT_EQ(std::memcmp(before, after, 4000), 0);
     EXPECT_EQ(selection.bar, bottom_bar);
     EXPECT_EQ(selection.entry, 3);

@@ -261,7 +261,7 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().wrong_slot_2, 28, 27)),
               fixture_real_name(question_on_screen().wrong_pos_2));
     EXPECT_EQ(shown.attribute(11, 28), attr_key());
-    // The bars of label set 4, with " Le 2ème " selected.
+    // The question's bars, with " Le 2ème " selected.
     EXPECT_EQ(shown.text(24, 21, 8), " Le 1er ");
     EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
     EXPECT_EQ(shown.attribute(24, 38), attr_select());
