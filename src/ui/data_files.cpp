@@ -14,6 +14,7 @@
 namespace {
 
 // Zeros, and the current folder for both: value-initialised as a whole.
+static_assert(static_cast<int>(Folder::current) == 0);
 DataFiles files = {};
 
 } // namespace
