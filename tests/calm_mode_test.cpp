@@ -96,7 +96,7 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
         scripted_set_prefers_calm(c.prefers_calm);
         script_about_then_quit();
         bool calm_seen = false;
-        scripted_set_wait_hook([&] { calm_seen = calm_seen || calm_mode; });
+        scripted_set_wait_hook([&] { calm_seen = calm_seen || calm_mode(); });
         EXPECT_EQ(run_program(c.arguments), c.status) << label;
         EXPECT_EQ(calm_seen, c.calm) << label;
         EXPECT_EQ(scripted_screen_held_still(), c.calm) << label;
@@ -176,7 +176,7 @@ TEST_F(Calm, TheIdleMenuHoldsStill) {
         on_screen([calm] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             main_menu();
         });
         if (calm) {
@@ -197,18 +197,18 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
         TearDown();
         SetUp();
         fill_fixture_lesson();
-        test_subject = 2;
-        question_count = 75;
-        pause_factor = 1;
+        test_state().test_subject = 2;
+        test_state().question_count = 75;
+        set_pause_factor(1);
         ScreenLog log;
         on_screen([calm] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             shuffle_entries();
         });
         clicks[calm] = scripted_speaker();
-        std::memcpy(orders[calm], question_order, sizeof question_order);
+        std::memcpy(orders[calm], test_state().question_order, sizeof test_state().question_order);
         ASSERT_GT(log.shots().size(), 1000u);
         bool names = false;
         for (const ScreenShot& shot : log.shots()) {
@@ -236,7 +236,7 @@ TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
         on_screen([&] {
             choose_calm_mode(calm);
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             before = current_screen();
             zoom_animation();
         });
@@ -250,7 +250,7 @@ TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
         const ScreenShot& last = log.shots()[15];
         EXPECT_EQ(last.character(11, 19), 0xDB);
         EXPECT_EQ(last.character(12, 21), ' ');
-        EXPECT_EQ(last.attribute(12, 21), attr_frame);
+        EXPECT_EQ(last.attribute(12, 21), attr_frame());
         EXPECT_EQ(std::memcmp(current_screen().cells, before.cells, 4000), 0);
     }
     ASSERT_EQ(tones[0].size(), 32u);

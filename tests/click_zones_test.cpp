@@ -61,7 +61,7 @@ class Pointer : public Scenario {};
 // A click on the bars of a bar screen types that entry's function key; a click beside them,
 // on the backdrop or with the wheel types nothing (the Escape after it then leaves the pass).
 TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
-    static constexpr BarScreen menu = {0, 0, {}, nullptr};
+    static constexpr BarScreen menu = {labels_main_menu, help_main_menu, {}, nullptr};
     struct Case {
         int row, column;
         PointerAction action;
@@ -100,7 +100,7 @@ TEST_F(Pointer, BarEntriesAreTheirFunctionKeys) {
 
 // Outside the scheme's wait for its key the bars are not on show, and no click types a key.
 TEST_F(Pointer, NoZoneOnceTheSchemeHasItsKey) {
-    static constexpr BarScreen menu = {0, 0, {}, nullptr};
+    static constexpr BarScreen menu = {labels_main_menu, help_main_menu, {}, nullptr};
     type_keys({extended_key(scan_f6)});
     BarSelection selection = {top_bar, 0};
     on_screen([&] { run_key_scheme(&menu, &selection); });
@@ -114,11 +114,11 @@ class QuestionPointer : public Scenario {
         Scenario::SetUp();
         fill_fixture_lesson();
         for (int p = 0; p <= 150; ++p) {
-            question_order[p] = p;
+            test_state().question_order[p] = p;
         }
-        test_subject = 3;
-        question_count = 75;
-        current_question = 5;
+        test_state().test_subject = 3;
+        test_state().question_count = 75;
+        test_state().current_question = 5;
     }
 };
 
@@ -138,14 +138,14 @@ TEST_F(QuestionPointer, AnswerRowsAreTheirDigits) {
         int result = 0;
         on_screen([&] {
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             result = ask_question();
         });
         EXPECT_EQ(scripted_last_pointer_key(), c.key) << c.row << "," << c.column;
         if (c.key < 0) {
             EXPECT_EQ(result, result_insert);
         } else {
-            const bool right = c.key - '1' == right_slot;
+            const bool right = c.key - '1' == question_on_screen().right_slot;
             EXPECT_EQ(result, right ? result_right : result_wrong) << c.row << "," << c.column;
         }
     }

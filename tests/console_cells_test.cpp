@@ -77,7 +77,7 @@ TEST_F(Cells, HelpBoxShape) {
         EXPECT_EQ(scripted_char(r, 74), 0xDB) << r;
     }
     EXPECT_EQ(row(5, 6, 68), std::string(68, ' '));
-    EXPECT_EQ(scripted_attr(5, 6), attr_frame);
+    EXPECT_EQ(scripted_attr(5, 6), attr_frame());
     EXPECT_EQ(scripted_char(4, 6), 0xDF);
     EXPECT_EQ(scripted_char(20, 6), 0xDC);
     for (int r = 4; r <= 19; ++r) {
@@ -92,8 +92,8 @@ TEST_F(Cells, HelpBoxShape) {
 
 TEST_F(Cells, BoxedTexts) {
     on_screen([] {
-        put_boxed_text(12, 29, "0123456789012345678901", attr_alert);
-        put_boxed_centred(5, "123456789", attr_key);
+        put_boxed_text(12, 29, "0123456789012345678901", attr_alert());
+        put_boxed_centred(5, "123456789", attr_key());
     });
     EXPECT_EQ(scripted_char(12, 27), 0xDB);
     EXPECT_EQ(scripted_char(12, 52), 0xDB);
@@ -127,7 +127,7 @@ TEST_F(Cells, BackdropCoversEveryCellTheSameWayEachTime) {
     EXPECT_EQ(row(1), std::string(80, '\xDC'));
     EXPECT_EQ(row(23), std::string(80, '\xDF'));
     EXPECT_EQ(row(2, 0, 4), "\xDB\xB0\xB0\xB1");
-    EXPECT_EQ(scripted_attr(2, 3), attr_select);
+    EXPECT_EQ(scripted_attr(2, 3), attr_select());
     EXPECT_EQ(row(22, 0, 3), "\xDB\xB0\xB0");
     EXPECT_EQ(scripted_char(22, 79), 0xDB);
 }
@@ -139,7 +139,7 @@ TEST_F(Cells, StatusRowNotices) {
         show_escape_hint();
     });
     EXPECT_EQ(row(24), std::string(35, ' ') + "Patience !" + std::string(35, ' '));
-    EXPECT_EQ(scripted_attr(24, 35), attr_frame);
+    EXPECT_EQ(scripted_attr(24, 35), attr_frame());
     EXPECT_EQ(row(0, 24, 32), cp437("Appuyer sur Échappe pour Annuler"));
     EXPECT_EQ(row(0, 0, 24), std::string(24, ' '));
     EXPECT_EQ(row(12), std::string(80, 'q'));

@@ -77,7 +77,7 @@ TEST_F(Output, WritingProblemsAreShown) {
         on_screen([&] { result = write_text_file("text", name, "w"); });
         EXPECT_EQ(result, -1) << name;
         EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << name;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert);
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert());
         EXPECT_EQ(scripted_keys_left(), 0) << "waited for Space";
     }
 }

@@ -1,5 +1,7 @@
 // Tones, pauses and key polling in virtual time: one poll is 200 microseconds.
 #include "console/display_mode.h"
+#include "console/keys.h"
+#include "console/random.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
 #include "support/scenario.h"
@@ -48,8 +50,8 @@ TEST_F(Sounds, ToneLengthByModeAndPauseFactor) {
     for (const ToneCase& c : cases) {
         scripted_reset();
         on_screen([&] {
-            ui_mode = c.mode;
-            pause_factor = c.factor;
+            set_ui_mode(c.mode);
+            set_pause_factor(c.factor);
             tone(495, 500);
         });
         EXPECT_EQ(scripted_now_us(), c.lasts_us) << c.mode << "/" << c.factor;
@@ -79,7 +81,7 @@ TEST_F(Sounds, BuzzFallsInSixtySteps) {
 TEST_F(Sounds, BuzzWithAKeyPendingIsShortButStillQuietModesPause) {
     scripted_key('x');
     on_screen([] {
-        ui_mode = 1;
+        set_ui_mode(1);
         buzz();
     });
     EXPECT_EQ(scripted_speaker().size(), 120u);
@@ -88,7 +90,7 @@ TEST_F(Sounds, BuzzWithAKeyPendingIsShortButStillQuietModesPause) {
     scripted_reset();
     scripted_key('x');
     on_screen([] {
-        ui_mode = 0;
+        set_ui_mode(0);
         buzz();
     });
     EXPECT_EQ(scripted_now_us(), 600000);

@@ -55,21 +55,22 @@ TEST_F(DataFiles, LineLimits) {
 TEST_F(DataFiles, HelpKeepsOnlyNinetyLines) {
     write_file("KORVANE.AID", lines(121));
     EXPECT_EQ(load("KORVANE.AID", 2), 0);
-    EXPECT_STREQ(help_lines[89], "line 89");
+    EXPECT_STREQ(data_files().help_lines[89], "line 89");
 }
 
 TEST_F(DataFiles, EveryControlCharacterEndsALine) {
     const std::string long_line = std::string(69, 'a') + "bcd";
     write_file("KORVANE.GDE", "one\ttwo\r\n\nthree\n" + long_line + "\nnext\x1Aignored");
     EXPECT_EQ(load("KORVANE.GDE", 1), 0);
-    EXPECT_STREQ(guide_lines[0], "one");
-    EXPECT_STREQ(guide_lines[1], "two");
-    EXPECT_STREQ(guide_lines[2], "");
-    EXPECT_STREQ(guide_lines[3], "three");
-    EXPECT_EQ(std::string(guide_lines[4]), std::string(69, 'a')) << "the 70th character is lost";
-    EXPECT_STREQ(guide_lines[5], "cd");
-    EXPECT_STREQ(guide_lines[6], "next");
-    EXPECT_STREQ(guide_lines[7], "");
+    EXPECT_STREQ(data_files().guide_lines[0], "one");
+    EXPECT_STREQ(data_files().guide_lines[1], "two");
+    EXPECT_STREQ(data_files().guide_lines[2], "");
+    EXPECT_STREQ(data_files().guide_lines[3], "three");
+    EXPECT_EQ(std::string(data_files().guide_lines[4]), std::string(69, 'a'))
+        << "the 70th character is lost";
+    EXPECT_STREQ(data_files().guide_lines[5], "cd");
+    EXPECT_STREQ(data_files().guide_lines[6], "next");
+    EXPECT_STREQ(data_files().guide_lines[7], "");
 }
 
 // A line of 69 characters is whole: the byte after it ends it, and a line feed there ends no
@@ -99,12 +100,14 @@ TEST_F(DataFiles, LinesAtTheLengthLimitAndAcrossReads) {
         }
         ASSERT_EQ(static_cast<int>(text.size()), c.at);
         write_file("KORVANE.LCN", text + c.text);
-        std::memset(lesson_lines, 0, sizeof lesson_lines);
+        std::memset(data_files().lesson_lines, 0, sizeof data_files().lesson_lines);
         EXPECT_EQ(load("KORVANE.LCN", 3), 0);
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_EQ(lesson_lines[filler_lines + static_cast<int>(i)], c.lines[i]) << i;
+            EXPECT_EQ(data_files().lesson_lines[filler_lines + static_cast<int>(i)], c.lines[i])
+                << i;
         }
-        EXPECT_STREQ(lesson_lines[filler_lines + static_cast<int>(c.lines.size())], "");
+        EXPECT_STREQ(data_files().lesson_lines[filler_lines + static_cast<int>(c.lines.size())],
+                     "");
     }
 }
 
@@ -119,10 +122,10 @@ TEST_F(DataFiles, ConfigurationLetters) {
         {"NC\r\n", 0, "NC"}, {"N\nC", 0, "NC"}, {" ", 0, " "}, {"ABCD", 2, "ABC"}, {"", 0, ""},
     };
     for (const ConfigCase& c : cases) {
-        std::memset(config_letters, 0, sizeof config_letters);
+        std::memset(data_files().config_letters, 0, sizeof data_files().config_letters);
         write_file("KORVANE.CFG", c.bytes);
         EXPECT_EQ(load("KORVANE.CFG", 0), c.result) << c.bytes;
-        EXPECT_STREQ(config_letters, c.letters) << c.bytes;
+        EXPECT_STREQ(data_files().config_letters, c.letters) << c.bytes;
     }
 }
 
@@ -251,7 +254,7 @@ TEST_F(DataFiles, LinkToARegularFileLoads) {
     std::filesystem::rename(path("KORVANE.LCN"), path("LESSON.TXT"));
     std::filesystem::create_symlink("LESSON.TXT", path("KORVANE.LCN"));
     EXPECT_EQ(load("KORVANE.LCN", 3), 0);
-    EXPECT_NE(lesson_lines[150][0], 0);
+    EXPECT_NE(data_files().lesson_lines[150][0], 0);
 }
 
 TEST_F(DataFiles, ReadErrorIsDamage) {
@@ -280,7 +283,7 @@ TEST_F(DataFiles, ConfigurationReadErrorKeepsNoLetters) {
     write_file("KORVANE.CFG", "NC");
     scripted_fail_file_reads(1, EIO);
     EXPECT_EQ(load("KORVANE.CFG", 0), 2);
-    EXPECT_STREQ(config_letters, "") << "half the letters would choose the wrong mode";
+    EXPECT_STREQ(data_files().config_letters, "") << "half the letters would choose the wrong mode";
 }
 
 } // namespace

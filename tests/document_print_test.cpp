@@ -24,7 +24,7 @@ class DocumentPrint : public Scenario {
         write_file("KORVANE.GDE", labelled_guide());
         write_file("KORVANE.LCN", labelled_lesson());
     }
-    static int print(int document) {
+    static int print(Document document) {
         return on_screen([&] {
             verify_data_files();
             print_document(document);
@@ -101,7 +101,7 @@ TEST_F(DocumentPrint, LessonBytesWithTheBlankLineAfterItsHeader) {
 }
 
 struct LineCase {
-    int document;
+    Document document;
     std::string line;
     std::string printed;
 };
@@ -137,7 +137,7 @@ TEST_F(DocumentPrint, ScreenWhilePrinting) {
     });
     on_screen([] {
         verify_data_files();
-        fill_span(0, 0, 80, 'q', attr_text);
+        fill_span(0, 0, 80, 'q', attr_text());
         print_document(guide_document);
     });
     EXPECT_EQ(page_box, cp437("« Ça Sort » ..."));
@@ -155,7 +155,7 @@ TEST_F(DocumentPrint, LinePausesFollowThePauseFactor) {
         scripted_reset();
         on_screen([&] {
             verify_data_files();
-            pause_factor = factor;
+            set_pause_factor(factor);
             print_document(guide_document);
         });
         elapsed[factor] = scripted_now_us();
@@ -216,7 +216,7 @@ TEST_F(DocumentPrint, PrinterNotReadyShowsTheNoticeAndPrintsNothing) {
         EXPECT_EQ(scripted_printouts_finished(), 0);
         EXPECT_EQ(scripted_printouts_cancelled(), 0);
         EXPECT_EQ(row(5, 50, 15), cp437(" Problème(s) ! "));
-        EXPECT_EQ(scripted_attr(5, 50), attr_alert);
+        EXPECT_EQ(scripted_attr(5, 50), attr_alert());
         EXPECT_EQ(scripted_keys_left(), 0); // the press-space prompt took the Space
         EXPECT_EQ(row(0), std::string(80, ' '));
         int buzz_ends = 0;

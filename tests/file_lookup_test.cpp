@@ -32,7 +32,7 @@ class FileLookup : public Scenario {
         const std::string text = read_file(name);
         write_file(name, first_line + text.substr(text.find('\n')));
     }
-    static std::string first_guide_line() { return guide_lines[0]; }
+    static std::string first_guide_line() { return data_files().guide_lines[0]; }
 };
 
 TEST_F(FileLookup, FolderSetUpByHandKeepsEverythingBesideTheData) {
@@ -197,13 +197,13 @@ TEST_F(FileLookup, ProgramFileCheckedByItsOwnName) {
 TEST_F(FileLookup, ScoreSheetStaysInTheCurrentFolder) {
     install_data();
     scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
-    score = 70;
-    questions_asked = 75;
-    question_count = 75;
-    test_subject = 2;
+    test_state().score = 70;
+    test_state().questions_asked = 75;
+    test_state().question_count = 75;
+    test_state().test_subject = 2;
     on_screen([] {
         choose_folders();
-        output_score_sheet(0);
+        output_score_sheet(sheet_save);
     });
     EXPECT_TRUE(file_exists("KORVANE.SCR"));
     EXPECT_FALSE(fs::exists(path("xdg")));
@@ -283,7 +283,7 @@ TEST_F(FileLookup, NoColourGivesMonochromeWhenNoArgumentChooses) {
             arguments.push_back(c.argument);
         }
         EXPECT_EQ(run_program(arguments), c.status) << label;
-        EXPECT_EQ(attr_frame, c.frame) << label;
+        EXPECT_EQ(attr_frame(), c.frame) << label;
         EXPECT_EQ(read_file("KORVANE.CFG"), c.config_after) << label;
     }
 }

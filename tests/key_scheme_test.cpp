@@ -13,7 +13,7 @@ namespace {
 class KeyScheme : public Scenario {
   protected:
     static constexpr int extras[2] = {'+', extended_key(scan_insert)};
-    static constexpr BarScreen screen = {1, 3, extras, nullptr};
+    static constexpr BarScreen screen = {labels_guide, help_record_card, extras, nullptr};
 
     // One pass from a selection with the given key; returns what the screen is told.
     static SchemeResult pass(BarSelection* selection) {
@@ -69,7 +69,7 @@ TEST_F(KeyScheme, FunctionKeysActWithoutMovingAndEnterPerformsTheSelection) {
     scripted_key(13);
     result = pass(&selection);
     EXPECT_EQ(result.outcome, scheme_next_pass);
-    EXPECT_EQ(ui_mode, 10) << "Enter on F2 switched the sound off";
+    EXPECT_EQ(ui_mode(), 10) << "Enter on F2 switched the sound off";
 
     selection = {bottom_bar, 4};
     scripted_key(13);
@@ -110,8 +110,8 @@ TEST_F(KeyScheme, CommonKeys) {
         const SchemeResult result = pass(&selection);
         EXPECT_EQ(result.outcome, c.outcome) << c.key;
         EXPECT_EQ(result.value, c.value) << c.key;
-        EXPECT_EQ(ui_mode, c.mode_after) << c.key;
-        EXPECT_EQ(attr_frame, c.frame_after) << c.key;
+        EXPECT_EQ(ui_mode(), c.mode_after) << c.key;
+        EXPECT_EQ(attr_frame(), c.frame_after) << c.key;
     }
 }
 
@@ -122,13 +122,13 @@ TEST_F(KeyScheme, LCyclesColourLcdMonochromeLcdColour) {
     for (int i = 0; i < 4; ++i) {
         scripted_key('L');
         pass(&selection);
-        EXPECT_EQ(attr_frame, frames[i]) << i;
-        EXPECT_EQ(ui_mode, modes[i]) << i;
+        EXPECT_EQ(attr_frame(), frames[i]) << i;
+        EXPECT_EQ(ui_mode(), modes[i]) << i;
     }
 }
 
 TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
-    std::strcpy(help_lines[45], "Aide de la fiche");
+    std::strcpy(data_files().help_lines[45], "Aide de la fiche");
     scripted_key('x');
     std::string during_help;
     scripted_set_wait_hook([&] {
@@ -142,13 +142,13 @@ TEST_F(KeyScheme, RejectedKeyBuzzesThenShowsTheScreensHelp) {
     BarSelection selection = {bottom_bar, 3};
     SchemeResult result = {static_cast<SchemeOutcome>(-1), -1};
     on_screen([&] {
-        draw_key_bars(1, selection.bar, selection.entry);
+        draw_key_bars(labels_guide, selection.bar, selection.entry);
         scripted_copy_screen(before);
         result = run_key_scheme(&screen, &selection);
         scripted_copy_screen(after);
     });
     EXPECT_EQ(result.outcome, scheme_next_pass);
-    EXPECT_FALSE(during_help.empty()) << "help page 3 was on screen";
+    EXPECT_FALSE(during_help.empty()) << "the record card's help page was on screen";
     EXPECT_EQ(std::memcmp(before, after, 4000), 0);
     EXPECT_EQ(selection.bar, bottom_bar);
     EXPECT_EQ(selection.entry, 3);
@@ -178,8 +178,8 @@ TEST_F(KeyScheme, TopBarLabelsFollowTheMode) {
     };
     for (const LabelCase& c : cases) {
         on_screen([&] {
-            ui_mode = c.mode;
-            draw_key_bars(0, top_bar, 0);
+            set_ui_mode(c.mode);
+            draw_key_bars(labels_main_menu, top_bar, 0);
         });
         EXPECT_EQ(row(0, 22, static_cast<int>(std::strlen(c.f2))), c.f2) << c.mode;
         EXPECT_EQ(row(0, 36, static_cast<int>(std::strlen(c.f3))), c.f3) << c.mode;
@@ -188,9 +188,9 @@ TEST_F(KeyScheme, TopBarLabelsFollowTheMode) {
 
 TEST_F(KeyScheme, BarsAtTheirColumns) {
     on_screen([] {
-        fill_span(0, 0, 80, ' ', attr_text);
-        fill_span(24, 0, 80, ' ', attr_text);
-        draw_key_bars(3, bottom_bar, 4);
+        fill_span(0, 0, 80, ' ', attr_text());
+        fill_span(24, 0, 80, ' ', attr_text());
+        draw_key_bars(labels_record_card, bottom_bar, 4);
     });
     const char* const top[] = {"F1",           " Aide ", "F2",         " Calme ", "F3",
                                " Noir/Blanc ", "F4",     " A Propos ", "F5",      " Retour "};
@@ -203,16 +203,16 @@ TEST_F(KeyScheme, BarsAtTheirColumns) {
         const std::string bottom_text = cp437(bottom[i]);
         EXPECT_EQ(row(0, top_columns[i], static_cast<int>(top_text.size())), top_text);
         EXPECT_EQ(row(24, bottom_columns[i], static_cast<int>(bottom_text.size())), bottom_text);
-        const int key_attr = i % 2 == 0 ? attr_key : attr_text;
+        const int key_attr = i % 2 == 0 ? attr_key() : attr_text();
         EXPECT_EQ(scripted_attr(0, top_columns[i]), key_attr) << i;
         if (i < 8) {
             EXPECT_EQ(scripted_attr(24, bottom_columns[i]), key_attr) << i;
         }
     }
-    EXPECT_EQ(scripted_attr(24, 66), attr_text) << "column 66 keeps its plain look";
+    EXPECT_EQ(scripted_attr(24, 66), attr_text()) << "column 66 keeps its plain look";
     EXPECT_EQ(scripted_char(24, 66), ' ');
-    EXPECT_EQ(scripted_attr(24, 67), attr_select);
-    EXPECT_EQ(scripted_attr(24, 78), attr_select);
+    EXPECT_EQ(scripted_attr(24, 67), attr_select());
+    EXPECT_EQ(scripted_attr(24, 78), attr_select());
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(LineEditor, FieldLooksAndNoClick) {
     EXPECT_TRUE(scripted_speaker().empty()) << "no key click in the editor";
 
     scripted_reset();
-    ui_mode = 1;
+    set_ui_mode(1);
     char mono[15] = "";
     edit(mono, 10, {enter});
     EXPECT_EQ(scripted_attr(18, 14), 15);
@@ -145,7 +145,7 @@ TEST_F(LineEditor, CursorShapeAndPlace) {
     scripted_set_wait_hook([&] {
         seen.push_back({scripted_cursor_shape(), scripted_cursor_column()});
     });
-    ui_mode = 10; // quiet: one wait per tone
+    set_ui_mode(10); // quiet: one wait per tone
     char buffer[15] = "ABC";
     const int result = edit(buffer, 10, {right, 9, ' ', ins, 9, ' ', ins, 9, ' ', enter});
     EXPECT_EQ(result, 0);
@@ -172,7 +172,7 @@ TEST_F(LineEditor, CursorShapeAndPlace) {
 }
 
 TEST_F(LineEditor, HelpSoundAndRefusedKeys) {
-    std::strcpy(help_lines[15 * 5], "Aide de la saisie");
+    std::strcpy(data_files().help_lines[15 * 5], "Aide de la saisie");
     int help_boxes = 0;
     scripted_set_wait_hook(
         [&] { help_boxes += row(5).find("Aide de la saisie") != std::string::npos; });
@@ -199,7 +199,7 @@ TEST_F(LineEditor, HelpSoundAndRefusedKeys) {
     char buffer[15] = "";
     EXPECT_EQ(edit(buffer, 10, keys), 0);
     EXPECT_EQ(std::string(buffer), std::string(11, ' '));
-    EXPECT_EQ(ui_mode, 10) << "F2 switched the sound off";
+    EXPECT_EQ(ui_mode(), 10) << "F2 switched the sound off";
     EXPECT_GE(help_boxes, 1 + static_cast<int>(refused.size()));
     int buzz_ends = 0;
     int previous = 0;
@@ -223,7 +223,7 @@ TEST_F(LineEditor, AttentionIsOnTheFieldWhileItIsEdited) {
         }
     });
     char buffer[15] = "";
-    ui_mode = 10;
+    set_ui_mode(10);
     EXPECT_EQ(edit(buffer, 7, {'A', extended_key(scan_f1), ' ', 'B', enter}), 0);
     ASSERT_FALSE(at_keys.empty());
     for (const Attention& a : at_keys) {

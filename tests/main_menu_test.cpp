@@ -1,6 +1,7 @@
 // The main menu: title screen, idle banner, pause factor and the way out.
 #include "console/cells.h"
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "korvane_version.h"
@@ -32,19 +33,19 @@ TEST_F(MainMenu, TitleScreen) {
     on_screen([] {
         read_today();
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
     });
     EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
     EXPECT_EQ(row(6, 55, 5), "Date:");
     EXPECT_EQ(row(6, 61, 10), "05/03/1995");
     EXPECT_EQ(row(18, 9, 4), "Nom:");
     EXPECT_EQ(row(18, 55, 7), cp437("Prénom:"));
-    EXPECT_EQ(scripted_attr(6, 18), attr_key);
+    EXPECT_EQ(scripted_attr(6, 18), attr_key());
 
     scripted_set_date(25, 12, 1995);
     on_screen([] {
         read_today();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
     });
     EXPECT_EQ(row(6, 61, 10), "25/12/1995");
 }
@@ -52,7 +53,7 @@ TEST_F(MainMenu, TitleScreen) {
 TEST_F(MainMenu, TitleScreenOfATest) {
     on_screen([] {
         draw_backdrop();
-        draw_title_screen(2);
+        draw_title_screen(title_test);
     });
     EXPECT_EQ(scripted_char(11, 26), '1');
     EXPECT_EQ(scripted_char(12, 26), '2');
@@ -78,7 +79,7 @@ TEST_F(MainMenu, FirstBannersAndTheirBounds) {
     });
     on_screen([&] {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         scripted_copy_screen(base);
         seed_random(77);
         for (int i = 0; i < 60; ++i) {
@@ -118,7 +119,7 @@ TEST_F(MainMenu, FirstBannersAndTheirBounds) {
             const size_t at = chars.find("Ventoria");
             if (at != std::string::npos) {
                 found = true;
-                EXPECT_EQ(static_cast<unsigned char>(line[at * 2 + 1]), attr_text) << i;
+                EXPECT_EQ(static_cast<unsigned char>(line[at * 2 + 1]), attr_text()) << i;
             }
         }
         EXPECT_TRUE(found) << i;
@@ -155,7 +156,7 @@ TEST_F(MainMenu, PauseFactorKeys) {
         TearDown();
         SetUp();
         run_menu([&] { scripted_text(c.keys); });
-        EXPECT_EQ(pause_factor, c.factor) << c.keys;
+        EXPECT_EQ(pause_factor(), c.factor) << c.keys;
     }
 }
 
@@ -179,7 +180,7 @@ TEST_F(MainMenu, LeavingAsksFirst) {
     EXPECT_EQ(run_program({"c"}), 10);
     ASSERT_TRUE(captured);
     // Selection still on F3: its label in the selection colour; the backdrop is whole again.
-    EXPECT_EQ(after_no[(0 * 80 + 36) * 2 + 1], attr_select);
+    EXPECT_EQ(after_no[(0 * 80 + 36) * 2 + 1], attr_select());
     EXPECT_EQ(after_no[(12 * 80 + 40) * 2], 0xB1);
 }
 
@@ -238,10 +239,10 @@ TEST_F(MainMenu, BannersFlickerByAtPauseFactorZero) {
     scripted_key_at(1000000, 0);
     scripted_key_at(1000000, scan_ctrl_end);
     on_screen([&] {
-        pause_factor = 0;
+        set_pause_factor(0);
         draw_backdrop();
-        draw_title_screen(0);
-        draw_key_bars(0, 0, 0);
+        draw_title_screen(title_main_menu);
+        draw_key_bars(labels_main_menu, 0, 0);
         scripted_copy_screen(base);
         main_menu();
     });

@@ -33,7 +33,7 @@ TEST_F(Prompts, YesOrNo) {
         scripted_reset();
         type_keys(c.keys);
         int answer = -1;
-        on_screen([&] { answer = confirm_yes_no(0); });
+        on_screen([&] { answer = confirm_yes_no(confirm_quit); });
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(scripted_keys_left(), c.keys_left);
         EXPECT_EQ(row(12, 29, 22), cp437("Retourner au Système ?"));
@@ -63,20 +63,20 @@ TEST_F(Prompts, TheInstructionsAnswerWordsAreTheirKeys) {
         scripted_pointer(c.row, c.column);
         scripted_key('n');
         int answer = -1;
-        on_screen([&] { answer = confirm_yes_no(1); });
+        on_screen([&] { answer = confirm_yes_no(confirm_abandon_test); });
         EXPECT_EQ(scripted_last_pointer_key(), c.key) << c.row << "," << c.column;
         EXPECT_EQ(answer, c.answer) << c.row << "," << c.column;
         EXPECT_EQ(scripted_keys_left(), c.key < 0 ? 0 : 1) << c.row << "," << c.column;
         EXPECT_EQ(click_zone_key(24, 22, pointer_press), -1) << "no zone once answered";
     }
-    on_screen([] { confirm_yes_no(0); });
+    on_screen([] { confirm_yes_no(confirm_quit); });
     EXPECT_EQ(row(24, 22, 15), "O ou o pour OUI") << "the words the zones stand on";
     EXPECT_EQ(row(24, 45, 26), cp437("N ou n ou Échappe pour NON"));
 }
 
 TEST_F(Prompts, RejectedKeysBuzz) {
     type_keys({'Y', 13, extended_key(0x3B), 'o'});
-    on_screen([] { confirm_yes_no(0); });
+    on_screen([] { confirm_yes_no(confirm_quit); });
     int buzzes = 0;
     for (const SpeakerEvent& event : scripted_speaker()) {
         buzzes += event.frequency == 41;
@@ -86,9 +86,9 @@ TEST_F(Prompts, RejectedKeysBuzz) {
 
 TEST_F(Prompts, AbandonQuestionOverTheAnswerRows) {
     scripted_key('n');
-    on_screen([] { confirm_yes_no(1); });
+    on_screen([] { confirm_yes_no(confirm_abandon_test); });
     EXPECT_EQ(row(12, 28, 26), "   Abandonner ce Test ?   ");
-    EXPECT_EQ(scripted_attr(12, 28), attr_key);
+    EXPECT_EQ(scripted_attr(12, 28), attr_key());
 }
 
 TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
@@ -111,13 +111,13 @@ TEST_F(Prompts, SpaceEscapeOrF5CloseAndTypeAheadIsDropped) {
 TEST_F(Prompts, SoundAndQuitWorkInsidePrompts) {
     type_keys({extended_key(0x3C), ' '});
     on_screen([] { wait_for_space(); });
-    EXPECT_EQ(ui_mode, 10);
+    EXPECT_EQ(ui_mode(), 10);
     // The click of the Space already follows the quiet mode: only the F2 key clicked.
     EXPECT_EQ(scripted_speaker().size(), 2u);
 
     type_keys({extended_key(0x3C), 'n'});
-    on_screen([] { confirm_yes_no(0); });
-    EXPECT_EQ(ui_mode, 11);
+    on_screen([] { confirm_yes_no(confirm_quit); });
+    EXPECT_EQ(ui_mode(), 11);
 
     type_keys({extended_key(0x75)});
     EXPECT_EQ(on_screen([] { wait_for_space(); }), 11);
@@ -128,16 +128,16 @@ TEST_F(Prompts, ProblemsNotice) {
     scripted_key(' ');
     on_screen([] { show_problems(); });
     EXPECT_EQ(row(5, 50, 15), cp437(" Problème(s) ! "));
-    EXPECT_EQ(scripted_attr(5, 50), attr_alert);
+    EXPECT_EQ(scripted_attr(5, 50), attr_alert());
 }
 
 TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
-    std::strcpy(help_lines[15 * 2], "Titre");
-    std::strcpy(help_lines[15 * 2 + 1], "Sous-titre");
-    std::strcpy(help_lines[15 * 2 + 2], "Touche \xFA");
+    std::strcpy(data_files().help_lines[15 * 2], "Titre");
+    std::strcpy(data_files().help_lines[15 * 2 + 1], "Sous-titre");
+    std::strcpy(data_files().help_lines[15 * 2 + 2], "Touche \xFA");
     unsigned char before[4000];
     unsigned char after[4000];
-    for (int page : {2, about_page}) {
+    for (HelpPage page : {help_lesson, help_about_box}) {
         scripted_reset();
         scripted_key(' ');
         on_screen([&] {
@@ -153,30 +153,30 @@ TEST_F(Prompts, HelpAndAboutRestoreTheScreen) {
     scripted_key(' ');
     on_screen([&] {
         draw_box(7, 5, 73, 19);
-        draw_help_page(2);
+        draw_help_page(help_lesson);
     });
     EXPECT_EQ(row(5, 38, 5), "Titre");
-    EXPECT_EQ(scripted_attr(5, 38), attr_key);
+    EXPECT_EQ(scripted_attr(5, 38), attr_key());
     EXPECT_EQ(row(6, 20, 10), "Sous-titre");
     EXPECT_EQ(row(7, 7, 8), "Touche \x18");
     EXPECT_EQ(row(8, 7, 10), std::string(10, ' ')) << "an empty line leaves its row blank";
-    EXPECT_EQ(scripted_attr(8, 7), attr_frame);
+    EXPECT_EQ(scripted_attr(8, 7), attr_frame());
 }
 
 TEST_F(Prompts, AboutBoxLayout) {
     on_screen([] {
         draw_box(7, 5, 73, 19);
-        draw_help_page(about_page);
+        draw_help_page(help_about_box);
     });
     // Lines 3-13 of the legal notice start at column 7 and stay inside the box.
     for (int r = 8; r <= 18; ++r) {
         EXPECT_EQ(scripted_char(r, 74), 0xDB) << r;
-        EXPECT_EQ(scripted_attr(r, 7), attr_text) << r;
+        EXPECT_EQ(scripted_attr(r, 7), attr_text()) << r;
     }
     EXPECT_EQ(row(8, 7, 3), "   ");
     EXPECT_NE(row(8, 10, 1), " ");
-    EXPECT_EQ(scripted_attr(19, 20), attr_key);
-    EXPECT_EQ(scripted_attr(6, 40), attr_alert);
+    EXPECT_EQ(scripted_attr(19, 20), attr_key());
+    EXPECT_EQ(scripted_attr(6, 40), attr_alert());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The question screen: the draws, the sentence and its name fields, the keys, the notices.
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "quiz/question.h"
@@ -30,22 +31,23 @@ class Question : public Scenario {
     void SetUp() override {
         Scenario::SetUp();
         fill_fixture_lesson();
-        std::strcpy(help_lines[60], help_title);
+        std::strcpy(data_files().help_lines[60], help_title);
+        TestState& test = test_state();
         for (int p = 0; p <= 150; ++p) {
-            question_order[p] = p;
+            test.question_order[p] = p;
         }
-        test_subject = 3;
-        question_count = 75;
-        current_question = 5;
-        questions_asked = 5;
-        score = 2;
+        test.test_subject = 3;
+        test.question_count = 75;
+        test.current_question = 5;
+        test.questions_asked = 5;
+        test.score = 2;
     }
 
     // The question on the test's title screen; its result goes to *result.
     static int ask(int* result) {
         return on_screen([result] {
             draw_backdrop();
-            draw_title_screen(test_subject);
+            draw_title_screen(title_test);
             *result = ask_question();
         });
     }
@@ -65,26 +67,27 @@ class Question : public Scenario {
 };
 
 TEST_F(Question, ChoicesFollowTheirRules) {
+    const QuestionOnScreen& shown = question_on_screen();
     std::set<int> wrong_positions;
     std::set<int> right_slots;
     for (int question : {1, 2, 75, 150}) {
-        current_question = question;
+        test_state().current_question = question;
         for (long seconds = 0; seconds < 3000; ++seconds) {
             scripted_set_seconds(seconds);
             choose_answers();
-            ASSERT_GE(wrong_pos_1, 1);
-            ASSERT_LE(wrong_pos_1, 150);
-            ASSERT_GE(wrong_pos_2, 1);
-            ASSERT_LE(wrong_pos_2, 150);
-            ASSERT_NE(wrong_pos_1, question) << seconds;
-            ASSERT_NE(wrong_pos_2, question) << seconds;
-            ASSERT_NE(wrong_pos_1, wrong_pos_2) << seconds;
-            ASSERT_EQ(std::set<int>({right_slot, wrong_slot_1, wrong_slot_2}),
+            ASSERT_GE(shown.wrong_pos_1, 1);
+            ASSERT_LE(shown.wrong_pos_1, 150);
+            ASSERT_GE(shown.wrong_pos_2, 1);
+            ASSERT_LE(shown.wrong_pos_2, 150);
+            ASSERT_NE(shown.wrong_pos_1, question) << seconds;
+            ASSERT_NE(shown.wrong_pos_2, question) << seconds;
+            ASSERT_NE(shown.wrong_pos_1, shown.wrong_pos_2) << seconds;
+            ASSERT_EQ(std::set<int>({shown.right_slot, shown.wrong_slot_1, shown.wrong_slot_2}),
                       std::set<int>({0, 1, 2}))
                 << seconds;
-            wrong_positions.insert(wrong_pos_1);
-            wrong_positions.insert(wrong_pos_2);
-            right_slots.insert(right_slot);
+            wrong_positions.insert(shown.wrong_pos_1);
+            wrong_positions.insert(shown.wrong_pos_2);
+            right_slots.insert(shown.right_slot);
         }
     }
     EXPECT_EQ(wrong_positions.size(), 150u) << "every entry, the last one too, can be offered";
@@ -92,14 +95,17 @@ TEST_F(Question, ChoicesFollowTheirRules) {
 }
 
 TEST_F(Question, TheSameSecondGivesTheSameChoices) {
+    const QuestionOnScreen& shown = question_on_screen();
     scripted_set_seconds(777);
     choose_answers();
-    const int first[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    const int first[5] = {shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                          shown.wrong_slot_1, shown.wrong_slot_2};
     for (int i = 0; i < 50; ++i) {
         random_below(1000);
     }
     choose_answers();
-    const int second[5] = {wrong_pos_1, wrong_pos_2, right_slot, wrong_slot_1, wrong_slot_2};
+    const int second[5] = {shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                           shown.wrong_slot_1, shown.wrong_slot_2};
     EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
 }
 
@@ -130,8 +136,8 @@ TEST_F(Question, ArticleRuleAndNameFields) {
     };
     for (const SentenceCase& c : cases) {
         put_lesson_entry(1, c.pen, c.real, c.pen_article, c.real_article);
-        test_subject = c.subject;
-        current_question = 1;
+        test_state().test_subject = c.subject;
+        test_state().current_question = 1;
         on_screen([] {
             draw_backdrop();
             draw_question_line();
@@ -139,9 +145,9 @@ TEST_F(Question, ArticleRuleAndNameFields) {
         const std::string sentence = c.sentence;
         const int length = static_cast<int>(sentence.size());
         EXPECT_EQ(row(6, 40 - length / 2, length), sentence);
-        EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text);
+        EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text());
         EXPECT_EQ(scripted_char(6, 40 - length / 2 - 2), 0xDB) << "boxed";
-        EXPECT_STREQ(question_name, c.name);
+        EXPECT_STREQ(question_on_screen().question_name, c.name);
     }
 }
 
@@ -149,16 +155,16 @@ TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
     put_lesson_entry(7, "Court", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop", 'E', 'E');
     on_screen([] {
         draw_backdrop();
-        draw_title_screen(3);
+        draw_title_screen(title_test);
         put_answer(0, 7, 28);
-        test_subject = 2;
+        test_state().test_subject = 2;
         put_answer(1, 7, 28);
     });
     EXPECT_EQ(row(11, 28, 27), "ABCDEFGHIJKLMNOPQRSTUVWXYZa");
-    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+    EXPECT_EQ(scripted_attr(11, 28), attr_key());
     EXPECT_EQ(scripted_char(11, 55), 0xDB) << "the answer box's frame is untouched";
     EXPECT_EQ(row(12, 28, 5), "Court");
-    EXPECT_EQ(scripted_attr(12, 33), attr_frame) << "the 0xFE end is not written";
+    EXPECT_EQ(scripted_attr(12, 33), attr_frame()) << "the 0xFE end is not written";
 }
 
 struct AnswerKeyCase {
@@ -217,11 +223,11 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
         if (c.answer == 0) {
             EXPECT_EQ(result, c.result);
         } else {
-            const bool right = c.answer - 1 == right_slot;
+            const bool right = c.answer - 1 == question_on_screen().right_slot;
             EXPECT_EQ(result, right ? 1 : -1);
             EXPECT_EQ(row(12, 28, 26),
                       cp437(right ? "     Bonne Réponse !      " : "     Réponse Fausse !     "));
-            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text : attr_key);
+            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text() : attr_key());
             EXPECT_EQ(count_frequency(right ? 495 : 264), 1);
         }
         EXPECT_EQ(count_frequency(41), c.buzzes);
@@ -240,7 +246,7 @@ TEST_F(Question, CtrlEndQuits) {
 }
 
 TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
-    current_question = 9;
+    test_state().current_question = 9;
     scripted_key('1');
     ScreenLog log;
     int result = -9;
@@ -248,15 +254,18 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     ASSERT_FALSE(log.shots().empty());
     const ScreenShot& shown = log.shots().front();
     EXPECT_EQ(boxed_text(shown, 6), "Le Vrai Nom de " + fixture_pen_name(9) + " est:");
-    EXPECT_EQ(trimmed(shown.text(11 + right_slot, 28, 27)), fixture_real_name(9));
-    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_1, 28, 27)), fixture_real_name(wrong_pos_1));
-    EXPECT_EQ(trimmed(shown.text(11 + wrong_slot_2, 28, 27)), fixture_real_name(wrong_pos_2));
-    EXPECT_EQ(shown.attribute(11, 28), attr_key);
-    // The bars of label set 4, with " Le 2ème " selected.
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().right_slot, 28, 27)),
+              fixture_real_name(9));
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().wrong_slot_1, 28, 27)),
+              fixture_real_name(question_on_screen().wrong_pos_1));
+    EXPECT_EQ(trimmed(shown.text(11 + question_on_screen().wrong_slot_2, 28, 27)),
+              fixture_real_name(question_on_screen().wrong_pos_2));
+    EXPECT_EQ(shown.attribute(11, 28), attr_key());
+    // The question's bars, with " Le 2ème " selected.
     EXPECT_EQ(shown.text(24, 21, 8), " Le 1er ");
     EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
-    EXPECT_EQ(shown.attribute(24, 38), attr_select);
-    EXPECT_EQ(shown.attribute(24, 22), attr_text);
+    EXPECT_EQ(shown.attribute(24, 38), attr_select());
+    EXPECT_EQ(shown.attribute(24, 22), attr_text());
 }
 
 struct RedrawCase {
@@ -272,11 +281,12 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
     for (;; ++seconds) {
         scripted_set_seconds(seconds);
         choose_answers();
-        const int slot = right_slot;
-        const int position = wrong_pos_1;
+        const int slot = question_on_screen().right_slot;
+        const int position = question_on_screen().wrong_pos_1;
         scripted_set_seconds(seconds + 1);
         choose_answers();
-        if (slot != right_slot && position != wrong_pos_1) {
+        if (slot != question_on_screen().right_slot &&
+            position != question_on_screen().wrong_pos_1) {
             right_slot_first = slot;
             break;
         }
@@ -312,7 +322,7 @@ TEST_F(Question, RedrawsAndARefusedAbandonKeepTheAnswers) {
         ASSERT_GE(log.shots().size(), 2u);
         EXPECT_EQ(question_rows(log.shots().front()), question_rows(log.shots().back())) << c.what;
         EXPECT_EQ(scripted_char(12, 26), '2') << c.what << ": the answer box is drawn again";
-        EXPECT_EQ(right_slot, right_slot_first) << c.what;
+        EXPECT_EQ(question_on_screen().right_slot, right_slot_first) << c.what;
         EXPECT_GT(scripted_now_us(), 1500000) << "the redraw came in the next second";
     }
 }
@@ -326,7 +336,7 @@ TEST_F(Question, TheAbandonQuestionShowsOverTheAnswers) {
     ask(&result);
     EXPECT_TRUE(log.any([](const ScreenShot& s) {
         return notice_row(s) == cp437("   Abandonner ce Test ?   ") &&
-               s.attribute(12, 31) == attr_key &&
+               s.attribute(12, 31) == attr_key() &&
                trimmed(s.text(24)) ==
                    cp437("Appuyer sur O ou o pour OUI ou sur N ou n ou Échappe pour NON");
     }));
@@ -340,13 +350,13 @@ TEST_F(Question, F3AndLChangeThePalette) {
     ScreenLog log;
     int result = -9;
     ask(&result);
-    EXPECT_EQ(ui_mode, 1);
-    EXPECT_EQ(attr_frame, lcd_frame_attribute);
-    EXPECT_EQ(scripted_attr(11, 28), attr_key);
+    EXPECT_EQ(ui_mode(), 1);
+    EXPECT_EQ(attr_frame(), lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(11, 28), attr_key());
 }
 
 struct ProgressCase {
-    int which;
+    TestFigure figure;
     int asked;
     int count;
     int score;
@@ -357,32 +367,37 @@ struct ProgressCase {
 
 TEST_F(Question, ProgressFiguresAtTheirColumns) {
     const ProgressCase cases[] = {
-        {0, 7, 75, 0, 14, "  7 sur  75", 16},       {0, 42, 150, 0, 14, " 42 sur 150", 15},
-        {0, 150, 150, 0, 14, "150 sur 150", 14},    {1, 0, 75, 5, 55, "Score:  5 Points", 63},
-        {1, 0, 75, 42, 55, "Score: 42 Points", 62}, {1, 0, 150, 150, 55, "Score:150 Points", 61},
+        {figure_questions_asked, 7, 75, 0, 14, "  7 sur  75", 16},
+        {figure_questions_asked, 42, 150, 0, 14, " 42 sur 150", 15},
+        {figure_questions_asked, 150, 150, 0, 14, "150 sur 150", 14},
+        {figure_score, 0, 75, 5, 55, "Score:  5 Points", 63},
+        {figure_score, 0, 75, 42, 55, "Score: 42 Points", 62},
+        {figure_score, 0, 150, 150, 55, "Score:150 Points", 61},
     };
     for (const ProgressCase& c : cases) {
         scripted_reset();
-        questions_asked = c.asked;
-        question_count = c.count;
-        score = c.score;
+        test_state().questions_asked = c.asked;
+        test_state().question_count = c.count;
+        test_state().score = c.score;
         scripted_key(' ');
-        const int which = c.which;
-        EXPECT_EQ(on_screen([which] {
+        const TestFigure figure = c.figure;
+        EXPECT_EQ(on_screen([figure] {
                       draw_backdrop();
-                      draw_title_screen(3);
-                      show_progress(which);
+                      draw_title_screen(title_test);
+                      show_progress(figure);
                   }),
                   -2);
         const std::string shown = c.shown;
         EXPECT_EQ(row(18, c.column, static_cast<int>(shown.size())), shown);
-        EXPECT_EQ(scripted_attr(18, c.number_column), attr_key) << c.shown;
-        EXPECT_EQ(scripted_attr(18, c.column + (c.which == 0 ? 4 : 0)), attr_text) << c.shown;
+        EXPECT_EQ(scripted_attr(18, c.number_column), attr_key()) << c.shown;
+        EXPECT_EQ(scripted_attr(18, c.column + (c.figure == figure_questions_asked ? 4 : 0)),
+                  attr_text())
+            << c.shown;
     }
 }
 
 struct NoticeCase {
-    int kind;
+    AnswerNotice notice;
     const char* text;
     int mode;
     int frequency; // 0: no tone
@@ -390,17 +405,22 @@ struct NoticeCase {
 
 TEST_F(Question, AnswerNotices) {
     const NoticeCase cases[] = {
-        {0, "     Bonne Réponse !      ", 11, 495}, {1, "     Réponse Fausse !     ", 11, 264},
-        {0, "     Bonne Réponse !      ", 10, 0},   {1, "     Réponse Fausse !     ", 10, 0},
-        {4, "   Abandonner ce Test ?   ", 11, 0},   {5, "   Mélange des Noms ...   ", 11, 0},
-        {6, "  Ce Test est Terminé !   ", 11, 0},
+        {notice_right, "     Bonne Réponse !      ", 11, 495},
+        {notice_wrong, "     Réponse Fausse !     ", 11, 264},
+        {notice_right, "     Bonne Réponse !      ", 10, 0},
+        {notice_wrong, "     Réponse Fausse !     ", 10, 0},
+        {notice_abandon, "   Abandonner ce Test ?   ", 11, 0},
+        {notice_shuffling, "   Mélange des Noms ...   ", 11, 0},
+        {notice_finished, "  Ce Test est Terminé !   ", 11, 0},
     };
     for (const NoticeCase& c : cases) {
         scripted_reset();
-        ui_mode = c.mode;
-        const int kind = c.kind;
-        on_screen([kind] { show_answer_notice(kind); });
-        const int attribute = c.kind == 0 ? attr_text : c.kind <= 4 ? attr_key : attr_alert;
+        set_ui_mode(c.mode);
+        const AnswerNotice notice = c.notice;
+        on_screen([notice] { show_answer_notice(notice); });
+        const int attribute = notice == notice_right                               ? attr_text()
+                              : notice == notice_wrong || notice == notice_abandon ? attr_key()
+                                                                                   : attr_alert();
         EXPECT_EQ(row(12, 28, 26), cp437(c.text));
         EXPECT_EQ(row(11, 28, 26), std::string(26, ' '));
         EXPECT_EQ(row(13, 28, 26), std::string(26, ' '));
@@ -408,7 +428,7 @@ TEST_F(Question, AnswerNotices) {
             EXPECT_EQ(scripted_attr(r, 28), attribute);
             EXPECT_EQ(scripted_attr(r, 53), attribute);
         }
-        const bool tone_played = c.kind <= 1;
+        const bool tone_played = notice == notice_right || notice == notice_wrong;
         if (c.frequency != 0) {
             ASSERT_EQ(scripted_speaker().size(), 2u);
             EXPECT_EQ(scripted_speaker()[0].frequency, c.frequency);

@@ -24,8 +24,8 @@ class TestRun : public Scenario {
     void SetUp() override {
         Scenario::SetUp();
         fill_fixture_lesson();
-        test_subject = 3;
-        question_count = 75;
+        test_state().test_subject = 3;
+        test_state().question_count = 75;
     }
 
     // Runs the test; the result of run_test goes to *result.
@@ -51,7 +51,7 @@ class TestRun : public Scenario {
 
 bool is_lesson_order() {
     for (int p = 0; p <= 150; ++p) {
-        if (question_order[p] != p) {
+        if (test_state().question_order[p] != p) {
             return false;
         }
     }
@@ -59,8 +59,8 @@ bool is_lesson_order() {
 }
 
 bool is_permutation_keeping_the_header() {
-    std::set<int> lines(question_order + 1, question_order + 151);
-    return question_order[0] == 0 && lines.size() == 150 && *lines.begin() == 1 &&
+    std::set<int> lines(test_state().question_order + 1, test_state().question_order + 151);
+    return test_state().question_order[0] == 0 && lines.size() == 150 && *lines.begin() == 1 &&
            *lines.rbegin() == 150;
 }
 
@@ -71,7 +71,7 @@ TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
     };
     for (const Case c : {Case{0, 1}, Case{1, 1001}, Case{5, 5001}}) {
         scripted_reset();
-        pause_factor = c.factor;
+        set_pause_factor(c.factor);
         on_screen([] { shuffle_entries(); });
         // At factor 0 the clicks have no length and are not sounded.
         EXPECT_EQ(clicks_started(), c.factor == 0 ? 0 : c.swaps)
@@ -82,7 +82,7 @@ TEST_F(TestRun, ShuffleSwapsAsOftenAsThePauseFactorSays) {
 }
 
 TEST_F(TestRun, ShuffleClicksLastOneToFourUnits) {
-    pause_factor = 5;
+    set_pause_factor(5);
     on_screen([] { shuffle_entries(); });
     std::set<long long> lengths;
     const auto& events = scripted_speaker();
@@ -103,7 +103,7 @@ TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
         on_screen([] { shuffle_entries(); });
         ASSERT_TRUE(is_permutation_keeping_the_header());
         for (int p = 1; p <= 150; ++p) {
-            moved[p] = moved[p] || question_order[p] != p;
+            moved[p] = moved[p] || test_state().question_order[p] != p;
         }
     }
     for (int p = 1; p <= 150; ++p) {
@@ -112,8 +112,8 @@ TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
 }
 
 TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
-    pause_factor = 1;
-    test_subject = 2;
+    set_pause_factor(1);
+    test_state().test_subject = 2;
     ScreenLog log;
     on_screen([] {
         draw_backdrop();
@@ -130,10 +130,10 @@ TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
         const ScreenShot& shot = log.shots()[k];
         EXPECT_TRUE(pen_spans.count(shot.text(18, 9, 16))) << shot.text(18);
         EXPECT_TRUE(real_spans.count(shot.text(18, 55, 16))) << shot.text(18);
-        EXPECT_EQ(shot.attribute(18, 9), attr_text);
+        EXPECT_EQ(shot.attribute(18, 9), attr_text());
         EXPECT_EQ(boxed_text(shot, 6), "Test des: Pseudonymes en: 75 Questions");
         EXPECT_EQ(notice_row(shot), shuffle_notice);
-        EXPECT_EQ(shot.attribute(12, 30), attr_alert);
+        EXPECT_EQ(shot.attribute(12, 30), attr_alert());
         EXPECT_EQ(trimmed(shot.text(0)), cp437("Appuyer sur Échappe pour Annuler"));
         EXPECT_EQ(trimmed(shot.text(24)), "Patience !");
     }
@@ -149,16 +149,16 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
     // Ins then ends the test at once, with full marks and no Score screen.
     for (int count : {75, 150}) {
         scripted_reset();
-        question_count = count;
-        test_subject = 2;
+        test_state().question_count = count;
+        test_state().test_subject = 2;
         scripted_key(27);
         scripted_extended(scan_insert);
         int result = -9;
         EXPECT_EQ(run(&result), -2) << "nothing waits after Ins";
         EXPECT_EQ(result, 2);
         EXPECT_TRUE(is_lesson_order());
-        EXPECT_EQ(score, count);
-        EXPECT_EQ(questions_asked, 1);
+        EXPECT_EQ(test_state().score, count);
+        EXPECT_EQ(test_state().questions_asked, 1);
         EXPECT_EQ(clicks_started(), 1)
             << "only the click of Ins: no swap, and the shuffle reads Escape without one";
         const ScreenShot last = current_screen();
@@ -170,20 +170,20 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
 }
 
 TEST_F(TestRun, KeysTypedDuringTheShuffleAreSwallowed) {
-    pause_factor = 1;
+    set_pause_factor(1);
     scripted_key_at(2000, '1');
     scripted_key_at(3000, '2');
     scripted_extended_at(30000000, scan_insert);
     int result = -9;
     EXPECT_EQ(run(&result), -2);
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(questions_asked, 1) << "neither key answered a question";
+    EXPECT_EQ(test_state().questions_asked, 1) << "neither key answered a question";
     EXPECT_FALSE(is_lesson_order()) << "other keys do not stop the shuffle";
 }
 
 TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
-    question_count = 6;
-    pause_factor = 1;
+    test_state().question_count = 6;
+    set_pause_factor(1);
     scripted_set_seconds(4321);
     // Answers given: 1, 2 by F8, 3 after F6, 2 by Enter after F10, 3 by Enter on F9, 1 by F7.
     const int given[6] = {1, 2, 3, 2, 3, 1};
@@ -211,7 +211,7 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
     int rights = 0;
     for (int p = 1; p <= 6; ++p) {
         const SeenQuestion& q = seen[p - 1];
-        const int entry = question_order[p];
+        const int entry = test_state().question_order[p];
         const std::string article = entry % 2 == 1 ? "de " : "d'";
         EXPECT_EQ(q.sentence, "Le Vrai Nom " + article + fixture_pen_name(entry) + " est:") << p;
         int matches = 0;
@@ -222,8 +222,8 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
         EXPECT_EQ(q.right, q.answers[given[p - 1] - 1] == fixture_real_name(entry)) << p;
         rights += q.right;
     }
-    EXPECT_EQ(score, rights);
-    EXPECT_EQ(questions_asked, 6);
+    EXPECT_EQ(test_state().score, rights);
+    EXPECT_EQ(test_state().questions_asked, 6);
     EXPECT_EQ(result, seen[5].right ? 1 : -1);
 
     // F6 at the third question, F10 at the fourth.
@@ -234,7 +234,7 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
 
     // The end: the notice under the heading, then the Score screen over the title screen.
     EXPECT_TRUE(log.any([](const ScreenShot& s) {
-        return notice_row(s) == finished_notice && s.attribute(12, 30) == attr_alert &&
+        return notice_row(s) == finished_notice && s.attribute(12, 30) == attr_alert() &&
                boxed_text(s, 6) == "Test des: Vrais Noms en: 6 Questions";
     }));
     const ScreenShot last = current_screen();
@@ -248,7 +248,7 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
     EXPECT_EQ(told[0], "started 3 6");
     std::vector<long> latencies;
     for (int p = 1; p <= 6; ++p) {
-        const int entry = question_order[p];
+        const int entry = test_state().question_order[p];
         const std::string head =
             "answered 3 " + std::to_string(entry) + " " + fixture_pen_name(entry) + " / " +
             seen[p - 1].answers[given[p - 1] - 1] + " / " + fixture_real_name(entry) +
@@ -270,7 +270,7 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
 TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
     for (int leave : {27, 256 + scan_f5}) {
         scripted_reset();
-        score = 42;
+        test_state().score = 42;
         scripted_key(27);
         if (leave == 27) {
             scripted_key(27);
@@ -282,7 +282,7 @@ TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
         int result = -9;
         EXPECT_EQ(run(&result), -2) << "no end-of-test wait";
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(score, -1);
+        EXPECT_EQ(test_state().score, -1);
         EXPECT_FALSE(log.any([](const ScreenShot& s) { return notice_row(s) == finished_notice; }));
         EXPECT_EQ(scripted_progress(), (std::vector<std::string>{"started 3 75", "ended"}));
     }
@@ -298,23 +298,23 @@ TEST_F(TestRun, DelEndsThroughTheEndOfTestSequence) {
     int result = -9;
     ASSERT_EQ(run(&result), -2);
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(questions_asked, 2);
-    EXPECT_EQ(current_question, 2);
+    EXPECT_EQ(test_state().questions_asked, 2);
+    EXPECT_EQ(test_state().current_question, 2);
     const std::vector<SeenQuestion> seen = questions(log);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(score, seen[0].right ? 1 : 0);
+    EXPECT_EQ(test_state().score, seen[0].right ? 1 : 0);
     EXPECT_TRUE(log.any([](const ScreenShot& s) {
         return notice_row(s) == finished_notice &&
                boxed_text(s, 6) == "Test des: Vrais Noms en: 75 Questions";
     }));
     const ScreenShot last = current_screen();
     EXPECT_EQ(boxed_text(last, 12),
-              "Score: " + std::to_string(score) + " points sur 75, Hyper Nul !");
+              "Score: " + std::to_string(test_state().score) + " points sur 75, Hyper Nul !");
     // The score so far, out of the whole test's length, as the Score screen shows it.
     const std::vector<std::string>& told = scripted_progress();
     ASSERT_EQ(told.size(), 4u);
     EXPECT_EQ(told[1].substr(0, 9), "answered ");
-    EXPECT_EQ(told[2], "scored " + std::to_string(score) + " 75 0 failed");
+    EXPECT_EQ(told[2], "scored " + std::to_string(test_state().score) + " 75 0 failed");
     EXPECT_EQ(told[3], "ended");
 }
 

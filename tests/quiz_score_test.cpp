@@ -49,36 +49,37 @@ TEST_F(Score, RatingBoundariesForBothLengths) {
         {150, nullptr, "Bravo"},
     };
     for (const RatingCase& c : cases) {
-        score = c.score;
+        test_state().score = c.score;
         if (c.short_test != nullptr) {
-            question_count = 75;
-            EXPECT_STREQ(rating_table[rate_score(0)], cp437(c.short_test).c_str()) << c.score;
+            test_state().question_count = 75;
+            EXPECT_STREQ(rating_table[rate_score()], cp437(c.short_test).c_str()) << c.score;
         }
-        question_count = 150;
-        EXPECT_STREQ(rating_table[rate_score(0)], cp437(c.long_test).c_str()) << c.score;
+        test_state().question_count = 150;
+        EXPECT_STREQ(rating_table[rate_score()], cp437(c.long_test).c_str()) << c.score;
     }
 }
 
 TEST_F(Score, ScoreLineOrNoScore) {
-    score = 42;
-    question_count = 75;
+    test_state().score = 42;
+    test_state().question_count = 75;
     on_screen([] {
         draw_backdrop();
-        EXPECT_EQ(rate_score(1), 5);
+        show_rated_score();
+        EXPECT_EQ(rate_score(), 5);
     });
     const std::string line = "Score: 42 points sur 75, Moyen !";
     const int start = 40 - static_cast<int>(line.size()) / 2;
     EXPECT_EQ(row(12, start, static_cast<int>(line.size())), line);
-    EXPECT_EQ(scripted_attr(12, start), attr_key);
+    EXPECT_EQ(scripted_attr(12, start), attr_key());
     EXPECT_EQ(scripted_char(12, start - 2), 0xDB) << "boxed";
 
-    score = -1;
+    test_state().score = -1;
     on_screen([] {
         draw_backdrop();
-        rate_score(1);
+        show_rated_score();
     });
     EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !"));
-    EXPECT_EQ(scripted_attr(12, 29), attr_alert);
+    EXPECT_EQ(scripted_attr(12, 29), attr_alert());
     EXPECT_EQ(scripted_char(12, 27), 0xDB);
 }
 
@@ -100,7 +101,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
     ScreenShot before;
     on_screen([&] {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         before = current_screen();
         zoom_animation();
     });
@@ -115,7 +116,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
         EXPECT_EQ(shot.character(f.top - 1, f.left - 2), 0xDB);
         EXPECT_EQ(shot.character(f.bottom + 1, f.right + 1), 0xDB);
         EXPECT_EQ(shot.character(f.top, f.left), ' ');
-        EXPECT_EQ(shot.attribute(f.top, f.left), attr_frame);
+        EXPECT_EQ(shot.attribute(f.top, f.left), attr_frame());
         if (k >= 8) {
             // The larger box of the frame before is gone: its corner is as before.
             const Frame& p = frames[k - 1];
@@ -130,7 +131,7 @@ TEST_F(Score, ZoomFramesAndTonesThenTheScreenAsItWas) {
 }
 
 TEST_F(Score, ZoomPassesAtOnceWithPauseFactorZero) {
-    pause_factor = 0;
+    set_pause_factor(0);
     on_screen([] { zoom_animation(); });
     EXPECT_TRUE(scripted_speaker().empty()) << "no tone has any length: none is heard";
     EXPECT_EQ(scripted_now_us(), 0);
@@ -141,7 +142,7 @@ TEST_F(Score, ScoreScreenWithoutAScoreStillAnimates) {
     ScreenLog log;
     EXPECT_EQ(on_screen([] {
                   draw_backdrop();
-                  draw_title_screen(0);
+                  draw_title_screen(title_main_menu);
                   show_score();
               }),
               -2);
@@ -160,8 +161,8 @@ TEST_F(Score, MainMenuF10ShowsTheLastScore) {
     scripted_key(' ');
     scripted_key(27);
     scripted_key('O');
-    score = 71;
-    question_count = 75;
+    test_state().score = 71;
+    test_state().question_count = 75;
     ScreenLog log;
     EXPECT_EQ(run_program({"c"}), 10) << "colour, quiet";
     EXPECT_TRUE(log.any([](const ScreenShot& s) {

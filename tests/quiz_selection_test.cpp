@@ -19,7 +19,7 @@ class TestSelection : public Scenario {
         Scenario::SetUp();
         fill_fixture_lesson();
         // A one-swap shuffle: a test that starts reaches its first question at once.
-        pause_factor = 0;
+        set_pause_factor(0);
     }
 };
 
@@ -77,17 +77,17 @@ TEST_F(TestSelection, KeysOfBothSteps) {
         scripted_reset();
         reset_program_state();
         fill_fixture_lesson();
-        pause_factor = 1; // at 0 a buzz has no length and is not sounded
-        score = 42;
+        set_pause_factor(1); // at 0 a buzz has no length and is not sounded
+        test_state().score = 42;
         type_keys(c.keys);
         const int status = on_screen([] { select_test(); });
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(test_subject, c.subject);
-        EXPECT_EQ(question_count, c.count);
+        EXPECT_EQ(test_state().test_subject, c.subject);
+        EXPECT_EQ(test_state().question_count, c.count);
         EXPECT_EQ(count_buzzes(), c.buzzes);
         if (c.count == 0) {
             EXPECT_EQ(status, -2) << "back to the caller without a test";
-            EXPECT_EQ(score, 42) << "the score is untouched";
+            EXPECT_EQ(test_state().score, 42) << "the score is untouched";
         } else {
             EXPECT_EQ(status, -1) << "the test waits for the first answer";
             const std::string asked = c.subject == 2 ? "Le Pseudonyme d" : "Le Vrai Nom d";
@@ -101,7 +101,7 @@ TEST_F(TestSelection, F2SwitchesTheSoundWithNothingToSee) {
     scripted_extended(scan_f2);
     const int status = on_screen([] { select_test(); });
     EXPECT_EQ(status, -1);
-    EXPECT_EQ(ui_mode, 10);
+    EXPECT_EQ(ui_mode(), 10);
     EXPECT_EQ(count_buzzes(), 0);
     EXPECT_EQ(row(11, 32, 17), "Longueur du Test:");
 }
@@ -120,14 +120,14 @@ TEST_F(TestSelection, SubjectBox) {
     EXPECT_NE(row(24).find(cp437("Appuyer sur 1 ou sur 2 ou Sélectionner et appuyer sur Entrée")),
               std::string::npos);
     EXPECT_EQ(row(11, 32, 17), "Test portant sur:");
-    EXPECT_EQ(scripted_attr(11, 32), attr_frame);
+    EXPECT_EQ(scripted_attr(11, 32), attr_frame());
     EXPECT_EQ(scripted_char(12, 31), '1');
     EXPECT_EQ(scripted_char(13, 31), '2');
-    EXPECT_EQ(scripted_attr(13, 31), attr_key);
+    EXPECT_EQ(scripted_attr(13, 31), attr_key());
     EXPECT_EQ(row(12, 33, 16), " Les Pseudonymes");
     EXPECT_EQ(row(13, 33, 16), " Les Vrais Noms ");
-    EXPECT_EQ(scripted_attr(12, 34), attr_text);
-    EXPECT_EQ(scripted_attr(13, 34), attr_select) << "Down moved the highlight";
+    EXPECT_EQ(scripted_attr(12, 34), attr_text());
+    EXPECT_EQ(scripted_attr(13, 34), attr_select()) << "Down moved the highlight";
     EXPECT_EQ(scripted_char(13, 29), 0xDB) << "the box's frame";
     EXPECT_EQ(scripted_char(12, 50), 0xDB);
 }
@@ -137,15 +137,15 @@ TEST_F(TestSelection, LengthBoxLinesUpTheNumbers) {
     scripted_key('2');
     scripted_key_at(0, '2');
     on_screen([] { select_test(); });
-    EXPECT_EQ(test_subject, 3);
-    EXPECT_EQ(question_count, 0) << "the typed-ahead 2 was flushed";
+    EXPECT_EQ(test_state().test_subject, 3);
+    EXPECT_EQ(test_state().question_count, 0) << "the typed-ahead 2 was flushed";
     EXPECT_EQ(row(11, 32, 17), "Longueur du Test:");
     EXPECT_EQ(scripted_char(12, 33), ' ');
-    EXPECT_EQ(scripted_attr(12, 33), attr_frame) << "the box's cell is kept";
+    EXPECT_EQ(scripted_attr(12, 33), attr_frame()) << "the box's cell is kept";
     EXPECT_EQ(row(12, 34, 14), " 75 Questions ");
     EXPECT_EQ(row(13, 33, 15), " 150 Questions ");
-    EXPECT_EQ(scripted_attr(12, 35), attr_select);
-    EXPECT_EQ(scripted_attr(13, 35), attr_text);
+    EXPECT_EQ(scripted_attr(12, 35), attr_select());
+    EXPECT_EQ(scripted_attr(13, 35), attr_text());
 }
 
 TEST_F(TestSelection, TypeAheadBeforeTheSubjectBoxIsDropped) {
@@ -153,8 +153,8 @@ TEST_F(TestSelection, TypeAheadBeforeTheSubjectBoxIsDropped) {
     scripted_key('1');
     scripted_key('1');
     on_screen([] { select_test(); });
-    EXPECT_EQ(test_subject, 2);
-    EXPECT_EQ(question_count, 75);
+    EXPECT_EQ(test_state().test_subject, 2);
+    EXPECT_EQ(test_state().question_count, 75);
 }
 
 } // namespace

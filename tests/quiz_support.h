@@ -28,7 +28,7 @@ inline std::string fixture_real_name(int entry) {
 // two article letters.
 inline void put_lesson_entry(int line, const std::string& pen, const std::string& real,
                              char pen_article, char real_article) {
-    char* slot = lesson_lines[line];
+    char* slot = data_files().lesson_lines[line];
     std::memset(slot, 0, text_line_size);
     std::memset(slot, 0xFE, 64);
     std::memcpy(slot, pen.data(), pen.size());
@@ -40,8 +40,8 @@ inline void put_lesson_entry(int line, const std::string& pen, const std::string
 // Odd entries take "de" before the pen name and "d'" before the real name, even ones the
 // other way round.
 inline void fill_fixture_lesson() {
-    std::memset(lesson_lines[0], 0, text_line_size);
-    std::strcpy(lesson_lines[0], "Pseudonyme            Vrai Nom");
+    std::memset(data_files().lesson_lines[0], 0, text_line_size);
+    std::strcpy(data_files().lesson_lines[0], "Pseudonyme            Vrai Nom");
     for (int entry = 1; entry <= 150; ++entry) {
         const bool odd = entry % 2 == 1;
         put_lesson_entry(entry, fixture_pen_name(entry), fixture_real_name(entry), odd ? 'E' : 'A',

@@ -31,7 +31,7 @@ class Viewer : public Scenario {
     }
     // Opens the viewer on the data files and types the keys; the run ends when the script
     // does, so the screen is the viewer's as the last key left it.
-    static int view(int document, const std::vector<int>& keys) {
+    static int view(Document document, const std::vector<int>& keys) {
         type_keys(keys);
         return on_screen([&] {
             verify_data_files();
@@ -61,7 +61,7 @@ std::string lesson_line(int n) {
 }
 
 struct PageCase {
-    int document;
+    Document document;
     std::vector<int> keys;
     int page;
 };
@@ -111,24 +111,24 @@ TEST_F(Viewer, KeysTurnPagesAndWrapAtBothEnds) {
 TEST_F(Viewer, GuideFrameTitleAndCounter) {
     view(guide_document, {f6});
     EXPECT_EQ(row(5, 16, 5), "GUIDE");
-    EXPECT_EQ(scripted_attr(5, 16), attr_frame);
+    EXPECT_EQ(scripted_attr(5, 16), attr_frame());
     EXPECT_EQ(row(5, 50, 15), "Page:  2 sur 10");
-    EXPECT_EQ(scripted_attr(5, 50), attr_text);
+    EXPECT_EQ(scripted_attr(5, 50), attr_text());
     EXPECT_EQ(scripted_char(5, 57), '2');
-    EXPECT_EQ(scripted_attr(5, 57), attr_frame);
-    EXPECT_EQ(scripted_attr(5, 56), attr_text);
+    EXPECT_EQ(scripted_attr(5, 57), attr_frame());
+    EXPECT_EQ(scripted_attr(5, 56), attr_text());
     // The frame stands on rows 8 and 21, columns 7 and 72, around rows 9-20 of text.
     for (int r = 8; r <= 21; ++r) {
         EXPECT_NE(scripted_char(r, 7), ' ') << r;
         EXPECT_NE(scripted_char(r, 72), ' ') << r;
     }
     EXPECT_EQ(text_at(9), guide_line(2, 1));
-    EXPECT_EQ(scripted_attr(9, 9), attr_text);
+    EXPECT_EQ(scripted_attr(9, 9), attr_text());
     EXPECT_EQ(row(9, 8, 1), " ");
     EXPECT_EQ(row(9, 71, 1), " ");
     // Both bars, with the top bar's first entry selected.
     EXPECT_EQ(row(0, 4, 8), "F1  Aide");
-    EXPECT_EQ(scripted_attr(0, 7), attr_select);
+    EXPECT_EQ(scripted_attr(0, 7), attr_select());
     EXPECT_EQ(row(24, 4, 13), "F6  Suivante ");
 }
 
@@ -138,9 +138,9 @@ TEST_F(Viewer, LessonHeaderSeparatorAndLastPage) {
     EXPECT_EQ(row(5, 50, 15), "Page: 15 sur 15");
     EXPECT_EQ(text_at(9), lesson_header_line());
     EXPECT_EQ(text_at(11), "Pseudo141             Vrai Nom 141");
-    EXPECT_EQ(scripted_attr(9, 9), attr_key);
+    EXPECT_EQ(scripted_attr(9, 9), attr_key());
     EXPECT_EQ(row(10, 8, 64), std::string(64, '-'));
-    EXPECT_EQ(scripted_attr(10, 8), attr_text);
+    EXPECT_EQ(scripted_attr(10, 8), attr_text());
     for (int r = 0; r < 10; ++r) {
         EXPECT_EQ(text_at(11 + r), lesson_line(141 + r)) << r;
     }
@@ -154,10 +154,10 @@ TEST_F(Viewer, LinesAreCutAtSixtyTwoAndShortLinesBlankWhatWasThere) {
         type_keys(keys);
         on_screen([] {
             verify_data_files();
-            std::memset(guide_lines[0], 'x', 69);
-            guide_lines[0][5] = static_cast<char>(glyph_blank);
-            std::memset(guide_lines[12], 0, text_line_size);
-            std::strcpy(guide_lines[12], "court");
+            std::memset(data_files().guide_lines[0], 'x', 69);
+            data_files().guide_lines[0][5] = static_cast<char>(glyph_blank);
+            std::memset(data_files().guide_lines[12], 0, text_line_size);
+            std::strcpy(data_files().guide_lines[12], "court");
             view_pages(guide_document);
         });
         if (keys.empty()) {
@@ -173,7 +173,7 @@ TEST_F(Viewer, LinesAreCutAtSixtyTwoAndShortLinesBlankWhatWasThere) {
 // A key the page does not need must leave the text alone: scribble on the page at the key's
 // click and see whether the viewer draws over it.
 struct RedrawCase {
-    int document;
+    Document document;
     std::vector<int> keys;
     bool page_redrawn;
     bool frame_redrawn;
@@ -219,7 +219,7 @@ TEST_F(Viewer, LeavingRedrawsTheBackdropAndReturns) {
         EXPECT_TRUE(returned);
         EXPECT_EQ(scripted_keys_left(), 0);
         // The backdrop covers the frame and the page again.
-        EXPECT_EQ(scripted_attr(12, 20), attr_select);
+        EXPECT_EQ(scripted_attr(12, 20), attr_select());
         EXPECT_EQ(text_at(11).find("Pseudo"), std::string::npos);
     }
 }
@@ -284,7 +284,7 @@ TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
         SCOPED_TRACE(c.mode);
         SCOPED_TRACE(c.key);
         SCOPED_TRACE(c.escape_at_us);
-        ui_mode = c.mode;
+        set_ui_mode(c.mode);
         if (c.key >= 0x100) {
             scripted_extended_at(space_at, c.key & 0xFF);
         } else {

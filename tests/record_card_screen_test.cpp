@@ -32,7 +32,7 @@ class RecordCard : public Scenario {
         status = on_screen([&] {
             read_today();
             draw_backdrop();
-            draw_title_screen(0);
+            draw_title_screen(title_main_menu);
             result = record_card();
         });
         return result;
@@ -50,8 +50,8 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
     EXPECT_EQ(open_card(), 0);
     EXPECT_EQ(status, -2) << "the card returned to its caller";
     EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ");
-    EXPECT_EQ(scripted_attr(12, 29), attr_text);
-    EXPECT_EQ(scripted_attr(12, 38), attr_frame);
+    EXPECT_EQ(scripted_attr(12, 29), attr_text());
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame());
     EXPECT_EQ(row(18, 9, 16), "Nom:            ");
     EXPECT_EQ(row(18, 55, 16), cp437("Prénom:         "));
     EXPECT_EQ(row(6, 9, 16), "KORVANE  V. " KORVANE_DISPLAY_VERSION);
@@ -61,7 +61,7 @@ TEST_F(RecordCard, OpensWithItsFieldsAndBars) {
     EXPECT_EQ(row(24, 51, 10), cp437(" Écriture "));
     EXPECT_EQ(row(24, 68, 10), "Impression");
     EXPECT_EQ(row(0, 7, 6), " Aide ");
-    EXPECT_EQ(scripted_attr(0, 7), attr_select) << "the selection starts on F1";
+    EXPECT_EQ(scripted_attr(0, 7), attr_select()) << "the selection starts on F1";
 }
 
 TEST_F(RecordCard, LeaveKeys) {
@@ -90,9 +90,9 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
         const char* typed;
     };
     const Case cases[] = {
-        {f6, "Nom", student_name, 18, 14, "ABCDEFGHIJK"},
-        {f7, "Prénom", student_first_name, 18, 63, "ABCDEFGH"},
-        {f8, "Fichier", sheet_file_name, 12, 38, "ABCDEFGHIJKLM"},
+        {f6, "Nom", pupil().student_name, 18, 14, "ABCDEFGHIJK"},
+        {f7, "Prénom", pupil().student_first_name, 18, 63, "ABCDEFGH"},
+        {f8, "Fichier", pupil().sheet_file_name, 12, 38, "ABCDEFGHIJKLM"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -121,7 +121,7 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
         EXPECT_EQ(std::string(c.field), c.typed) << c.name;
         EXPECT_EQ(row(c.row, c.column, width), c.typed) << c.name;
         EXPECT_EQ(row(c.row, c.column + width, 1), " ") << c.name << ": fits its box";
-        EXPECT_EQ(scripted_attr(c.row, c.column + width), attr_frame) << c.name;
+        EXPECT_EQ(scripted_attr(c.row, c.column + width), attr_frame()) << c.name;
         EXPECT_EQ(top_row.find(cp437("Appuyer sur Échappe pour Annuler")), 24u) << c.name;
         EXPECT_EQ(bottom_row.find(prompt), static_cast<size_t>(40 - prompt.size() / 2)) << c.name;
         EXPECT_EQ(cursor_row, c.row) << c.name;
@@ -134,15 +134,15 @@ TEST_F(RecordCard, EachFieldIsEditedInItsBox) {
 }
 
 TEST_F(RecordCard, EscapeGivesTheFieldBackItsText) {
-    std::strcpy(student_name, "DUPONT");
+    std::strcpy(pupil().student_name, "DUPONT");
     type_keys({f6, 'X', 'Y', extended_key(scan_delete), 27});
     type_keys({f8, extended_key(scan_delete), extended_key(scan_delete), f5});
     type_keys({f7, 'A', 13});
     type_keys({27});
     open_card();
-    EXPECT_EQ(std::string(student_name, 7), std::string("DUPONT\0", 7));
-    EXPECT_EQ(std::string(sheet_file_name), "KORVANE.SCR");
-    EXPECT_EQ(std::string(student_first_name), "A       ") << "Enter keeps the edit";
+    EXPECT_EQ(std::string(pupil().student_name, 7), std::string("DUPONT\0", 7));
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "KORVANE.SCR");
+    EXPECT_EQ(std::string(pupil().student_first_name), "A       ") << "Enter keeps the edit";
     EXPECT_EQ(row(18, 14, 11), "DUPONT     ");
     EXPECT_EQ(row(12, 38, 13), "KORVANE.SCR  ");
 }
@@ -152,14 +152,14 @@ TEST_F(RecordCard, EnterPerformsTheSelectedEntryAndTheSelectionSurvivesRedraws) 
     type_text("Zoé");
     type_keys({13, extended_key(scan_right), extended_key(scan_right), 13, 'Q', 13, 27});
     open_card();
-    EXPECT_EQ(std::string(student_name), cp437("Zoé        "));
-    EXPECT_EQ(std::string(sheet_file_name), "QKORVANE.SCR ");
-    EXPECT_EQ(scripted_attr(24, 37), attr_select) << "F8 stays selected after the redraw";
-    EXPECT_EQ(scripted_attr(24, 7), attr_text);
+    EXPECT_EQ(std::string(pupil().student_name), cp437("Zoé        "));
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "QKORVANE.SCR ");
+    EXPECT_EQ(scripted_attr(24, 37), attr_select()) << "F8 stays selected after the redraw";
+    EXPECT_EQ(scripted_attr(24, 7), attr_text());
 }
 
 TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
-    std::strcpy(help_lines[45], "Aide de la fiche");
+    std::strcpy(data_files().help_lines[45], "Aide de la fiche");
     int help_boxes = 0;
     scripted_set_wait_hook(
         [&] { help_boxes += row(5).find("Aide de la fiche") != std::string::npos; });
@@ -174,11 +174,11 @@ TEST_F(RecordCard, RefusedKeysShowTheCardsHelp) {
 TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
     type_keys({extended_key(scan_f3), 'L', 27});
     open_card();
-    EXPECT_EQ(ui_mode, 1);
-    EXPECT_EQ(attr_frame, lcd_frame_attribute);
-    EXPECT_EQ(scripted_attr(12, 38), attr_frame) << "the file line is drawn in the new palette";
-    EXPECT_EQ(scripted_attr(12, 29), attr_text);
-    EXPECT_EQ(scripted_attr(18, 9), attr_text);
+    EXPECT_EQ(ui_mode(), 1);
+    EXPECT_EQ(attr_frame(), lcd_frame_attribute);
+    EXPECT_EQ(scripted_attr(12, 38), attr_frame()) << "the file line is drawn in the new palette";
+    EXPECT_EQ(scripted_attr(12, 29), attr_text());
+    EXPECT_EQ(scripted_attr(18, 9), attr_text());
 }
 
 TEST_F(RecordCard, NewNameShowsOnTheMainMenu) {

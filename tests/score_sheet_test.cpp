@@ -39,12 +39,12 @@ class ScoreSheet : public Scenario {
     }
     // A finished test of 42 right answers out of 75 on the real names.
     static void finished_test() {
-        score = 42;
-        question_count = 75;
-        test_subject = 3;
+        test_state().score = 42;
+        test_state().question_count = 75;
+        test_state().test_subject = 3;
     }
-    static int output(int mode) {
-        return on_screen([&] { output_score_sheet(mode); });
+    static int output(SheetOutput output) {
+        return on_screen([&] { output_score_sheet(output); });
     }
 };
 
@@ -98,9 +98,9 @@ void expect_sheet_lines(const std::vector<std::string>& lines, const std::string
 
 TEST_F(ScoreSheet, BytesInTheFile) {
     finished_test();
-    std::strcpy(student_name, "DUPONT     ");
-    std::strcpy(student_first_name, cp437("Éloïse  ").c_str());
-    EXPECT_EQ(output(0), -2);
+    std::strcpy(pupil().student_name, "DUPONT     ");
+    std::strcpy(pupil().student_first_name, cp437("Éloïse  ").c_str());
+    EXPECT_EQ(output(sheet_save), -2);
     const std::string file = read_file("KORVANE.SCR");
     expect_sheet_lines(split(file, "\r\n\r"), "DUPONT     ", cp437("Éloïse  "));
     EXPECT_EQ(split(file, "\n").size(), 18u) << "no other line feed in the file";
@@ -109,16 +109,16 @@ TEST_F(ScoreSheet, BytesInTheFile) {
 
 TEST_F(ScoreSheet, NamesNeverEnteredEndTheirLines) {
     finished_test();
-    output(0);
+    output(sheet_save);
     expect_sheet_lines(split(read_file("KORVANE.SCR"), "\r\n\r"), "", "");
 }
 
 TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
     finished_test();
     write_file("KORVANE.SCR", "earlier\r\n");
-    output(0);
+    output(sheet_save);
     const std::string one = read_file("KORVANE.SCR").substr(9);
-    output(0);
+    output(sheet_save);
     const std::string file = read_file("KORVANE.SCR");
     EXPECT_EQ(file, "earlier\r\n" + one + one);
     expect_sheet_lines(split(one, "\r\n\r"), "", "");
@@ -126,15 +126,15 @@ TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
 
 TEST_F(ScoreSheet, BytesOnThePrinter) {
     finished_test();
-    std::strcpy(student_name, "DUPONT     ");
-    output(1);
+    std::strcpy(pupil().student_name, "DUPONT     ");
+    output(sheet_print);
     EXPECT_EQ(scripted_printouts_finished(), 1);
     EXPECT_EQ(scripted_printouts_cancelled(), 0);
     const std::string printed = scripted_printed();
     expect_sheet_lines(split(printed, "\n\r"), "DUPONT     ", "");
     EXPECT_EQ(printed.find('\r'), 1u) << "LF CR as built";
 
-    output(0);
+    output(sheet_save);
     std::string file = read_file("KORVANE.SCR");
     EXPECT_EQ(split(file, "\r\n\r").size(), split(printed, "\n\r").size());
 }
@@ -142,10 +142,11 @@ TEST_F(ScoreSheet, BytesOnThePrinter) {
 TEST_F(ScoreSheet, AnnouncementBeforeTheOutput) {
     finished_test();
     struct Case {
-        int mode;
+        SheetOutput output;
         const char* notice;
     };
-    for (const Case& c : {Case{0, "Sauvegarde de la Fiche"}, Case{1, "Impression de la Fiche"}}) {
+    for (const Case& c : {Case{sheet_save, "Sauvegarde de la Fiche"},
+                          Case{sheet_print, "Impression de la Fiche"}}) {
         scripted_reset();
         std::string notice;
         std::string top;
@@ -161,9 +162,9 @@ TEST_F(ScoreSheet, AnnouncementBeforeTheOutput) {
                 at = scripted_now_us();
             }
         });
-        output(c.mode);
+        output(c.output);
         EXPECT_EQ(notice, c.notice);
-        EXPECT_EQ(attribute, attr_key);
+        EXPECT_EQ(attribute, attr_key());
         EXPECT_NE(top.find(cp437("Appuyer sur Échappe pour Annuler")), std::string::npos);
         EXPECT_NE(bottom.find("Patience !"), std::string::npos);
         EXPECT_EQ(at, 0) << "the wait comes last";
@@ -172,7 +173,7 @@ TEST_F(ScoreSheet, AnnouncementBeforeTheOutput) {
 }
 
 TEST_F(ScoreSheet, NoScoreWritesAndPrintsNothing) {
-    for (int mode : {0, 1}) {
+    for (SheetOutput mode : {sheet_save, sheet_print}) {
         scripted_reset();
         scripted_key(' ');
         EXPECT_EQ(output(mode), -2) << mode;
@@ -180,14 +181,14 @@ TEST_F(ScoreSheet, NoScoreWritesAndPrintsNothing) {
         EXPECT_FALSE(file_exists("KORVANE.SCR")) << mode;
         EXPECT_EQ(scripted_printed(), "") << mode;
         EXPECT_EQ(row(12, 29, 22), cp437("Aucun Score Effectué !")) << mode;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << mode;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << mode;
     }
 }
 
 TEST_F(ScoreSheet, KeyWaitingAtTheStart) {
     finished_test();
     // Escape cancels before the first byte; any other key is dropped.
-    for (int mode : {0, 1}) {
+    for (SheetOutput mode : {sheet_save, sheet_print}) {
         scripted_key(27);
         output(mode);
         EXPECT_FALSE(file_exists("KORVANE.SCR")) << mode;
@@ -196,10 +197,10 @@ TEST_F(ScoreSheet, KeyWaitingAtTheStart) {
         EXPECT_EQ(scripted_keys_left(), 0);
     }
     scripted_key('a');
-    output(0);
+    output(sheet_save);
     EXPECT_EQ(split(read_file("KORVANE.SCR"), "\r\n\r").size(), 18u);
     scripted_extended(scan_f6);
-    output(1);
+    output(sheet_print);
     EXPECT_EQ(scripted_printouts_finished(), 1);
     EXPECT_EQ(scripted_keys_left(), 0) << "both bytes of an extended key are read";
 }
@@ -207,7 +208,7 @@ TEST_F(ScoreSheet, KeyWaitingAtTheStart) {
 TEST_F(ScoreSheet, EscapeDuringPrintingCancelsThePrintout) {
     finished_test();
     scripted_key_at(1000000 + 10 * 200, 27);
-    output(1);
+    output(sheet_print);
     EXPECT_EQ(scripted_printouts_cancelled(), 1);
     EXPECT_EQ(scripted_printouts_finished(), 0);
     EXPECT_EQ(scripted_printed(), "");
@@ -220,10 +221,10 @@ TEST_F(ScoreSheet, PrinterNotReady) {
         scripted_reset();
         scripted_set_printer_status(status);
         scripted_key_at(after_output_us, ' ');
-        output(1);
+        output(sheet_print);
         EXPECT_EQ(scripted_printed(), "") << status;
         EXPECT_EQ(row(12, 29, 22), cp437("Imprimante pas Prête !")) << status;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << status;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << status;
         EXPECT_EQ(scripted_keys_left(), 0) << status << ": waited for Space";
     }
 }
@@ -240,8 +241,8 @@ TEST_F(ScoreSheet, FileNames) {
         {"a b.scr", "a b.scr"},
     };
     for (const Case& c : cases) {
-        std::strcpy(sheet_file_name, cp437(c.field).c_str());
-        output(0);
+        std::strcpy(pupil().sheet_file_name, cp437(c.field).c_str());
+        output(sheet_save);
         EXPECT_TRUE(file_exists(c.file)) << c.file;
         EXPECT_EQ(split(read_file(c.file), "\r\n\r").size(), 18u) << c.file;
     }
@@ -259,11 +260,11 @@ TEST_F(ScoreSheet, UnwritableFileShowsTheWritingNotice) {
     for (const char* name :
          {"ABSENT/X.SCR", "/dev/full", "             ", "FOLDER", "LOCKED.SCR"}) {
         scripted_reset();
-        std::strcpy(sheet_file_name, name);
+        std::strcpy(pupil().sheet_file_name, name);
         scripted_key_at(after_output_us, ' ');
-        output(0);
+        output(sheet_save);
         EXPECT_EQ(row(12, 29, 22), cp437("Problèmes d'Écriture !")) << name;
-        EXPECT_EQ(scripted_attr(12, 29), attr_alert) << name;
+        EXPECT_EQ(scripted_attr(12, 29), attr_alert()) << name;
         EXPECT_EQ(scripted_keys_left(), 0) << name << ": waited for Space";
     }
     EXPECT_FALSE(std::filesystem::exists(path("ABSENT")));
@@ -323,7 +324,7 @@ TEST_F(ScoreSheet, FullDiskPartWayLeavesTheFileAsItWas) {
         }
         scripted_fail_file_writes(c.after_bytes, c.error);
         scripted_key_at(after_output_us, ' ');
-        output(0);
+        output(sheet_save);
         expect_failed_save(std::to_string(c.after_bytes) + (c.existed ? " existing" : " new"),
                            c.existed, before, path("KORVANE.SCR"));
     }
@@ -354,7 +355,7 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
     const pid_t bruno = fork();
     if (bruno == 0) {
         scripted_reset();
-        std::strcpy(student_name, "Bruno");
+        std::strcpy(pupil().student_name, "Bruno");
         char go = 0;
         if (read(go_pipe[0], &go, 1) != 1) {
             _exit(90);
@@ -372,7 +373,7 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
         });
         // Virtual time runs fast while the real wait lasts.
         scripted_set_idle_limit_us(1LL << 60);
-        const int result = output(0);
+        const int result = output(sheet_save);
         const bool notice = row(12, 29, 22) == cp437("Problèmes d'Écriture !");
         const char saved = 's';
         if (!told && write(news_pipe[1], &saved, 1) != 1) {
@@ -380,10 +381,10 @@ TEST_F(ScoreSheet, FailedSaveNeverTakesAnotherProgramsSheet) {
         }
         _exit(result != -2 ? 93 : notice ? 1 : 0);
     }
-    std::strcpy(student_name, "Alice");
+    std::strcpy(pupil().student_name, "Alice");
     files_use_calls(nullptr, write_after_bruno);
     scripted_key_at(after_output_us, ' ');
-    output(0);
+    output(sheet_save);
     files_use_calls(nullptr, nullptr);
     int status = -1;
     ASSERT_EQ(waitpid(bruno, &status, 0), bruno);
@@ -416,7 +417,7 @@ TEST_F(ScoreSheet, SaveWaitsForTheFileWithItsNoticeUpAndEscapeGivesUp) {
     });
     scripted_key_at(5000000, 'x');
     scripted_key_at(after_output_us + 5000000, 27);
-    EXPECT_EQ(output(0), -2);
+    EXPECT_EQ(output(sheet_save), -2);
     EXPECT_GT(waits_seen, 100) << "seconds of waiting, the notice up";
     EXPECT_EQ(scripted_now_us() / 1000000, (after_output_us + 5000000) / 1000000)
         << "until the Escape";
@@ -475,9 +476,9 @@ TEST_F(ScoreSheetOnFullDisk, FailedSaveLeavesTheFileAsItWas) {
     ASSERT_TRUE(fill_disk());
     for (const char* name : {"DISK/OLD.SCR", "DISK/NEW.SCR"}) {
         scripted_reset();
-        std::strcpy(sheet_file_name, name);
+        std::strcpy(pupil().sheet_file_name, name);
         scripted_key_at(after_output_us, ' ');
-        output(0);
+        output(sheet_save);
         const bool existed = std::string(name) == "DISK/OLD.SCR";
         expect_failed_save(name, existed, before, path(name));
     }

@@ -67,7 +67,7 @@ TEST_F(StartUp, CommandLineTable) {
         const int status = run_program(c.arguments);
         const std::string label = c.arguments.empty() ? "" : c.arguments[0];
         EXPECT_EQ(status, c.status) << label;
-        EXPECT_EQ(attr_frame == 0x70, c.lcd) << label;
+        EXPECT_EQ(attr_frame() == 0x70, c.lcd) << label;
         if (c.config_written != nullptr) {
             EXPECT_EQ(read_file("KORVANE.CFG"), c.config_written) << label;
             EXPECT_TRUE(scripted_screen_given_back()) << label;
@@ -215,8 +215,8 @@ TEST_F(StartUp, PlatformsNameFillsTheCardCutToItsWidths) {
         return s.text(18, 9, 16) == cp437("Nom: Dupré-Lajoi") &&
                s.text(18, 55, 16) == cp437("Prénom: Marie-Lé");
     })) << "the main menu's title screen shows the names, 11 and 8 characters wide";
-    EXPECT_EQ(student_name, cp437("XDupré-Lajo"));
-    EXPECT_EQ(student_first_name, cp437("Marie-Lé"));
+    EXPECT_EQ(pupil().student_name, cp437("XDupré-Lajo"));
+    EXPECT_EQ(pupil().student_first_name, cp437("Marie-Lé"));
 }
 
 // Where the program may be ended without its exit (the page), the mode a key chose is in the

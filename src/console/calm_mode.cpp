@@ -1,27 +1,32 @@
 #include "console/calm_mode.h"
 
-bool calm_mode = false;
-
 namespace {
 
-bool calm_chosen = false;
+struct CalmMode {
+    bool calm_mode; // this run
+    bool chosen;    // the pupil's choice, which KORVANE.CLM keeps
+};
+
+CalmMode calm = {false, false};
 
 } // namespace
 
-void choose_calm_mode(bool calm) {
-    calm_chosen = calm;
-    calm_mode = calm;
+bool calm_mode() {
+    return calm.calm_mode;
+}
+
+void choose_calm_mode(bool chosen) {
+    calm = {chosen, chosen};
 }
 
 void use_calm_mode_for_this_run() {
-    calm_mode = true;
+    calm.calm_mode = true;
 }
 
 bool calm_mode_to_save() {
-    return calm_chosen;
+    return calm.chosen;
 }
 
 void reset_calm_mode_state() {
-    calm_mode = false;
-    calm_chosen = false;
+    calm = {false, false};
 }

@@ -4,7 +4,7 @@
 // service) nothing blinks; tones, pauses, texts and keys are as in every other mode.
 #pragma once
 
-extern bool calm_mode;
+bool calm_mode();
 
 // The pupil's choice (the command line, or the one saved last time): this run, and saved.
 void choose_calm_mode(bool calm);

@@ -1,6 +1,5 @@
 #include "console/cells.h"
 
-#include "platform/keyboard.h"
 #include "platform/video.h"
 
 #include <cstdio>
@@ -47,10 +46,6 @@ void put_glyph_here(int character, int attribute) {
 
 void set_video_mode() {
     video_set_mode();
-}
-
-void flush_keyboard() {
-    keyboard_flush();
 }
 
 void set_cursor(int row, int column) {

@@ -13,7 +13,6 @@ constexpr int blank = 0x20;
 
 // The 80x25 text mode: the screen taken over and cleared.
 void set_video_mode();
-void flush_keyboard();
 void set_cursor(int row, int column);
 void fill_span(int row, int column, int count, int character, int attribute);
 void put_cell(int row, int column, int character, int attribute);

@@ -15,14 +15,17 @@ constexpr int lcd_mode_offset = 2;
 constexpr int colour_mode_offset = 10;
 
 // One of the modes above.
-extern int ui_mode;
+int ui_mode();
+// The command line or KORVANE.CFG chooses it at start-up; the keys change it with the toggles
+// below.
+void set_ui_mode(int mode);
 
 // The five palette roles; the low byte is a text attribute.
-extern int attr_frame;
-extern int attr_select;
-extern int attr_text;
-extern int attr_key;
-extern int attr_alert;
+int attr_frame();  // frames and titles
+int attr_select(); // the backdrop's field and the selected bar entry
+int attr_text();   // plain text and the status rows
+int attr_key();    // key names and values that stand out
+int attr_alert();  // alerts
 
 constexpr int attr_shadow = 0x07;
 constexpr int lcd_frame_attribute = 0x70;
@@ -36,6 +39,11 @@ void apply_palette();
 void apply_lcd_palette();
 // L: the LCD palette, or from it back to the other of colour and monochrome.
 void cycle_lcd_palette();
+// F2, F3 and L change the mode; where the program may be ended without its exit, the start-up
+// installs what keeps the new mode at once (the configuration file lives above the screens).
+void install_mode_keeper(void (*keep)());
+// Called once a key has changed the mode.
+void keep_mode_change();
 void reset_display_mode_state();
 // Monochrome for this run only (NO_COLOR): the saved mode keeps the display it held unless the
 // user switches between colour and monochrome during the run.

@@ -2,6 +2,7 @@
 
 #include "console/display_mode.h"
 #include "console/sounds.h"
+#include "platform/keyboard.h"
 
 Key read_key(KeyClick click) {
     const int byte = keyboard_read();
@@ -25,4 +26,20 @@ Key read_key(KeyClick click) {
         key_click(100);
     }
     return scan_key(scan);
+}
+
+int wait_polls_or_key(int count) {
+    finish_key_click();
+    if (count <= 0) {
+        return 0;
+    }
+    return keyboard_wait_polls(count);
+}
+
+bool escape_typed() {
+    return keyboard_pending() && read_key().is(key_escape);
+}
+
+void flush_keyboard() {
+    keyboard_flush();
 }

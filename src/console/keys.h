@@ -1,6 +1,8 @@
-// Keys as every key loop reads them: an ordinary byte, or an extended key named by its scan
-// code. The keyboard service delivers an extended key as two bytes (0, then the scan code);
-// read_key puts them together so that no loop has to.
+// The keyboard as the program's loops meet it. Keys as every key loop reads them: an ordinary
+// byte, or an extended key named by its scan code (the keyboard service delivers an extended key
+// as two bytes, 0 then the scan code, and read_key puts them together so that no loop has to);
+// the waits that a key cuts short; the look at the keyboard of a long operation; and the
+// type-ahead emptied.
 #pragma once
 
 #include "platform/keyboard.h"
@@ -31,3 +33,12 @@ enum class KeyClick { none, after_first_byte };
 // always has; in a quiet mode, where the click is a pause that nothing cuts short, it follows
 // the whole key, so that it holds back the next key and never this one's screen.
 Key read_key(KeyClick click = KeyClick::none);
+
+// The running key click's rest, then at most count polls of the keyboard, ended as soon as a key
+// is waiting (it stays for the next read); returns as keyboard_wait_polls does.
+int wait_polls_or_key(int count);
+// What a long operation (printing, writing a file, the shuffle) does with a key typed meanwhile:
+// a waiting key is read; true when it is Escape, any other is dropped.
+bool escape_typed();
+// Drops every key typed so far.
+void flush_keyboard();

@@ -1,14 +1,12 @@
 #include "console/output.h"
 
 #include "console/attend.h"
-#include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 
 #include <cstring>
@@ -27,7 +25,7 @@ constexpr int turn_wait_polls = 50;
 // sight, does.
 void show_writing_problems() {
     const char* notice = "Problèmes d'Écriture !"_cp;
-    put_boxed_text(12, 29, notice, attr_alert);
+    put_boxed_text(12, 29, notice, attr_alert());
     attend_text(attention_notice, 12, 29, notice);
     flush_keyboard();
     buzz();
@@ -46,7 +44,7 @@ int wait_for_turn(int handle) {
             return turn == file_turn_taken ? write_done : write_failed;
         }
         wait_polls_or_key(turn_wait_polls);
-        if (keyboard_pending() && read_key().is(key_escape)) {
+        if (escape_typed()) {
             return write_stopped;
         }
     }
@@ -64,7 +62,7 @@ int print_text(const char* text) {
         return print_not_ready;
     }
     for (int i = 0; text[i] != 0; ++i) {
-        if (keyboard_pending() && read_key().is(key_escape)) {
+        if (escape_typed()) {
             printer_cancel();
             return print_stopped;
         }

@@ -1,15 +1,14 @@
 #include "console/sounds.h"
 
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
 #include <cstdint>
 
-int pause_factor = 5;
-
-static std::uint32_t random_state = 0;
+namespace {
 
 // A key click runs on while the screen answers the key: it ends at end_us, or at the next key
 // in a sound mode, and whatever comes after it (the next key read, a pause, another sound)
@@ -20,21 +19,36 @@ struct RunningClick {
     long long end_us;
 };
 
-static RunningClick click = {false, false, 0};
+struct Sounds {
+    int pause_factor;
+    RunningClick click;
+};
 
-void reset_sounds_state() {
-    pause_factor = 5;
-    random_state = 0;
-    click = RunningClick{false, false, 0};
+constexpr Sounds start_sounds = {5, {false, false, 0}};
+
+Sounds sounds = start_sounds;
+
+} // namespace
+
+int pause_factor() {
+    return sounds.pause_factor;
 }
 
-static void finish_key_click() {
-    if (!click.running) {
+void set_pause_factor(int factor) {
+    sounds.pause_factor = factor;
+}
+
+void reset_sounds_state() {
+    sounds = start_sounds;
+}
+
+void finish_key_click() {
+    if (!sounds.click.running) {
         return;
     }
-    click.running = false;
-    const long long left_us = click.end_us - clock_monotonic_us();
-    if (click.sounding) {
+    sounds.click.running = false;
+    const long long left_us = sounds.click.end_us - clock_monotonic_us();
+    if (sounds.click.sounding) {
         if (left_us > 0) {
             keyboard_wait_polls(
                 static_cast<int>((left_us + keyboard_poll_us - 1) / keyboard_poll_us));
@@ -45,27 +59,19 @@ static void finish_key_click() {
     }
 }
 
-int wait_polls_or_key(int count) {
-    finish_key_click();
-    if (count <= 0) {
-        return 0;
-    }
-    return keyboard_wait_polls(count);
-}
-
 void tone(int frequency, int duration) {
     finish_key_click();
     if (sound_mode()) {
-        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        const int polls = static_cast<std::int16_t>(duration * sounds.pause_factor);
         // On a PC a tone of no length is the speaker switched on and off at once, which
         // makes no sound; here every tone started lasts a few milliseconds, so none starts.
         if (polls > 0) {
             speaker_start(frequency);
-            wait_polls_or_key(polls);
+            keyboard_wait_polls(polls);
             speaker_stop();
         }
-    } else if (pause_factor == 0) {
-        wait_polls_or_key(1);
+    } else if (sounds.pause_factor == 0) {
+        keyboard_wait_polls(1);
     } else {
         clock_wait_ms(duration);
     }
@@ -85,28 +91,18 @@ void key_click(int duration) {
     }
     long long length_us = 0;
     if (sound_mode()) {
-        const int polls = static_cast<std::int16_t>(duration * pause_factor);
+        const int polls = static_cast<std::int16_t>(duration * sounds.pause_factor);
         if (polls <= 0) {
             return;
         }
         speaker_start(frequency);
         length_us = polls * keyboard_poll_us;
-    } else if (pause_factor == 0) {
-        wait_polls_or_key(1);
+    } else if (sounds.pause_factor == 0) {
+        keyboard_wait_polls(1);
         return;
     } else {
         length_us = duration * 1000LL;
     }
-    click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
+    sounds.click = RunningClick{true, sound_mode(), clock_monotonic_us() + length_us};
     keyboard_set_query_hook(finish_key_click);
-}
-
-void seed_random(unsigned seed) {
-    random_state = seed & 0xFFFF;
-}
-
-int random_below(int n) {
-    random_state = random_state * 1103515245u + 12345u;
-    const std::int32_t r = static_cast<std::int32_t>((random_state >> 16) & 0x7FFF);
-    return static_cast<int>(r * n / 32768);
 }

@@ -1,14 +1,14 @@
-// Tones, pauses, key polling and the program's random numbers.
+// Tones, the buzz and the key click, in the display mode's sound or as pauses of the same length.
 #pragma once
 
 // Scales tones and pauses, 0-10; changed on the main menu, not saved.
-extern int pause_factor;
+int pause_factor();
+void set_pause_factor(int factor);
 
-int wait_polls_or_key(int count);
 void tone(int frequency, int duration);
 void buzz();
 void key_click(int duration);
-// The program's own generator: the same sequence on every machine.
-void seed_random(unsigned seed);
-int random_below(int n);
+// A key click runs on while the screen answers its key: whatever waits next (a key read, a
+// pause, another sound) first waits out its rest with this.
+void finish_key_click();
 void reset_sounds_state();

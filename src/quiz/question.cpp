@@ -4,8 +4,8 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/shapes.h"
-#include "console/sounds.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
 #include "quiz/test_run.h"
@@ -17,14 +17,9 @@
 
 #include <cstdio>
 
-int wrong_pos_1 = 0;
-int wrong_pos_2 = 0;
-int right_slot = 0;
-int wrong_slot_1 = 0;
-int wrong_slot_2 = 0;
-char question_name[28] = {};
-
 namespace {
+
+QuestionOnScreen question = {};
 
 int article_index(const char* line, int column);
 void copy_name_field(char* out, const char* line, int field_column);
@@ -53,44 +48,53 @@ constexpr int answer_box_left = 26;
 constexpr int answer_box_right = 54;
 
 const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
-const BarScreen question_screen = {4, 4, question_keys, nullptr, declare_answer_zones};
+const BarScreen question_screen = {labels_question, help_question, question_keys, nullptr,
+                                   declare_answer_zones};
 
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;
 constexpr int entry_score = 4;
 
-// When the question on screen was first drawn, for the time its answer took.
-long long question_drawn_us = 0;
+// The Lesson line asked as question position of the test.
+const char* entry_at(int position) {
+    return data_files().lesson_lines[test_state().question_order[position]];
+}
+
+// The column of the names that the test asks for: the answers'.
+int answer_field() {
+    return test_state().test_subject == subject_real_names ? real_name_column : pen_name_column;
+}
 
 int give_answer(int answer) {
-    const bool right = answer - 1 == right_slot;
+    const bool right = answer - 1 == question.right_slot;
     tell_answer(answer - 1, right);
     if (right) {
-        show_answer_notice(0);
+        show_answer_notice(notice_right);
         return result_right;
     }
-    show_answer_notice(1);
+    show_answer_notice(notice_wrong);
     return result_wrong;
 }
 
 // The position in question_order whose entry gives the answer in that slot.
 int slot_position(int slot) {
-    if (slot == right_slot) {
-        return current_question;
+    if (slot == question.right_slot) {
+        return test_state().current_question;
     }
-    return slot == wrong_slot_1 ? wrong_pos_1 : wrong_pos_2;
+    return slot == question.wrong_slot_1 ? question.wrong_pos_1 : question.wrong_pos_2;
 }
 
 // The answer in that slot, told to the progress service with the right one.
 void tell_answer(int slot, bool right) {
-    const int field = test_subject == 3 ? real_name_column : pen_name_column;
+    const TestState& test = test_state();
     char answer[name_length + 1];
     char right_answer[name_length + 1];
-    copy_name_field(answer, lesson_lines[question_order[slot_position(slot)]], field);
-    copy_name_field(right_answer, lesson_lines[question_order[current_question]], field);
-    const long long waited_us = clock_monotonic_us() - question_drawn_us;
-    progress_question_answered(test_subject, question_order[current_question], question_name,
-                               answer, right_answer, right, static_cast<long>(waited_us / 1000));
+    copy_name_field(answer, entry_at(slot_position(slot)), answer_field());
+    copy_name_field(right_answer, entry_at(test.current_question), answer_field());
+    const long long waited_us = clock_monotonic_us() - question.drawn_us;
+    progress_question_answered(test.test_subject, test.question_order[test.current_question],
+                               question.question_name, answer, right_answer, right,
+                               static_cast<long>(waited_us / 1000));
 }
 
 // 0 when the byte at that column of the line is "E", else 1.
@@ -102,10 +106,10 @@ void draw_question() {
     clear_question_area();
     draw_question_line();
     // The words of a notice left on the middle row; the other two rows of a notice are blank.
-    fill_span(12, 29, 24, blank, attr_text);
-    put_answer(right_slot, current_question, 28);
-    put_answer(wrong_slot_1, wrong_pos_1, 28);
-    put_answer(wrong_slot_2, wrong_pos_2, 28);
+    fill_span(12, 29, 24, blank, attr_text());
+    put_answer(question.right_slot, test_state().current_question, 28);
+    put_answer(question.wrong_slot_1, question.wrong_pos_1, 28);
+    put_answer(question.wrong_slot_2, question.wrong_pos_2, 28);
 }
 
 // The name field at field_column of the line into out (name_length + 1 bytes): at most 27
@@ -126,7 +130,7 @@ void copy_name_field(char* out, const char* line, int field_column) {
 // question_name, on any other row onto the screen.
 void put_name_field(int row, int column, const char* line, int field_column, int attribute) {
     if (row == question_row) {
-        copy_name_field(question_name, line, field_column);
+        copy_name_field(question.question_name, line, field_column);
         return;
     }
     for (int i = 0; i < name_length; ++i) {
@@ -140,68 +144,70 @@ void put_name_field(int row, int column, const char* line, int field_column, int
 
 } // namespace
 
+const QuestionOnScreen& question_on_screen() {
+    return question;
+}
+
 void reset_question_state() {
-    wrong_pos_1 = 0;
-    wrong_pos_2 = 0;
-    right_slot = 0;
-    wrong_slot_1 = 0;
-    wrong_slot_2 = 0;
-    question_name[0] = 0;
+    question = {};
 }
 
 void choose_answers() {
+    const int asked = test_state().current_question;
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
     do {
-        wrong_pos_1 = random_below(151);
-        wrong_pos_2 = random_below(151);
-    } while (wrong_pos_1 == 0 || wrong_pos_2 == 0 || wrong_pos_1 == current_question ||
-             wrong_pos_2 == current_question || wrong_pos_1 == wrong_pos_2);
+        question.wrong_pos_1 = random_below(151);
+        question.wrong_pos_2 = random_below(151);
+    } while (question.wrong_pos_1 == 0 || question.wrong_pos_2 == 0 ||
+             question.wrong_pos_1 == asked || question.wrong_pos_2 == asked ||
+             question.wrong_pos_1 == question.wrong_pos_2);
     do {
-        right_slot = random_below(3);
-        wrong_slot_1 = random_below(3);
-        wrong_slot_2 = random_below(3);
-    } while (right_slot == wrong_slot_1 || right_slot == wrong_slot_2 ||
-             wrong_slot_1 == wrong_slot_2);
+        question.right_slot = random_below(3);
+        question.wrong_slot_1 = random_below(3);
+        question.wrong_slot_2 = random_below(3);
+    } while (question.right_slot == question.wrong_slot_1 ||
+             question.right_slot == question.wrong_slot_2 ||
+             question.wrong_slot_1 == question.wrong_slot_2);
 }
 
 void draw_question_line() {
-    const char* entry = lesson_lines[question_order[current_question]];
+    const TestState& test = test_state();
+    const char* entry = entry_at(test.current_question);
     // The pen-name test shows the real name and asks for the pen name, and the other way round.
-    const bool shows_real_name = test_subject == 2;
+    const bool shows_real_name = test.test_subject == subject_pen_names;
     const int name_column = shows_real_name ? real_name_column : pen_name_column;
     const int article_column = shows_real_name ? real_name_article_column : pen_name_article_column;
     const char* ending = question_words[article_index(entry, article_column)];
-    put_name_field(question_row, 0, entry, name_column, attr_key);
+    put_name_field(question_row, 0, entry, name_column, attr_key());
     char sentence[64];
-    std::snprintf(sentence, sizeof sentence, "Le %s d%s%s est:", question_words[test_subject],
-                  ending, question_name);
-    put_boxed_centred(question_row, sentence, attr_text);
+    std::snprintf(sentence, sizeof sentence, "Le %s d%s%s est:", question_words[test.test_subject],
+                  ending, question.question_name);
+    put_boxed_centred(question_row, sentence, attr_text());
     attend_centred(attention_question, question_row, sentence);
     attention_also(answer_rows[0], answer_box_left, answer_rows[2], answer_box_right);
 }
 
 void put_answer(int slot, int position, int column) {
-    const int field = test_subject == 3 ? real_name_column : pen_name_column;
-    put_name_field(answer_rows[slot], column, lesson_lines[question_order[position]], field,
-                   attr_key);
+    put_name_field(answer_rows[slot], column, entry_at(position), answer_field(), attr_key());
 }
 
 void clear_question_area() {
     for (int row = 4; row <= 7; ++row) {
-        fill_span(row, 10, 60, backdrop_pattern, attr_select);
+        fill_span(row, 10, 60, backdrop_pattern, attr_select());
     }
 }
 
-void show_progress(int which) {
-    if (which == 0) {
-        put_text(18, 14, progress_labels[0], attr_text);
-        put_number(18, 24, question_count, attr_key);
-        put_number(18, 16, questions_asked, attr_key);
-        const int first = 16 - (questions_asked > 99 ? 2 : questions_asked > 9 ? 1 : 0);
+void show_progress(TestFigure figure) {
+    const TestState& test = test_state();
+    if (figure == figure_questions_asked) {
+        put_text(18, 14, progress_labels[0], attr_text());
+        put_number(18, 24, test.question_count, attr_key());
+        put_number(18, 16, test.questions_asked, attr_key());
+        const int first = 16 - (test.questions_asked > 99 ? 2 : test.questions_asked > 9 ? 1 : 0);
         attention_set(attention_notice, 18, first, 25 - first);
     } else {
-        put_text(18, 55, progress_labels[1], attr_text);
-        put_number(18, 63, score, attr_key);
+        put_text(18, 55, progress_labels[1], attr_text());
+        put_number(18, 63, test.score, attr_key());
         attend_text(attention_notice, 18, 55, progress_labels[1]);
     }
     wait_for_space();
@@ -210,7 +216,7 @@ void show_progress(int which) {
 int ask_question() {
     BarSelection selection = {bottom_bar, 2};
     choose_answers();
-    question_drawn_us = clock_monotonic_us();
+    question.drawn_us = clock_monotonic_us();
     for (;;) {
         draw_question();
         bool redraw = false;
@@ -218,20 +224,21 @@ int ask_question() {
             const SchemeResult result = run_key_scheme(&question_screen, &selection);
             switch (result.outcome) {
             case scheme_redraw:
-                draw_title_screen(test_subject);
+                draw_title_screen(title_test);
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(1) == answer_yes) {
+                if (confirm_yes_no(confirm_abandon_test) == answer_yes) {
                     return result_abandoned;
                 }
-                draw_title_screen(test_subject);
+                draw_title_screen(title_test);
                 redraw = true;
                 break;
             case scheme_action:
                 if (result.value == entry_name || result.value == entry_score) {
-                    show_progress(result.value == entry_name ? 0 : 1);
-                    draw_title_screen(test_subject);
+                    show_progress(result.value == entry_name ? figure_questions_asked
+                                                             : figure_score);
+                    draw_title_screen(title_test);
                     redraw = true;
                     break;
                 }

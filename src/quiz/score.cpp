@@ -35,30 +35,31 @@ constexpr int short_test_ratings[short_test_bands] = {0, 3, 5, 7, 9};
 // "Score: ... points sur ..., <rating> !" boxed and centred on row 12.
 void show_score_line(int index) {
     char line[64];
-    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", score, question_count,
-                  rating_table[index]);
-    put_boxed_centred(12, line, attr_key);
+    const TestState& test = test_state();
+    std::snprintf(line, sizeof line, "Score: %d points sur %d, %s !", test.score,
+                  test.question_count, rating_table[index]);
+    put_boxed_centred(12, line, attr_key());
     attend_centred(attention_score, 12, line);
 }
 
 } // namespace
 
-int rate_score(int display) {
+int rate_score() {
+    const TestState& test = test_state();
     int band = 0;
-    while (band < band_count - 1 && score > band_tops[band]) {
+    while (band < band_count - 1 && test.score > band_tops[band]) {
         ++band;
     }
-    const int index =
-        question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
-    if (display == 1) {
-        if (score == -1) {
-            put_boxed_text(12, 29, no_score_notice, attr_alert);
-            attend_text(attention_notice, 12, 29, no_score_notice);
-        } else {
-            show_score_line(index);
-        }
+    return test.question_count == 75 && band < short_test_bands ? short_test_ratings[band] : band;
+}
+
+void show_rated_score() {
+    if (test_state().score == -1) {
+        put_boxed_text(12, 29, no_score_notice, attr_alert());
+        attend_text(attention_notice, 12, 29, no_score_notice);
+    } else {
+        show_score_line(rate_score());
     }
-    return index;
 }
 
 void zoom_animation() {
@@ -71,10 +72,10 @@ void zoom_animation() {
     int frequency = 200;
     int step_length = 100;
     while (top > 4) {
-        if (!calm_mode) {
+        if (!calm_mode()) {
             draw_box(left, top, right, bottom);
         }
-        tone(frequency, step_length * pause_factor);
+        tone(frequency, step_length * pause_factor());
         left -= 2;
         --top;
         right += 2;
@@ -85,10 +86,10 @@ void zoom_animation() {
     while (top < 13) {
         video_restore_screen(screen);
         // In calm mode only the last frame is seen; every frame's tone still plays.
-        if (!calm_mode || top == 12) {
+        if (!calm_mode() || top == 12) {
             draw_box(left, top, right, bottom);
         }
-        tone(frequency, step_length * pause_factor);
+        tone(frequency, step_length * pause_factor());
         left += 2;
         ++top;
         right -= 2;
@@ -100,20 +101,8 @@ void zoom_animation() {
 }
 
 void show_score() {
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
     zoom_animation();
-    rate_score(1);
+    show_rated_score();
     wait_for_space();
-}
-
-void reset_quiz_state() {
-    score = -1;
-    questions_asked = 0;
-    question_count = 0;
-    test_subject = 0;
-    current_question = 0;
-    for (int& position : question_order) {
-        position = 0;
-    }
-    reset_question_state();
 }

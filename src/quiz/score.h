@@ -7,9 +7,10 @@ constexpr int passing_rating = 5;
 
 // The Score screen: the zoom animation, the score line or the no-score notice, then Space.
 void show_score();
-// The rating index 0-10 of score and question_count; with display 1 it also writes the score
-// line (or the no-score notice) on row 12.
-int rate_score(int display);
+// The rating index 0-10 of score and question_count.
+int rate_score();
+// The score line with its rating word, or the no-score notice, boxed on row 12.
+void show_rated_score();
 // A box growing from the middle of the screen and shrinking back, with rising and falling
 // tones; the screen is left as it was found.
 void zoom_animation();

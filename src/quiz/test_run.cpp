@@ -4,6 +4,7 @@
 #include "console/cells.h"
 #include "console/display_mode.h"
 #include "console/keys.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
@@ -17,14 +18,11 @@
 
 #include <cstdio>
 
-int score = -1;
-int questions_asked = 0;
-int question_count = 0;
-int test_subject = 0;
-int current_question = 0;
-int question_order[151];
-
 namespace {
+
+constexpr TestState start_test = {-1, 0, 0, 0, 0, {}};
+
+TestState test = start_test;
 
 void draw_test_heading();
 void end_test();
@@ -38,34 +36,34 @@ void draw_test_heading() {
     clear_question_area();
     char heading[64];
     std::snprintf(heading, sizeof heading, "Test des: %s en: %d Questions",
-                  title_table[test_subject], question_count);
-    put_boxed_centred(6, heading, attr_text);
+                  title_table[test.test_subject], test.question_count);
+    put_boxed_centred(6, heading, attr_text());
 }
 
 // The test-finished notice, then the Score screen.
 void end_test() {
     draw_test_heading();
-    show_answer_notice(6);
+    show_answer_notice(notice_finished);
     wait_for_space();
     draw_backdrop();
-    draw_title_screen(0);
+    draw_title_screen(title_main_menu);
     show_score();
 }
 
 // The score reached, told to the progress service as soon as it is known (an abandon and Ins
 // reach none: Ins gives full marks without the questions being answered).
 void tell_score() {
-    const int rating = rate_score(0);
-    progress_test_scored(score, question_count, rating, rating >= passing_rating);
+    const int rating = rate_score();
+    progress_test_scored(test.score, test.question_count, rating, rating >= passing_rating);
 }
 
 // One swap on row 18: the start of line_a's pen name and of line_b's real name.
 void show_swap(const char* line_a, const char* line_b) {
     for (int i = 0; i < 16; ++i) {
-        put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text);
+        put_glyph(18, 9 + i, static_cast<unsigned char>(line_a[i]), attr_text());
     }
     for (int i = 0; i < 16; ++i) {
-        put_glyph(18, 55 + i, static_cast<unsigned char>(line_b[22 + i]), attr_text);
+        put_glyph(18, 55 + i, static_cast<unsigned char>(line_b[22 + i]), attr_text());
     }
 }
 
@@ -74,15 +72,15 @@ void show_swap(const char* line_a, const char* line_b) {
 void shuffle_entries() {
     show_patience();
     draw_test_heading();
-    show_answer_notice(5);
+    show_answer_notice(notice_shuffling);
     show_escape_hint();
     for (int p = 0; p <= entry_count; ++p) {
-        question_order[p] = p;
+        test.question_order[p] = p;
     }
     seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
-    const int swaps = pause_factor * 1000 + 1;
+    const int swaps = pause_factor() * 1000 + 1;
     for (int n = 0; n < swaps; ++n) {
-        if (keyboard_pending() && read_key().is(key_escape)) {
+        if (escape_typed()) {
             break;
         }
         int i = 0;
@@ -93,19 +91,20 @@ void shuffle_entries() {
             j = random_below(151);
             d = random_below(5);
         } while (i == 0 || j == 0 || i == j || d == 0);
-        const int held = question_order[i];
-        question_order[i] = question_order[j];
-        question_order[j] = held;
+        const int held = test.question_order[i];
+        test.question_order[i] = test.question_order[j];
+        test.question_order[j] = held;
         // In calm mode the names do not fly by; the swaps and their clicks are the same.
-        if (!calm_mode) {
-            show_swap(lesson_lines[question_order[i]], lesson_lines[question_order[j]]);
+        if (!calm_mode()) {
+            show_swap(data_files().lesson_lines[test.question_order[i]],
+                      data_files().lesson_lines[test.question_order[j]]);
         }
         key_click(d);
     }
     flush_keyboard();
-    draw_title_screen(test_subject);
-    fill_span(0, 0, 80, blank, attr_text);
-    fill_span(24, 0, 80, blank, attr_text);
+    draw_title_screen(title_test);
+    fill_span(0, 0, 80, blank, attr_text());
+    fill_span(24, 0, 80, blank, attr_text());
 }
 
 namespace {
@@ -113,30 +112,30 @@ namespace {
 // The test's questions, from the shuffle to the Score screen.
 int ask_questions() {
     flush_keyboard();
-    draw_title_screen(test_subject);
+    draw_title_screen(title_test);
     shuffle_entries();
-    score = 0;
-    questions_asked = 0;
-    current_question = 1;
+    test.score = 0;
+    test.questions_asked = 0;
+    test.current_question = 1;
     int result = result_abandoned;
-    while (current_question < question_count + 1) {
-        ++questions_asked;
+    while (test.current_question < test.question_count + 1) {
+        ++test.questions_asked;
         result = ask_question();
         if (result == result_abandoned) {
-            score = -1;
+            test.score = -1;
             return result_abandoned;
         }
         if (result == result_insert) {
-            score = question_count;
+            test.score = test.question_count;
             return result_insert;
         }
         if (result == result_delete) {
             break;
         }
         if (result == result_right) {
-            ++score;
+            ++test.score;
         }
-        ++current_question;
+        ++test.current_question;
     }
     tell_score();
     end_test();
@@ -145,8 +144,16 @@ int ask_questions() {
 
 } // namespace
 
+TestState& test_state() {
+    return test;
+}
+
+void reset_test_state() {
+    test = start_test;
+}
+
 int run_test() {
-    progress_test_started(test_subject, question_count);
+    progress_test_started(test.test_subject, test.question_count);
     const int result = ask_questions();
     progress_test_ended();
     return result;

@@ -25,8 +25,8 @@ const char* const selection_options[4] = {" Les Pseudonymes"_cp, "∙ 75 Questio
 // The highlighted option holds the attention; the box with its heading and the other option
 // goes with it.
 void show_options(int step, int highlighted) {
-    put_glyph_text(12, 33, selection_options[step], highlighted == 0 ? attr_select : attr_text);
-    put_text(13, 33, selection_options[step + 2], highlighted == 1 ? attr_select : attr_text);
+    put_glyph_text(12, 33, selection_options[step], highlighted == 0 ? attr_select() : attr_text());
+    put_text(13, 33, selection_options[step + 2], highlighted == 1 ? attr_select() : attr_text());
     attend_text(attention_option, 12 + highlighted, 33, selection_options[step + 2 * highlighted]);
     attention_also(11, 30, 13, 49);
 }
@@ -101,14 +101,14 @@ int choose_option(int step) {
 
 // The prompt rows, the box, the heading of the step (0 subject, 1 length) and its digits.
 void draw_selection_box(int step) {
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
     show_escape_hint();
-    fill_span(24, 0, 80, blank, attr_text);
-    put_centred(24, "Appuyer sur 1 ou sur 2 ou Sélectionner et appuyer sur Entrée"_cp, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
+    put_centred(24, "Appuyer sur 1 ou sur 2 ou Sélectionner et appuyer sur Entrée"_cp, attr_text());
     draw_box(31, 11, 49, 13);
-    put_text(11, 32, selection_headings[step], attr_frame);
-    put_text(12, 31, "1", attr_key);
-    put_text(13, 31, "2", attr_key);
+    put_text(11, 32, selection_headings[step], attr_frame());
+    put_text(12, 31, "1", attr_key());
+    put_text(13, 31, "2", attr_key());
 }
 
 } // namespace
@@ -118,12 +118,12 @@ int select_test() {
     if (subject == key_leaves) {
         return 0;
     }
-    test_subject = 2 + subject;
+    test_state().test_subject = subject == 0 ? subject_pen_names : subject_real_names;
     const int length = choose_option(1);
     if (length == key_leaves) {
         return 0;
     }
-    question_count = length == 0 ? 75 : 150;
+    test_state().question_count = length == 0 ? 75 : 150;
     draw_backdrop();
     run_test();
     return 0;

@@ -7,7 +7,6 @@
 #include "console/output.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "reading/viewer.h"
 #include "ui/data_files.h"
@@ -26,19 +25,14 @@ constexpr int paper_feed_lines = 10;
 
 // The pause before each printed line; a larger pause factor gives a shorter pause here.
 void line_pause() {
-    wait_polls_or_key(1000 / (pause_factor + 1));
+    wait_polls_or_key(1000 / (pause_factor() + 1));
 }
 
-// Reads the key that may be waiting; true when it is Escape. Other keys are dropped.
-bool escape_pressed() {
-    return keyboard_pending() && read_key().is(key_escape);
-}
-
-void format_header(int document, std::span<char> out) {
+void format_header(Document document, std::span<char> out) {
     std::snprintf(out.data(), out.size(),
                   "\n\r\n\r\t%s Ver. " KORVANE_DISPLAY_VERSION " %s\n\r\n\r\t%s\n\r\n\r",
-                  title_table[0], "(c) 1995 Ventoria, tous droits réservés"_cp,
-                  title_table[3 + document]);
+                  title_table[title_program], "(c) 1995 Ventoria, tous droits réservés"_cp,
+                  document_title(document));
 }
 
 // One piece after the header; false when the printout has ended with it. Escape during the
@@ -53,7 +47,7 @@ bool send_piece(const char* text) {
     return result == print_sent;
 }
 
-void send_document(int document) {
+void send_document(Document document) {
     char text[160];
     line_pause();
     format_header(document, text);
@@ -65,10 +59,11 @@ void send_document(int document) {
         return;
     }
     const int count = document == guide_document ? guide_line_count : lesson_line_count;
-    const text_line* lines = document == guide_document ? guide_lines : lesson_lines;
+    const text_line* lines =
+        document == guide_document ? data_files().guide_lines : data_files().lesson_lines;
     for (int i = 0; i < count; ++i) {
         line_pause();
-        if (escape_pressed()) {
+        if (escape_typed()) {
             printer_cancel();
             return;
         }
@@ -93,7 +88,7 @@ void send_document(int document) {
 // Guide lines go out whole with LF CR; Lesson lines stop after the 62 characters the viewer
 // shows (a shorter line where its text ends), with the filler turned into blanks, and end
 // with CR LF.
-void format_printed_line(int document, const char* line, char* out) {
+void format_printed_line(Document document, const char* line, char* out) {
     int n = 0;
     out[n++] = '\t';
     if (document == guide_document) {
@@ -112,11 +107,11 @@ void format_printed_line(int document, const char* line, char* out) {
     out[n] = 0;
 }
 
-void print_document(int document) {
+void print_document(Document document) {
     show_patience();
-    put_text(5, 50, "« Ça Sort » ..."_cp, attr_key);
+    put_text(5, 50, "« Ça Sort » ..."_cp, attr_key());
     show_escape_hint();
     send_document(document);
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
     flush_keyboard();
 }

@@ -15,10 +15,11 @@
 
 namespace {
 
-int document_page_count(int document);
-void draw_page(int document, int page);
+int document_page_count(Document document);
+void draw_page(Document document, int page);
 void draw_text_line(int row, const char* line, int attribute);
-void draw_viewer_frame(int document);
+void draw_viewer_frame(Document document);
+void declare_page_zones();
 
 constexpr int guide_lines_per_page = 12;
 constexpr int lesson_lines_per_page = 10;
@@ -27,13 +28,18 @@ constexpr int shown_line_width = 62;
 // Space and Del turn to the next page, Ins to the previous one.
 const int viewer_extra_keys[3] = {' ', extended_key(scan_insert), extended_key(scan_delete)};
 
+const BarScreen guide_screen = {labels_guide, help_guide, viewer_extra_keys, nullptr,
+                                declare_page_zones};
+const BarScreen lesson_screen = {labels_lesson, help_lesson, viewer_extra_keys, nullptr,
+                                 declare_page_zones};
+
 // What a pass of the viewer redraws before it reads the next key: each step includes the
 // ones after it.
 enum ViewerStep { redraw_frame, redraw_page, redraw_bars };
 
 void draw_page_number(int page) {
-    fill_span(5, 56, 2, blank, attr_text);
-    put_number(5, 57, page, attr_frame);
+    fill_span(5, 56, 2, blank, attr_text());
+    put_number(5, 57, page, attr_frame());
 }
 
 int next_page(int page, int count) {
@@ -45,7 +51,7 @@ int previous_page(int page, int count) {
 }
 
 // A bottom-bar action on the page; returns what has to be redrawn.
-ViewerStep run_viewer_action(int document, int entry, int* page) {
+ViewerStep run_viewer_action(Document document, int entry, int* page) {
     const int count = document_page_count(document);
     switch (entry) {
     case 0:
@@ -72,7 +78,7 @@ ViewerStep run_viewer_action(int document, int entry, int* page) {
     }
 }
 
-ViewerStep run_viewer_extra_key(int document, int key, int* page) {
+ViewerStep run_viewer_extra_key(Document document, int key, int* page) {
     const int count = document_page_count(document);
     if (key == extended_key(scan_insert)) {
         *page = previous_page(*page, count);
@@ -91,23 +97,25 @@ void declare_page_zones() {
     click_zone_add(0, 0, bottom, right, extended_key(scan_insert), pointer_wheel_up);
 }
 
-int document_page_count(int document) {
+int document_page_count(Document document) {
     return document == guide_document ? 10 : 15;
 }
 
 // The text lines of one page (1-based). The first holds the pupil's attention, and the page
 // around it goes with it: its title and number, the Lesson's header, every line.
-void draw_page(int document, int page) {
+void draw_page(Document document, int page) {
     attention_set(attention_page, document == guide_document ? 9 : 11, 9, shown_line_width);
     attention_also(5, 8, 20, 71);
     if (document == guide_document) {
         for (int r = 0; r < guide_lines_per_page; ++r) {
-            draw_text_line(9 + r, guide_lines[guide_lines_per_page * (page - 1) + r], attr_text);
+            draw_text_line(9 + r, data_files().guide_lines[guide_lines_per_page * (page - 1) + r],
+                           attr_text());
         }
     } else {
         for (int r = 0; r < lesson_lines_per_page; ++r) {
-            draw_text_line(11 + r, lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
-                           attr_text);
+            draw_text_line(11 + r,
+                           data_files().lesson_lines[lesson_lines_per_page * (page - 1) + 1 + r],
+                           attr_text());
         }
     }
 }
@@ -120,24 +128,28 @@ void draw_text_line(int row, const char* line, int attribute) {
 }
 
 // The fixed parts: frame, the Lesson's header and separator, title and page boxes.
-void draw_viewer_frame(int document) {
-    fill_span(24, 0, 80, blank, attr_text);
+void draw_viewer_frame(Document document) {
+    fill_span(24, 0, 80, blank, attr_text());
     draw_box(9, 9, 71, 20);
     if (document == lesson_document) {
-        draw_text_line(9, lesson_lines[0], attr_key);
-        fill_span(10, 8, 64, '-', attr_text);
+        draw_text_line(9, data_files().lesson_lines[0], attr_key());
+        fill_span(10, 8, 64, '-', attr_text());
     }
-    put_boxed_text(5, 16, title_table[3 + document], attr_frame);
+    put_boxed_text(5, 16, document_title(document), attr_frame());
     char page_box[20];
     std::snprintf(page_box, sizeof page_box, "Page:    sur %d", document_page_count(document));
-    put_boxed_text(5, 50, page_box, attr_text);
-    fill_span(0, 0, 80, blank, attr_text);
+    put_boxed_text(5, 50, page_box, attr_text());
+    fill_span(0, 0, 80, blank, attr_text());
 }
 
 } // namespace
 
-void view_pages(int document) {
-    const BarScreen screen = {document, document, viewer_extra_keys, nullptr, declare_page_zones};
+const char* document_title(Document document) {
+    return title_table[3 + document];
+}
+
+void view_pages(Document document) {
+    const BarScreen& screen = document == guide_document ? guide_screen : lesson_screen;
     BarSelection selection = {top_bar, 0};
     int page = 1;
     ViewerStep step = redraw_frame;

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-char sheet_file_name[15] = "KORVANE.SCR";
-
 namespace {
 
 // "Nom", "Prénom", "Fichier": fields 1, 2 and 3.
@@ -30,24 +28,31 @@ struct CardField {
     int last;
 };
 
-const CardField card_fields[3] = {
-    {student_name, sizeof student_name, 18, 14, 10},
-    {student_first_name, sizeof student_first_name, 18, 63, 7},
-    {sheet_file_name, sizeof sheet_file_name, 12, 38, 12},
-};
+// Fields 1, 2 and 3.
+CardField card_field(int field) {
+    Pupil& card = pupil();
+    switch (field) {
+    case 1:
+        return {card.student_name, sizeof card.student_name, 18, 14, 10};
+    case 2:
+        return {card.student_first_name, sizeof card.student_first_name, 18, 63, 7};
+    default:
+        return {card.sheet_file_name, sizeof card.sheet_file_name, 12, 38, 12};
+    }
+}
 
-const BarScreen record_card_screen = {3, 3, {}, nullptr};
+const BarScreen record_card_screen = {labels_record_card, help_record_card, {}, nullptr};
 
 void draw_file_line() {
-    put_text(12, 29, "Fichier:              "_cp, attr_text);
-    put_text(12, 38, sheet_file_name, attr_frame);
+    put_text(12, 29, "Fichier:              "_cp, attr_text());
+    put_text(12, 38, pupil().sheet_file_name, attr_frame());
 }
 
 void show_field_prompt(int field) {
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
     char prompt[40];
     std::snprintf(prompt, sizeof prompt, "Saisir le %s  F1 Aide"_cp, field_name_table[field - 1]);
-    put_centred(24, prompt, attr_text);
+    put_centred(24, prompt, attr_text());
 }
 
 // The top row promises that Escape cancels, so Escape gives the field back its earlier text.
@@ -60,15 +65,16 @@ void edit_field(const CardField& field) {
 }
 
 void draw_record_card() {
-    draw_title_screen(1);
+    draw_title_screen(title_record_card);
     edit_card_field(0);
 }
 
+// F6-F8 edit the fields, F9 saves the score sheet and F10 prints it.
 void run_card_action(int entry) {
     if (entry <= 2) {
         edit_card_field(entry + 1);
     } else {
-        output_score_sheet(entry - 3);
+        output_score_sheet(entry == 3 ? sheet_save : sheet_print);
     }
 }
 
@@ -79,9 +85,9 @@ void edit_card_field(int field) {
     } else {
         show_escape_hint();
         show_field_prompt(field);
-        edit_field(card_fields[field - 1]);
+        edit_field(card_field(field));
     }
-    fill_span(0, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
 }
 
 } // namespace
@@ -103,9 +109,4 @@ int record_card() {
             redraw = result.outcome == scheme_redraw || result.outcome == scheme_action;
         }
     }
-}
-
-void reset_record_card_state() {
-    std::memset(sheet_file_name, 0, sizeof sheet_file_name);
-    std::strcpy(sheet_file_name, "KORVANE.SCR");
 }

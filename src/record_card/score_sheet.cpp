@@ -7,13 +7,10 @@
 #include "console/keys.h"
 #include "console/output.h"
 #include "console/shapes.h"
-#include "console/sounds.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
-#include "record_card/record_card.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/title_screen.h"
@@ -25,10 +22,10 @@
 
 namespace {
 
-// "Sauvegarde" (mode 0) and "Impression" (mode 1).
+// Indexed by SheetOutput.
 const char* const sheet_action_table[2] = {"Sauvegarde"_cp, "Impression"_cp};
 
-void announce_sheet_output(int mode);
+void announce_sheet_output(SheetOutput output);
 
 constexpr int sheet_size = 512;
 
@@ -38,25 +35,22 @@ const char* const rights_notice[2] = {
 };
 
 const char* subject_name() {
-    return test_subject == 2 || test_subject == 3 ? title_table[test_subject] : "";
+    const int subject = test_state().test_subject;
+    return subject == subject_pen_names || subject == subject_real_names ? title_table[subject]
+                                                                         : "";
 }
 
 // The blanks that pad the field are not part of the file's name.
 void sheet_file_path(char* name) {
-    std::memcpy(name, sheet_file_name, sizeof sheet_file_name);
+    std::memcpy(name, pupil().sheet_file_name, sizeof Pupil::sheet_file_name);
     int length = static_cast<int>(std::strlen(name));
     while (length > 0 && name[length - 1] == blank) {
         name[--length] = 0;
     }
 }
 
-// A key typed during the announcement: Escape cancels, any other key is dropped.
-bool escape_was_typed() {
-    return keyboard_pending() && read_key().is(key_escape);
-}
-
 void save_sheet(const char* sheet) {
-    char name[sizeof sheet_file_name];
+    char name[sizeof Pupil::sheet_file_name];
     sheet_file_path(name);
     write_text_file(sheet, name, "a");
 }
@@ -67,18 +61,18 @@ void print_sheet(const char* sheet) {
         printer_finish();
     } else if (result == print_not_ready) {
         const char* notice = "Imprimante pas Prête !"_cp;
-        put_text(12, 29, notice, attr_alert);
+        put_text(12, 29, notice, attr_alert());
         attend_text(attention_notice, 12, 29, notice);
         wait_for_space();
     }
 }
 
 // The notices shown before the output, then a one-second wait in which Escape can cancel.
-void announce_sheet_output(int mode) {
+void announce_sheet_output(SheetOutput output) {
     show_patience();
     char text[32];
-    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[mode]);
-    put_text(12, 29, text, attr_key);
+    std::snprintf(text, sizeof text, "%s de la Fiche", sheet_action_table[output]);
+    put_text(12, 29, text, attr_key());
     attend_text(attention_notice, 12, 29, text);
     show_escape_hint();
     clock_wait_ms(1000);
@@ -91,24 +85,27 @@ void format_score_sheet(char* sheet, int size) {
     std::snprintf(heading, sizeof heading,
                   "\n\r\t%s Version " KORVANE_DISPLAY_VERSION
                   "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
-                  title_table[0], rights_notice[0], rights_notice[1], subject_name());
+                  title_table[title_program], rights_notice[0], rights_notice[1], subject_name());
+    const Pupil& card = pupil();
+    const TestState& test = test_state();
     std::snprintf(sheet, size,
                   "%s\n\r\n\r\tNom: %s\n\r\tPrénom: %s\n\r\n\r\tLe: %d/%d/%d\n\r\n\r\tScore: %d "
                   "points sur: %d\n\r\n\r\t\t%s !\n\r\n\r\n\r"_cp,
-                  heading, student_name, student_first_name, today_day, today_month, today_year,
-                  score, question_count, rating_table[rate_score(0)]);
+                  heading, card.student_name, card.student_first_name, card.today_day,
+                  card.today_month, card.today_year, test.score, test.question_count,
+                  rating_table[rate_score()]);
 }
 
-void output_score_sheet(int mode) {
-    if (score == -1) {
-        rate_score(1);
+void output_score_sheet(SheetOutput output) {
+    if (test_state().score == -1) {
+        show_rated_score();
         wait_for_space();
     } else {
-        announce_sheet_output(mode);
-        if (!escape_was_typed()) {
+        announce_sheet_output(output);
+        if (!escape_typed()) {
             char sheet[sheet_size];
             format_score_sheet(sheet, sizeof sheet);
-            if (mode == 0) {
+            if (output == sheet_save) {
                 save_sheet(sheet);
             } else {
                 print_sheet(sheet);

@@ -17,29 +17,38 @@ constexpr char calm_file_name[] = "KORVANE.CLM";
 // What KORVANE.CLM held at start-up.
 bool calm_in_file = false;
 
+// The letters of KORVANE.CFG and its folder, as the data files' loader keeps them.
+char* config_letters() {
+    return data_files().config_letters;
+}
+
+Folder config_folder() {
+    return data_files().config_folder;
+}
+
 } // namespace
 
 void read_config() {
     if (load_text_file(config_file_name, load_config) == load_missing) {
-        config_letters[0] = ' ';
-        config_letters[1] = 0;
+        config_letters()[0] = ' ';
+        config_letters()[1] = 0;
     }
-    const char first = config_letters[0];
-    const char second = config_letters[1];
+    const char first = config_letters()[0];
+    const char second = config_letters()[1];
     if (first == 'N' && second == 'C') {
-        ui_mode = mode_monochrome_quiet;
+        set_ui_mode(mode_monochrome_quiet);
     } else if (first == 'N' && second == 0) {
-        ui_mode = mode_monochrome_sound;
+        set_ui_mode(mode_monochrome_sound);
     } else if (first == 'C' && second == 0) {
-        ui_mode = mode_colour_quiet;
+        set_ui_mode(mode_colour_quiet);
     } else if (first == ' ' && second == 0) {
-        ui_mode = mode_colour_sound;
+        set_ui_mode(mode_colour_sound);
     }
 }
 
 void remove_config_leftovers() {
-    file_remove_leftovers(config_file_name, config_folder);
-    file_remove_leftovers(calm_file_name, config_folder);
+    file_remove_leftovers(config_file_name, config_folder());
+    file_remove_leftovers(calm_file_name, config_folder());
 }
 
 namespace {
@@ -63,7 +72,7 @@ bool set_config_letters() {
     default:
         return false;
     }
-    std::strcpy(config_letters, letters);
+    std::strcpy(config_letters(), letters);
     return true;
 }
 
@@ -74,20 +83,20 @@ bool set_config_letters() {
 void write_config() {
     set_config_letters();
     show_patience();
-    write_text_file(config_letters, config_file_name, "w", config_folder);
+    write_text_file(config_letters(), config_file_name, "w", config_folder());
 }
 
 // No notice: the key that changed the mode goes on at once. A write that fails here is tried
 // again by the exit, which shows the failure.
 void write_config_at_once() {
-    char before[sizeof config_letters];
-    std::strcpy(before, config_letters);
-    if (!set_config_letters() || std::strcmp(before, config_letters) == 0) {
+    char before[sizeof DataFiles::config_letters];
+    std::strcpy(before, config_letters());
+    if (!set_config_letters() || std::strcmp(before, config_letters()) == 0) {
         return;
     }
-    const int handle = file_open(config_file_name, "w", config_folder);
+    const int handle = file_open(config_file_name, "w", config_folder());
     if (handle >= 0) {
-        file_write_bytes(handle, config_letters, static_cast<int>(std::strlen(config_letters)));
+        file_write_bytes(handle, config_letters(), static_cast<int>(std::strlen(config_letters())));
         file_close(handle);
     }
 }
@@ -96,7 +105,7 @@ void write_config_at_once() {
 // mode the pupil never chose.
 void read_calm_config() {
     calm_in_file = false;
-    const int handle = file_open(calm_file_name, "r", config_folder);
+    const int handle = file_open(calm_file_name, "r", config_folder());
     if (handle >= 0) {
         calm_in_file = file_read_byte(handle) == '1';
         file_close(handle);
@@ -108,7 +117,7 @@ void read_calm_config() {
 void write_calm_config() {
     const bool calm = calm_mode_to_save();
     if (calm != calm_in_file) {
-        write_text_file(calm ? "1" : "0", calm_file_name, "w", config_folder);
+        write_text_file(calm ? "1" : "0", calm_file_name, "w", config_folder());
     }
 }
 

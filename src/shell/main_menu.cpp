@@ -4,6 +4,8 @@
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
+#include "console/keys.h"
+#include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/keyboard.h"
@@ -29,29 +31,34 @@ const char* const banner_texts[6] = {
     "Testez-vous avec F9 !"_cp,
 };
 
-int banner_last_pick = 0;
-int banner_colour_count = 0;
-int banner_text_count = 0;
+// The idle banner's picks of colour and text: each pick is held for a few banners.
+struct BannerPicks {
+    int last_pick;
+    int colour_count;
+    int text_count;
+};
+
+BannerPicks banner = {};
 
 const int main_menu_extra_keys[3] = {'+', '-', '0'};
 
 void change_pause_factor(int key) {
     if (key == '+') {
-        pause_factor = pause_factor >= 10 ? 1 : pause_factor + 1;
+        set_pause_factor(pause_factor() >= 10 ? 1 : pause_factor() + 1);
     } else if (key == '-') {
-        pause_factor = pause_factor <= 1 ? 10 : pause_factor - 1;
+        set_pause_factor(pause_factor() <= 1 ? 10 : pause_factor() - 1);
     } else {
-        pause_factor = 0;
+        set_pause_factor(0);
     }
 }
 
 void run_menu_action(int entry) {
     switch (entry) {
     case 0:
-        view_pages(1);
+        view_pages(guide_document);
         break;
     case 1:
-        view_pages(2);
+        view_pages(lesson_document);
         break;
     case 2:
         record_card();
@@ -67,7 +74,7 @@ void run_menu_action(int entry) {
 
 // One banner drawn over the screen, held, and left there.
 void show_banner() {
-    const int colours[3] = {attr_text, attr_key, attr_frame};
+    const int colours[3] = {attr_text(), attr_key(), attr_frame()};
     int column = 0;
     int row = 0;
     int hold = 0;
@@ -79,7 +86,7 @@ void show_banner() {
     const int colour = colours[pick_banner_index(3)];
     const char* text = banner_texts[pick_banner_index(6)];
     put_boxed_text(row, column, text, colour);
-    const int polls = column * hold * pause_factor;
+    const int polls = column * hold * pause_factor();
     if (polls > 0) {
         wait_polls_or_key(polls);
     } else {
@@ -106,35 +113,35 @@ void idle_banners() {
     video_restore_screen(screen);
 }
 
-const BarScreen main_menu_screen = {0, 0, main_menu_extra_keys, idle_banners};
+const BarScreen main_menu_screen = {labels_main_menu, help_main_menu, main_menu_extra_keys,
+                                    idle_banners};
 // In calm mode the menu waits for its key with nothing on the move.
-const BarScreen calm_main_menu_screen = {0, 0, main_menu_extra_keys, nullptr};
+const BarScreen calm_main_menu_screen = {labels_main_menu, help_main_menu, main_menu_extra_keys,
+                                         nullptr};
 
 } // namespace
 
 void reset_main_menu_state() {
-    banner_last_pick = 0;
-    banner_colour_count = 0;
-    banner_text_count = 0;
+    banner = {};
 }
 
 int pick_banner_index(int range) {
     if (range == 3) {
-        if (banner_colour_count == 3 || banner_last_pick >= 3) {
-            banner_colour_count = 0;
-            banner_last_pick = random_below(3);
+        if (banner.colour_count == 3 || banner.last_pick >= 3) {
+            banner.colour_count = 0;
+            banner.last_pick = random_below(3);
         } else {
-            ++banner_colour_count;
+            ++banner.colour_count;
         }
     } else {
-        if (banner_text_count == 6) {
-            banner_text_count = 0;
-            banner_last_pick = random_below(6);
+        if (banner.text_count == 6) {
+            banner.text_count = 0;
+            banner.last_pick = random_below(6);
         } else {
-            ++banner_text_count;
+            ++banner.text_count;
         }
     }
-    return banner_last_pick;
+    return banner.last_pick;
 }
 
 void idle_banner() {
@@ -145,11 +152,11 @@ void idle_banner() {
 }
 
 void main_menu() {
-    const BarScreen* screen = calm_mode ? &calm_main_menu_screen : &main_menu_screen;
+    const BarScreen* screen = calm_mode() ? &calm_main_menu_screen : &main_menu_screen;
     BarSelection selection = {top_bar, 0};
     for (;;) {
         draw_backdrop();
-        draw_title_screen(0);
+        draw_title_screen(title_main_menu);
         attend_selected_entry(screen->label_set, &selection);
         bool redraw = false;
         while (!redraw) {
@@ -159,7 +166,7 @@ void main_menu() {
                 redraw = true;
                 break;
             case scheme_leave:
-                if (confirm_yes_no(0) == answer_yes) {
+                if (confirm_yes_no(confirm_quit) == answer_yes) {
                     quit_program();
                 }
                 redraw = true;

@@ -25,9 +25,6 @@
 
 #include <cstring>
 
-unsigned char saved_screen[4096];
-int start_row = 0;
-
 namespace {
 
 void ctrl_break_handler();
@@ -43,8 +40,15 @@ constexpr int output_failed_status = 7;
 // Status of a run with no terminal to draw on.
 constexpr int no_terminal_status = 8;
 
-bool screen_taken = false;
-bool quitting = false;
+// The user's screen and cursor row, given back at the exit, and how far the run has come.
+struct StartUp {
+    unsigned char saved_screen[screen_bytes];
+    int start_row;
+    bool screen_taken; // the program's screen is on show
+    bool quitting;     // the exit has begun
+};
+
+StartUp run = {};
 
 constexpr const char* farewell_line =
     "Les auteurs vous remercient d'avoir utilisé ce programme."_cp;
@@ -79,10 +83,10 @@ void decide_calm_mode(CalmRequest request) {
     read_calm_config();
     if (request == calm_asked || request == calm_refused) {
         choose_calm_mode(request == calm_asked);
-    } else if (!calm_mode && environment_prefers_calm()) {
+    } else if (!calm_mode() && environment_prefers_calm()) {
         use_calm_mode_for_this_run();
     }
-    if (calm_mode) {
+    if (calm_mode()) {
         video_hold_still();
     }
 }
@@ -98,25 +102,25 @@ void take_mode_from(const char* argument) {
         second = static_cast<char>(second - 'A' + 'a');
     }
     if ((first == 'c' && second == 'n') || (first == 'n' && second == 'c')) {
-        ui_mode = mode_monochrome_quiet;
+        set_ui_mode(mode_monochrome_quiet);
     } else if ((first == 'c' && second == 'l') || (first == 'l' && second == 'c')) {
-        ui_mode = mode_lcd_quiet;
+        set_ui_mode(mode_lcd_quiet);
     } else if (first == 'c') {
-        ui_mode = mode_colour_quiet;
+        set_ui_mode(mode_colour_quiet);
     } else if (first == 'n') {
-        ui_mode = mode_monochrome_sound;
+        set_ui_mode(mode_monochrome_sound);
     } else if (first == 'm') {
         run_memory_report();
         program_exit(6);
     } else if (first == 'l') {
-        ui_mode = mode_lcd_sound;
+        set_ui_mode(mode_lcd_sound);
     } else {
         show_usage();
     }
 }
 
 void ctrl_break_handler() {
-    if (!screen_taken) {
+    if (!run.screen_taken) {
         program_exit(interrupted_status);
     }
     quit_program();
@@ -126,7 +130,7 @@ void ctrl_break_handler() {
 // bad command line, on the error output, and show_usage then ends with status 2.
 void print_usage_text(void (*write)(const char*)) {
     for (int i = 13; i <= 23; ++i) {
-        write(guide_lines[i]);
+        write(data_files().guide_lines[i]);
         write("\r\n");
     }
 }
@@ -148,10 +152,7 @@ void show_usage() {
 } // namespace
 
 void reset_start_up_state() {
-    std::memset(saved_screen, 0, sizeof saved_screen);
-    start_row = 0;
-    screen_taken = false;
-    quitting = false;
+    run = {};
 }
 
 void program_main(int argc, char** argv) {
@@ -192,39 +193,40 @@ void program_main(int argc, char** argv) {
     }
     remove_config_leftovers();
     decide_calm_mode(calm_request);
-    start_row = console_cursor_row();
-    video_save_screen(saved_screen);
+    run.start_row = console_cursor_row();
+    video_save_screen(run.saved_screen);
     set_video_mode();
-    screen_taken = true;
+    run.screen_taken = true;
     video_set_cursor_shape(cursor_hidden);
-    if (ui_mode == mode_lcd_quiet || ui_mode == mode_lcd_sound) {
+    if (ui_mode() == mode_lcd_quiet || ui_mode() == mode_lcd_sound) {
         apply_lcd_palette();
-        ui_mode += lcd_mode_offset;
+        set_ui_mode(ui_mode() + lcd_mode_offset);
     } else {
         apply_palette();
     }
     take_platform_pupil_name();
-    show_help(about_page);
+    show_help(help_about_box);
     read_today();
     main_menu();
 }
 
 void leave_program() {
     // A Ctrl-C while the configuration notice waits must not start the quit over again.
-    if (!quitting) {
-        quitting = true;
+    if (!run.quitting) {
+        run.quitting = true;
         write_config();
         write_calm_config();
     }
-    video_restore_screen(saved_screen);
+    video_restore_screen(run.saved_screen);
     video_give_back();
     console_write("\n\r");
-    console_place_cursor(start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
+    console_place_cursor(run.start_row, 40 - static_cast<int>(std::strlen(farewell_line)) / 2);
     console_write(farewell_line);
     console_write("\n\r");
-    program_exit(ui_mode);
+    program_exit(ui_mode());
 }
 
 void read_today() {
-    clock_today(&today_day, &today_month, &today_year);
+    Pupil& today = pupil();
+    clock_today(&today.today_day, &today.today_month, &today.today_year);
 }

@@ -17,6 +17,10 @@ const char* const notice_texts[7] = {
     "  Ce Test est Terminé !   "_cp,
 };
 
+constexpr int blank_row_above = 2;
+constexpr int blank_row_below = 3;
+
+// The tones of notice_right and notice_wrong.
 constexpr int notice_tones[2] = {495, 264};
 
 constexpr int first_answer_row = 11;
@@ -28,7 +32,7 @@ constexpr int box_right = 54;
 void draw_answer_box() {
     draw_box(digit_column, first_answer_row, box_right, first_answer_row + 2);
     for (int slot = 0; slot < 3; ++slot) {
-        put_cell(first_answer_row + slot, digit_column, '1' + slot, attr_text);
+        put_cell(first_answer_row + slot, digit_column, '1' + slot, attr_text());
     }
 }
 
@@ -39,18 +43,18 @@ void declare_answer_zones() {
     }
 }
 
-void show_answer_notice(int kind) {
-    int attribute = attr_key;
-    if (kind == 0) {
-        attribute = attr_text;
-    } else if (kind >= 5) {
-        attribute = attr_alert;
+void show_answer_notice(AnswerNotice notice) {
+    int attribute = attr_key();
+    if (notice == notice_right) {
+        attribute = attr_text();
+    } else if (notice == notice_shuffling || notice == notice_finished) {
+        attribute = attr_alert();
     }
-    put_text(11, 28, notice_texts[2], attribute);
-    put_text(12, 28, notice_texts[kind], attribute);
-    put_text(13, 28, notice_texts[3], attribute);
-    attend_text(attention_notice, 12, 28, notice_texts[kind]);
-    if (kind == 0 || kind == 1) {
-        tone(notice_tones[kind], 500);
+    put_text(11, 28, notice_texts[blank_row_above], attribute);
+    put_text(12, 28, notice_texts[notice], attribute);
+    put_text(13, 28, notice_texts[blank_row_below], attribute);
+    attend_text(attention_notice, 12, 28, notice_texts[notice]);
+    if (notice == notice_right || notice == notice_wrong) {
+        tone(notice_tones[notice], 500);
     }
 }

@@ -5,5 +5,14 @@
 void draw_answer_box();
 // A click on an answer row, from its digit to the box's right edge, types that row's digit.
 void declare_answer_zones();
-// kind 0 right, 1 wrong, 4 abandon question, 5 shuffling, 6 test finished.
-void show_answer_notice(int kind);
+// The notices written over the answer rows; the values index notice_texts, whose entries 2 and 3
+// are the blank rows above and below a notice.
+enum AnswerNotice {
+    notice_right = 0,
+    notice_wrong = 1,
+    notice_abandon = 4, // the question whether to abandon the test
+    notice_shuffling = 5,
+    notice_finished = 6, // the test is over
+};
+
+void show_answer_notice(AnswerNotice notice);

@@ -3,22 +3,6 @@
 #include "console/display_mode.h"
 #include "ui/quit.h"
 
-namespace {
-
-void (*mode_keeper)() = nullptr;
-
-} // namespace
-
-void install_mode_keeper(void (*keep)()) {
-    mode_keeper = keep;
-}
-
-void keep_mode_change() {
-    if (mode_keeper != nullptr) {
-        mode_keeper();
-    }
-}
-
 CommonKey handle_common_key(Key key, bool f5_leaves) {
     if (key.is_scan(scan_f2)) {
         toggle_sound();

@@ -13,9 +13,3 @@ enum class CommonKey {
 
 // Ctrl+End does not return.
 CommonKey handle_common_key(Key key, bool f5_leaves);
-
-// F2, F3 and L change the mode; where the program may be ended without its exit, the start-up
-// installs what keeps the new mode at once (the configuration file lives above the screens).
-void install_mode_keeper(void (*keep)());
-// Called once a key has changed the mode.
-void keep_mode_change();

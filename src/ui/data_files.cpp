@@ -11,20 +11,20 @@
 #include <cstdio>
 #include <cstring>
 
-text_line guide_lines[guide_line_count];
-text_line help_lines[help_line_count];
-text_line lesson_lines[lesson_line_count];
-char config_letters[4] = {};
-Folder data_folder = Folder::current;
-Folder config_folder = Folder::current;
+namespace {
+
+// Zeros, and the current folder for both: value-initialised as a whole.
+static_assert(static_cast<int>(Folder::current) == 0);
+DataFiles files = {};
+
+} // namespace
+
+DataFiles& data_files() {
+    return files;
+}
 
 void reset_data_files_state() {
-    std::memset(guide_lines, 0, sizeof guide_lines);
-    std::memset(help_lines, 0, sizeof help_lines);
-    std::memset(lesson_lines, 0, sizeof lesson_lines);
-    std::memset(config_letters, 0, sizeof config_letters);
-    data_folder = Folder::current;
-    config_folder = Folder::current;
+    files = {};
 }
 
 namespace {
@@ -44,8 +44,8 @@ bool current_folder_has_data() {
 }
 
 void use_folders(bool current) {
-    data_folder = current ? Folder::current : Folder::data;
-    config_folder = current ? Folder::current : Folder::config;
+    files.data_folder = current ? Folder::current : Folder::data;
+    files.config_folder = current ? Folder::current : Folder::config;
 }
 
 // The last part of the path of the running program's file is its name. When the system cannot
@@ -73,11 +73,11 @@ struct LineStore {
 LineStore store_of(int kind) {
     switch (kind) {
     case load_guide:
-        return {guide_lines, guide_line_count, guide_line_count};
+        return {files.guide_lines, guide_line_count, guide_line_count};
     case load_help:
-        return {help_lines, 121, help_line_count};
+        return {files.help_lines, 121, help_line_count};
     default:
-        return {lesson_lines, lesson_line_count, lesson_line_count};
+        return {files.lesson_lines, lesson_line_count, lesson_line_count};
     }
 }
 
@@ -147,15 +147,15 @@ int load_config_letters(int handle) {
             return load_damaged;
         }
         if (byte < 32) {
-            config_letters[column] = 0;
+            files.config_letters[column] = 0;
         } else {
-            config_letters[column] = static_cast<char>(byte);
+            files.config_letters[column] = static_cast<char>(byte);
             ++column;
         }
     }
     if (byte == file_read_error) {
         // Part of the letters would choose another mode than the one saved.
-        config_letters[0] = 0;
+        files.config_letters[0] = 0;
         return load_damaged;
     }
     return load_done;
@@ -165,7 +165,7 @@ int load_config_letters(int handle) {
 
 int load_text_file(const char* name, int kind) {
     const bool config = kind == load_config;
-    const int handle = file_open(name, "r", config ? config_folder : data_folder);
+    const int handle = file_open(name, "r", config ? files.config_folder : files.data_folder);
     if (handle < 0) {
         buzz();
         return load_missing;

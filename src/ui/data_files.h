@@ -10,22 +10,25 @@ constexpr int guide_line_count = 120;
 constexpr int help_line_count = 90;
 constexpr int lesson_line_count = 151;
 
-extern text_line guide_lines[guide_line_count];
-extern text_line help_lines[help_line_count];
-extern text_line lesson_lines[lesson_line_count];
+// What the loader fills: the screens read the line stores, the configuration its letters.
+struct DataFiles {
+    text_line guide_lines[guide_line_count];
+    text_line help_lines[help_line_count];
+    text_line lesson_lines[lesson_line_count];
+    // The letters of KORVANE.CFG, as the loader reads them and the next exit writes them.
+    char config_letters[4];
+    // Where the data files are read and KORVANE.CFG is kept: both in the current folder when it
+    // holds any of the three data files (a folder set up by hand, even one that lacks a file),
+    // otherwise the installed data files and the user's configuration folder. Chosen by
+    // verify_data_files.
+    Folder data_folder;
+    Folder config_folder;
+};
 
-// The letters of KORVANE.CFG, as the loader reads them and the next exit writes them.
-extern char config_letters[4];
+DataFiles& data_files();
 
 // The name that the program's own file must have, wherever it is installed.
 inline constexpr const char program_file_name[] = "korvane";
-
-// Where the data files are read and KORVANE.CFG is kept: both in the current folder when it
-// holds any of the three data files (a folder set up by hand, even one that lacks a file),
-// otherwise the installed data files and the user's configuration folder. Chosen by
-// verify_data_files.
-extern Folder data_folder;
-extern Folder config_folder;
 
 // The kinds of file load_text_file reads: the configuration (in config_folder), the Guide, the
 // help pages and the Lesson (in data_folder).

@@ -42,28 +42,28 @@ void attend_help_page(const char* title) {
 
 } // namespace
 
-void draw_help_page(int page) {
-    if (page < 0) {
-        put_centred(5, about_lines[0], attr_text);
-        put_centred(6, about_lines[1], attr_alert);
-        put_centred(7, about_lines[2], attr_frame);
+void draw_help_page(HelpPage page) {
+    if (page == help_about_box) {
+        put_centred(5, about_lines[0], attr_text());
+        put_centred(6, about_lines[1], attr_alert());
+        put_centred(7, about_lines[2], attr_frame());
         for (int k = 3; k <= 13; ++k) {
-            put_text(k + 5, 7, about_lines[k], attr_text);
+            put_text(k + 5, 7, about_lines[k], attr_text());
         }
-        put_centred(19, about_lines[14], attr_key);
+        put_centred(19, about_lines[14], attr_key());
         attend_help_page(about_lines[0]);
         return;
     }
-    const int first = 15 * page;
-    put_centred(5, help_lines[first], attr_key);
-    put_text(6, 20, help_lines[first + 1], attr_frame);
+    const text_line* lines = data_files().help_lines + 15 * page;
+    put_centred(5, lines[0], attr_key());
+    put_text(6, 20, lines[1], attr_frame());
     for (int k = 2; k <= 14; ++k) {
-        put_glyph_text(k + 5, 7, help_lines[first + k], attr_text);
+        put_glyph_text(k + 5, 7, lines[k], attr_text());
     }
-    attend_help_page(help_lines[first]);
+    attend_help_page(lines[0]);
 }
 
-void show_help(int page) {
+void show_help(HelpPage page) {
     unsigned char screen[screen_bytes];
     video_save_screen(screen);
     const Attention covered = attention_now();
@@ -76,6 +76,6 @@ void show_help(int page) {
 
 void show_editor_help(int cursor_shape) {
     video_set_cursor_shape(cursor_hidden);
-    show_help(5);
+    show_help(help_line_editor);
     video_set_cursor_shape(cursor_shape);
 }

@@ -27,10 +27,15 @@ const char* const top_labels[5] = {" Aide "_cp, " Calme "_cp, " Noir/Blanc "_cp,
 // Every F10 label starts with the glyph that leaves its cell alone, so that the label's text
 // starts one column after the three-character key name.
 const char* const bottom_labels[5][5] = {
+    // labels_main_menu
     {" Guide "_cp, " Leçon "_cp, " Fiche "_cp, " Tests "_cp, "∙ Score "_cp},
+    // labels_guide
     {" Suivante "_cp, " Précédente "_cp, " Première "_cp, " Dernière "_cp, "∙ Impression "_cp},
+    // labels_lesson
     {" Suivante "_cp, " Précédente "_cp, " Première "_cp, " Dernière "_cp, "∙ Impression "_cp},
+    // labels_record_card
     {" Nom "_cp, " Prénom "_cp, " Fichier "_cp, " Écriture "_cp, "∙ Impression "_cp},
+    // labels_question
     {" Nom "_cp, " Le 1er "_cp, " Le 2ème "_cp, " Le 3ème "_cp, "∙ Score "_cp},
 };
 
@@ -39,7 +44,7 @@ const char* top_label(int entry) {
     if (entry == 1 && !sound_mode()) {
         return " Bruit "_cp;
     }
-    if (entry == 2 && (ui_mode == mode_monochrome_quiet || ui_mode == mode_monochrome_sound)) {
+    if (entry == 2 && (ui_mode() == mode_monochrome_quiet || ui_mode() == mode_monochrome_sound)) {
         return " Couleurs "_cp;
     }
     return top_labels[entry];
@@ -47,26 +52,26 @@ const char* top_label(int entry) {
 
 void draw_top_bar(int selected_bar, int selected_entry) {
     for (int i = 0; i < 5; ++i) {
-        put_text(0, top_bar_columns[i], top_key_names[i], attr_key);
-        put_text(0, top_bar_columns[i] + 3, top_label(i), attr_text);
+        put_text(0, top_bar_columns[i], top_key_names[i], attr_key());
+        put_text(0, top_bar_columns[i] + 3, top_label(i), attr_text());
     }
     if (selected_bar == top_bar) {
-        put_text(0, top_bar_columns[selected_entry] + 3, top_label(selected_entry), attr_select);
+        put_text(0, top_bar_columns[selected_entry] + 3, top_label(selected_entry), attr_select());
     }
 }
 
-void draw_bottom_bar(int label_set, int selected_bar, int selected_entry) {
+void draw_bottom_bar(LabelSet label_set, int selected_bar, int selected_entry) {
     for (int i = 0; i < 5; ++i) {
-        put_text(24, bottom_bar_columns[i], bottom_key_names[i], attr_key);
-        put_glyph_text(24, bottom_bar_columns[i] + 3, bottom_labels[label_set][i], attr_text);
+        put_text(24, bottom_bar_columns[i], bottom_key_names[i], attr_key());
+        put_glyph_text(24, bottom_bar_columns[i] + 3, bottom_labels[label_set][i], attr_text());
     }
     if (selected_bar == bottom_bar) {
         put_glyph_text(24, bottom_bar_columns[selected_entry] + 3,
-                       bottom_labels[label_set][selected_entry], attr_select);
+                       bottom_labels[label_set][selected_entry], attr_select());
     }
 }
 
-const char* selected_label(int label_set, const BarSelection* selection) {
+const char* selected_label(LabelSet label_set, const BarSelection* selection) {
     return selection->bar == top_bar ? top_label(selection->entry)
                                      : bottom_labels[label_set][selection->entry];
 }
@@ -122,7 +127,7 @@ bool move_selection(BarSelection* selection, int scan) {
     }
 }
 
-void reject_key(int help_page) {
+void reject_key(HelpPage help_page) {
     buzz();
     show_help(help_page);
 }
@@ -146,7 +151,7 @@ SchemeResult dispatch_scan(const BarScreen* screen, BarSelection* selection, int
         keep_mode_change();
         return {scheme_redraw, 0};
     case scan_f4:
-        show_help(about_page);
+        show_help(help_about_box);
         return {scheme_next_pass, 0};
     default:
         break;
@@ -190,12 +195,12 @@ void declare_scheme_zones(const BarScreen* screen) {
 
 } // namespace
 
-void draw_key_bars(int label_set, int selected_bar, int selected_entry) {
+void draw_key_bars(LabelSet label_set, int selected_bar, int selected_entry) {
     draw_top_bar(selected_bar, selected_entry);
     draw_bottom_bar(label_set, selected_bar, selected_entry);
 }
 
-void attend_selected_entry(int label_set, const BarSelection* selection) {
+void attend_selected_entry(LabelSet label_set, const BarSelection* selection) {
     const BarColumns& columns = selection->bar == top_bar ? top_bar_columns : bottom_bar_columns;
     attend_text(attention_selection, selection->bar == top_bar ? 0 : screen_rows - 1,
                 columns[selection->entry] + 3, selected_label(label_set, selection));

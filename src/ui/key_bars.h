@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/keyboard.h"
+#include "ui/help.h"
 
 #include <span>
 
@@ -16,9 +17,18 @@ struct BarSelection {
     int entry; // 0-4 from left to right
 };
 
+// The bottom bar's five labels of each bar screen.
+enum LabelSet {
+    labels_main_menu,
+    labels_guide,
+    labels_lesson,
+    labels_record_card,
+    labels_question,
+};
+
 struct BarScreen {
-    int label_set;                   // 0 main menu, 1 Guide, 2 Lesson, 3 record card, 4 question
-    int help_page;                   // shown by F1 and after a rejected key
+    LabelSet label_set;
+    HelpPage help_page;              // shown by F1 and after a rejected key
     std::span<const int> extra_keys; // the screen's own keys: a byte, or extended_key(scan)
     void (*idle)();                  // run again and again while no key is waiting, or nullptr
     // Declares the screen's own click zones beside the bars' (platform/click_zones.h), or
@@ -39,10 +49,10 @@ struct SchemeResult {
     int value;
 };
 
-void draw_key_bars(int label_set, int selected_bar, int selected_entry);
+void draw_key_bars(LabelSet label_set, int selected_bar, int selected_entry);
 // The pupil's attention goes to the selected entry's label: a screen with nothing else to
 // attend to says so after it has drawn itself; the scheme says so when the selection moves.
-void attend_selected_entry(int label_set, const BarSelection* selection);
+void attend_selected_entry(LabelSet label_set, const BarSelection* selection);
 // One pass: bars, key, click, and the common part of the dispatch. While it waits for the key,
 // a click on a bar entry is that entry's function key, and the screen's own zones hold.
 SchemeResult run_key_scheme(const BarScreen* screen, BarSelection* selection);

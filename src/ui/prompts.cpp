@@ -23,8 +23,8 @@ constexpr const char* no_words = "N ou n ou Échappe pour NON"_cp;
 const char* const quit_question = "Retourner au Système ?"_cp;
 
 void clear_status_rows() {
-    fill_span(0, 0, 80, blank, attr_text);
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(0, 0, 80, blank, attr_text());
+    fill_span(24, 0, 80, blank, attr_text());
 }
 
 // The instruction on the bottom row goes with what the caller showed (a notice, the score),
@@ -71,7 +71,7 @@ void declare_answer_word_zones() {
 
 void answer_with_space() {
     clear_status_rows();
-    put_centred(24, space_instruction, attr_text);
+    put_centred(24, space_instruction, attr_text());
     attend_instruction(attention_prompt, space_instruction);
     for (;;) {
         const Key key = read_key(KeyClick::after_first_byte);
@@ -79,7 +79,7 @@ void answer_with_space() {
             break;
         }
     }
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
 }
 
 } // namespace
@@ -93,18 +93,18 @@ void wait_for_space_after_notice() {
     answer_with_space();
 }
 
-int confirm_yes_no(int kind) {
+int confirm_yes_no(YesNoQuestion question) {
     flush_keyboard();
     clear_status_rows();
-    put_centred(24, yes_no_instruction, attr_text);
+    put_centred(24, yes_no_instruction, attr_text());
     declare_answer_word_zones();
-    if (kind == 0) {
-        put_boxed_text(12, 29, quit_question, attr_alert);
+    if (question == confirm_quit) {
+        put_boxed_text(12, 29, quit_question, attr_alert());
         attend_text(attention_yes_no, 12, 29, quit_question);
     } else {
-        show_answer_notice(4);
-        const Attention question = attention_now();
-        attention_set(attention_yes_no, question.row, question.column, question.width);
+        show_answer_notice(notice_abandon);
+        const Attention shown = attention_now();
+        attention_set(attention_yes_no, shown.row, shown.column, shown.width);
     }
     attend_instruction(attention_yes_no, yes_no_instruction);
     int answer = -1;
@@ -117,13 +117,13 @@ int confirm_yes_no(int kind) {
         }
     }
     click_zones_clear();
-    fill_span(24, 0, 80, blank, attr_text);
+    fill_span(24, 0, 80, blank, attr_text());
     return answer;
 }
 
 void show_problems() {
     const char* notice = " Problème(s) ! "_cp;
-    put_text(5, 50, notice, attr_alert);
+    put_text(5, 50, notice, attr_alert());
     attend_text(attention_notice, 5, 50, notice);
     wait_for_space();
 }

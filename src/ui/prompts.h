@@ -6,9 +6,12 @@ void wait_for_space();
 // appeared are kept, so that a Space typed during its sound answers it (the caller empties the
 // keyboard as it draws the notice).
 void wait_for_space_after_notice();
-// kind 0 asks "Retourner au Système ?", any other kind whether to abandon the test.
+enum YesNoQuestion {
+    confirm_quit,         // "Retourner au Système ?"
+    confirm_abandon_test, // the abandon notice over the answer rows
+};
 constexpr int answer_yes = 0;
 constexpr int answer_no = 1;
 // Returns answer_yes or answer_no.
-int confirm_yes_no(int kind);
+int confirm_yes_no(YesNoQuestion question);
 void show_problems();

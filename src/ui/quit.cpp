@@ -18,5 +18,5 @@ void quit_program() {
         installed_quit();
     }
     // The installed exit does not return; without one the mode is still the status.
-    program_exit(ui_mode);
+    program_exit(ui_mode());
 }

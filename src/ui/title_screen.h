@@ -2,9 +2,16 @@
 // and the pupil's name fields.
 #pragma once
 
-// 0 "KORVANE", 1 "V. 1.00", 2 "Pseudonymes", 3 "Vrais Noms", 4 "GUIDE", 5 "LEÇON".
+// 0 "KORVANE", 1 "V. 1.00", 2 "Pseudonymes", 3 "Vrais Noms", 4 "GUIDE", 5 "LEÇON": indexed by
+// the names below, by a test's subject (2, 3) and by 3 + a document's code (1, 2).
 extern const char* const title_table[6];
+constexpr int title_program = 0;
+constexpr int title_version = 1;
 
-// kind 0 the main menu, 1 the record card (a blank file line), 2 and 3 a test of that subject
-// (the answer box instead of the title and date).
-void draw_title_screen(int kind);
+enum TitleScreen {
+    title_main_menu,
+    title_record_card, // with a blank line for the file's name
+    title_test,        // the answer box instead of the title and date
+};
+
+void draw_title_screen(TitleScreen screen);

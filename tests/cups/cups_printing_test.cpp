@@ -417,9 +417,9 @@ TEST_F(PrivateCups, ProgramPrintsAScoreSheet) {
 
     // The sheet as the program builds it for that test, today.
     read_today();
-    score = 75;
-    question_count = 75;
-    test_subject = 2;
+    test_state().score = 75;
+    test_state().question_count = 75;
+    test_state().test_subject = 2;
     char sheet[2048];
     format_score_sheet(sheet, sizeof sheet);
     EXPECT_EQ(read_bytes(output_path()), queue_output(sheet));

@@ -30,11 +30,11 @@ struct Store {
 Store store_of(int kind) {
     switch (kind) {
     case 1:
-        return {guide_lines, guide_line_count, guide_line_count};
+        return {data_files().guide_lines, guide_line_count, guide_line_count};
     case 2:
-        return {help_lines, help_line_count, 121};
+        return {data_files().help_lines, help_line_count, 121};
     default:
-        return {lesson_lines, lesson_line_count, lesson_line_count};
+        return {data_files().lesson_lines, lesson_line_count, lesson_line_count};
     }
 }
 
@@ -89,14 +89,17 @@ void check_lines(int kind, int result, const std::string& text) {
         }
     }
     // The other stores stay as they were.
-    if (store.lines != guide_lines) {
-        require(all_zero(guide_lines, sizeof guide_lines), "the Guide's store is written");
+    const DataFiles& files = data_files();
+    if (store.lines != files.guide_lines) {
+        require(all_zero(files.guide_lines, sizeof files.guide_lines),
+                "the Guide's store is written");
     }
-    if (store.lines != help_lines) {
-        require(all_zero(help_lines, sizeof help_lines), "the help's store is written");
+    if (store.lines != files.help_lines) {
+        require(all_zero(files.help_lines, sizeof files.help_lines), "the help's store is written");
     }
-    if (store.lines != lesson_lines) {
-        require(all_zero(lesson_lines, sizeof lesson_lines), "the Lesson's store is written");
+    if (store.lines != files.lesson_lines) {
+        require(all_zero(files.lesson_lines, sizeof files.lesson_lines),
+                "the Lesson's store is written");
     }
 }
 
@@ -133,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string text = text_of(file, file_size);
     if (kind == 0) {
-        require(config_letters[sizeof config_letters - 1] == 0, "the letters are not ended");
-        require(std::strlen(config_letters) <= 3, "more than three letters");
+        const char* letters = data_files().config_letters;
+        require(letters[sizeof DataFiles::config_letters - 1] == 0, "the letters are not ended");
+        require(std::strlen(letters) <= 3, "more than three letters");
         require(result == 0 || text.size() > 3, "a short configuration is taken as damaged");
     } else {
         check_lines(kind, result, text);

@@ -2,6 +2,7 @@
 // and 480-sample periods keeps exact time, so lengths can be checked to one period. And where
 // the audio library is loaded at all.
 #include "console/display_mode.h"
+#include "console/random.h"
 #include "console/sounds.h"
 #include "platform/clock.h"
 #include "platform/terminal/speaker_device.h"
@@ -160,16 +161,16 @@ class SpeakerSamples : public ::testing::Test {
         setenv("SDL_DISKAUDIOFILE", sample_file_.c_str(), 1);
         EXPECT_EQ(open_speaker_capturing_output(), "") << "the audio libraries' chatter";
         ASSERT_TRUE(speaker_audible());
-        ui_mode = 11;
-        pause_factor = 5;
+        set_ui_mode(11);
+        set_pause_factor(5);
         seed_random(1);
     }
 
     void TearDown() override {
         speaker_close();
         std::remove(sample_file_.c_str());
-        ui_mode = 11;
-        pause_factor = 5;
+        set_ui_mode(11);
+        set_pause_factor(5);
     }
 
     // Lets the device write a few periods of what follows, closes it and reads the samples.
@@ -245,7 +246,7 @@ TEST_F(SpeakerSamples, TwentyOneUnitKeyClicksAreAllHeard) {
 // Pause factor 0 is "no sound": tones, buzzes and key clicks of no length leave the device
 // silent, although every tone that does sound lasts a few milliseconds.
 TEST_F(SpeakerSamples, PauseFactorZeroWritesSilenceOnly) {
-    pause_factor = 0;
+    set_pause_factor(0);
     clock_wait_ms(30);
     tone(495, 500);
     buzz();
@@ -259,7 +260,7 @@ TEST_F(SpeakerSamples, PauseFactorZeroWritesSilenceOnly) {
 }
 
 TEST_F(SpeakerSamples, QuietModeWritesSilenceOnly) {
-    ui_mode = 10;
+    set_ui_mode(10);
     tone(495, 500);
     buzz();
     key_click(100);
@@ -289,8 +290,8 @@ TEST(SpeakerWithoutDevice, RunsSilentlyWithTheSamePacing) {
         }
         EXPECT_EQ(open_speaker_capturing_output(), "");
         EXPECT_FALSE(speaker_audible());
-        ui_mode = 11;
-        pause_factor = 5;
+        set_ui_mode(11);
+        set_pause_factor(5);
         const double lasted_ms = milliseconds_taken([] { tone(495, 500); });
         EXPECT_GE(lasted_ms, 500);
         EXPECT_LT(lasted_ms, 1000);

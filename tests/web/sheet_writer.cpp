@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
         read_today();
         // The test selection's first entry is the pen names (subject 2), its second the real
         // names (3).
-        test_subject = 1 + std::atoi(argv[5]);
-        score = std::atoi(argv[6]);
-        question_count = std::atoi(argv[7]);
+        test_state().test_subject = 1 + std::atoi(argv[5]);
+        test_state().score = std::atoi(argv[6]);
+        test_state().question_count = std::atoi(argv[7]);
         record_card();
     });
     if (status != -2) {
