@@ -245,6 +245,11 @@ void keyboard_check_breaks() {
         quit_signal_seen = 0;
         quit_signalled = true;
         quit_status = signal_status_base + signal_number;
+        // Before the screen is taken there is no mode to end with and nothing to give back:
+        // the signal's own status, as its default action gives, not a Ctrl-Break's.
+        if (!screen_taken) {
+            program_exit(quit_status);
+        }
         run_break_handler(quit_status);
     }
     if (terminal_lost) {
