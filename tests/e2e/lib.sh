@@ -137,6 +137,18 @@ main_menu="F6  Guide +F7  Leçon"
 menu_shown() { shows "$main_menu" && lacks "Barre d.Espacement"; }
 wait_for_main_menu() { wait_until "the main menu" menu_shown; }
 
+# From the About box of a program just started to the main menu, and out through its question
+# (Escape, then O): a normal end, in the first run's mode (colour with sound, 11).
+quit_through_main_menu() {
+    wait_for_text "Barre d'Espacement"
+    tm send-keys Space
+    wait_for_main_menu
+    tm send-keys Escape
+    wait_for_text "pour OUI"
+    tm send-keys O
+    expect_clean_end 11
+}
+
 # From the About box of a program just started, through the menu and the record card, to the
 # Nom field being edited.
 edit_name_field() {

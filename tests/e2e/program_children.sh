@@ -45,13 +45,7 @@ export XDG_RUNTIME_DIR="$WORK/runtime" HOME="$WORK/home" SDL_AUDIODRIVER=dummy
 # Without an argument and without KORVANE.CFG the start-up buzzes: the audio library is loaded.
 run_and_quit() {
     start_pane ./korvane
-    wait_for_text "Barre d'Espacement"
-    tm send-keys Space
-    wait_for_main_menu
-    tm send-keys Escape
-    wait_for_text "pour OUI"
-    tm send-keys O
-    expect_clean_end 11
+    quit_through_main_menu
 }
 
 PANE_ENV="$MARK" run_and_quit

@@ -4,13 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_pane ./korvane
-wait_for_text "Barre d'Espacement"
-tm send-keys Space
-wait_for_main_menu
-tm send-keys Escape
-wait_for_text "pour OUI"
-tm send-keys O
-expect_clean_end 11
+quit_through_main_menu
 shows "^ {11}Les auteurs vous remercient d'avoir utilisé ce programme\.$" ||
     fail "farewell not from column 12"
 

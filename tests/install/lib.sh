@@ -21,12 +21,7 @@ run_installed() {
         start_pane "$program"
     wait_for_text "Barre d'Espacement"
     shows "KORVANE" || fail "no About box"
-    tm send-keys Space
-    wait_for_main_menu
-    tm send-keys Escape
-    wait_for_text "pour OUI"
-    tm send-keys O
-    expect_clean_end 11
+    quit_through_main_menu
     [ "$(cat "$config_home/korvane/KORVANE.CFG" 2>/dev/null)" = " " ] ||
         fail "KORVANE.CFG not written in $config_home/korvane"
     [ -z "$(ls -A "$empty")" ] || fail "files left in the current folder: $(ls -A "$empty")"

@@ -10,6 +10,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 const { PAGE_DIR, serve, waitText } = require('./page_support.cjs');
+const { tapKey, tapToNameField } = require('./touch_support.cjs');
 
 const FIREFOX = process.env.KORVANE_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -25,15 +26,6 @@ test.after(async () => {
   server?.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
-
-async function tap(page, selector, x, y) {
-  const box = await (await page.$(selector)).boundingBox();
-  await page.touchscreen.tap(box.x + x(box), box.y + y(box));
-}
-const tapCell = (page, row, column) => tap(page, '#korvane-screen',
-  b => (column + 0.5) * b.width / 80, b => (row + 0.5) * b.height / 25);
-const tapKey = (page, code) => tap(page, `#korvane-keys button[data-key="${code}"]`,
-  b => b.width / 2, b => b.height / 2);
 
 test('a phone-sized window: the screen fits, and the name is typed through the text field',
   async () => {
@@ -54,10 +46,7 @@ test('a phone-sized window: the screen fits, and the name is typed through the t
 
     await tapKey(page, 32);
     await waitText(page, 'F6  Guide', { row: 24 });
-    await tapCell(page, 24, 38); // F8 Fiche
-    await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
-    await tapCell(page, 24, 6); // F6 Nom
-    await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
+    await tapToNameField(page);
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'korvane-field');
     for (const ch of 'Dupré') await page.keyboard.sendCharacter(ch);
     await waitText(page, 'Nom: Dupré ', { row: 18 });

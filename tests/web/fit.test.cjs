@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { usePage, waitText } = require('./page_support.cjs');
-const { emulate, tapCell, tapKey, layout, KnownDevices } = require('./touch_support.cjs');
+const { emulate, tapKey, tapToNameField, layout, KnownDevices } = require('./touch_support.cjs');
 
 const site = usePage(test);
 
@@ -61,10 +61,7 @@ test('a rotation refits the screen, and the text field follows its field', async
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   await tapKey(page, 32);
   await waitText(page, 'F6  Guide', { row: 24 });
-  await tapCell(page, 24, 38); // F8 Fiche
-  await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
-  await tapCell(page, 24, 6); // F6 Nom
-  await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
+  await tapToNameField(page);
   for (const device of ['Pixel 5 landscape', 'Pixel 5']) {
     await rotate(page, device);
     await assertFitted(page, device);

@@ -110,6 +110,32 @@ async function typeChar(page, ch) {
   await cdp.detach();
 }
 
+// The Lesson's 150 entries, read off its viewer from the main menu and back: real name to pen
+// name. The keys go to page; the screen is read in screen, the page itself or the frame the
+// program runs in.
+async function readLesson(page, screen = page) {
+  const realToPen = new Map();
+  await page.keyboard.press('F7');
+  let before = [];
+  for (let p = 1; p <= 15; p++) {
+    // The page once its counter and every one of its ten rows have been drawn.
+    await screen.waitForFunction((p, before) => {
+      const lines = window.korvaneScreenText().split('\n');
+      return new RegExp(`Page: +${p} sur 15`).test(lines[5]) &&
+        lines.slice(11, 21).every((line, i) => line !== before[i]);
+    }, { polling: 5 }, p, before);
+    before = (await screenText(screen)).split('\n').slice(11, 21);
+    for (const line of before) {
+      const pen = line.slice(9, 31).trim(), real = line.slice(31, 72).trim();
+      if (pen && real) realToPen.set(real, pen);
+    }
+    await page.keyboard.press('F6');
+  }
+  await page.keyboard.press('F5');
+  await waitText(screen, 'F6  Guide', { row: 24 });
+  return realToPen;
+}
+
 function pdfText(pdfFile) {
   return execFileSync('pdftotext', ['-layout', pdfFile, '-'], { encoding: 'utf8' });
 }
@@ -130,4 +156,4 @@ function usePage(test, launchArgs = []) {
 }
 
 module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, openPage, usePage, screenText, waitText, waitGone,
-  typeChar, pdfText };
+  typeChar, readLesson, pdfText };

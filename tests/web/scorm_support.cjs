@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const { SOURCE_DIR, serve, launch, waitText } = require('./page_support.cjs');
+const { SOURCE_DIR, serve, launch, waitText, readLesson } = require('./page_support.cjs');
 
 const ZIP = process.env.KORVANE_SCORM_ZIP || path.join(SOURCE_DIR, 'build/korvane-scorm.zip');
 
@@ -71,29 +71,6 @@ async function ctrlEnd(page, frame) {
   await page.keyboard.press('End');
   await page.keyboard.up('Control');
   await frame.waitForFunction(() => window.korvaneStatus() !== null, { polling: 5 });
-}
-
-// The Lesson's 150 entries as its viewer shows them: real name to pen name.
-async function readLesson(page, frame) {
-  const realToPen = new Map();
-  await page.keyboard.press('F7');
-  let before = [];
-  for (let p = 1; p <= 15; p++) {
-    await frame.waitForFunction((p, before) => {
-      const lines = window.korvaneScreenText().split('\n');
-      return new RegExp(`Page: +${p} sur 15`).test(lines[5]) &&
-        lines.slice(11, 21).every((line, i) => line !== before[i]);
-    }, { polling: 5 }, p, before);
-    before = (await rows(frame)).slice(11, 21);
-    for (const line of before) {
-      const pen = line.slice(9, 31).trim(), real = line.slice(31, 72).trim();
-      if (pen && real) realToPen.set(real, pen);
-    }
-    await page.keyboard.press('F6');
-  }
-  await page.keyboard.press('F5');
-  await waitText(frame, 'F6  Guide', { row: 24 });
-  return realToPen;
 }
 
 // The next question once its three answers are drawn: the name shown and the answers offered.

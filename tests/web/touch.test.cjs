@@ -10,7 +10,7 @@ const assert = require('node:assert');
 const os = require('node:os');
 const path = require('node:path');
 const { usePage, waitText, typeChar } = require('./page_support.cjs');
-const { countKeyEvents, tapCell, tapKey, insertText, compose, fieldState, row } =
+const { countKeyEvents, tapCell, tapKey, tapToNameField, insertText, compose, fieldState, row } =
   require('./touch_support.cjs');
 
 const site = usePage(test);
@@ -71,10 +71,7 @@ test('on a phone in portrait, by touch alone: read, fill in the card, take a tes
     await mainMenu(page);
 
     // The record card: the text field lies over Nom and has the focus.
-    await tapCell(page, 24, 38); // F8 Fiche
-    await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
-    await tapCell(page, 24, 6); // F6 Nom
-    await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
+    await tapToNameField(page);
     assert.deepStrictEqual(await fieldState(page),
       { open: true, value: '', focused: true, composing: false, cursor: 0 });
     const box = await fieldBox(page);

@@ -1,9 +1,9 @@
 // What the page's touch tests share: a phone or a tablet emulated (its viewport, touch events),
-// taps on the screen's cells and on the key row's buttons, an on-screen keyboard's typing into
+// taps on the screen's cells and on the key row's buttons (the way to the Nom field), an on-screen keyboard's typing into
 // the text field, and a count of the key events the page has seen.
 'use strict';
 const { KnownDevices } = require('puppeteer-core');
-const { screenText } = require('./page_support.cjs');
+const { screenText, waitText } = require('./page_support.cjs');
 
 // Before the page's own scripts: every keydown the page will ever see is counted.
 async function countKeyEvents(page) {
@@ -29,6 +29,14 @@ async function tapCell(page, row, column) {
 async function tapKey(page, code) {
   const box = await (await page.$(`#korvane-keys button[data-key="${code}"]`)).boundingBox();
   await tapAt(page, box, box.width / 2, box.height / 2);
+}
+
+// From the main menu, by taps on its bar and the record card's, to the Nom field being edited.
+async function tapToNameField(page) {
+  await tapCell(page, 24, 38); // F8 Fiche
+  await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
+  await tapCell(page, 24, 6); // F6 Nom
+  await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
 }
 
 // What an on-screen keyboard sends to the focused text field: plain text inserted, or a word
@@ -63,5 +71,5 @@ function layout(page) {
   });
 }
 
-module.exports = { countKeyEvents, emulate, tapCell, tapKey, insertText, compose, fieldState, row,
-  layout, KnownDevices };
+module.exports = { countKeyEvents, emulate, tapCell, tapKey, tapToNameField, insertText, compose,
+  fieldState, row, layout, KnownDevices };

@@ -11,7 +11,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { SOURCE_DIR, usePage, screenText, waitText, typeChar } =
+const { SOURCE_DIR, usePage, screenText, waitText, typeChar, readLesson } =
   require('./page_support.cjs');
 
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
@@ -27,7 +27,6 @@ test.after(() => {
 });
 
 const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
-const rows = async page => (await screenText(page)).split('\n');
 
 // The centre of a cell of the screen, in page coordinates.
 async function cellPoint(page, row, column) {
@@ -57,30 +56,6 @@ async function cursorPlace(page) {
 
 async function typeText(page, text) {
   for (const ch of text) await typeChar(page, ch);
-}
-
-// The Lesson's 150 entries as the viewer shows them: pen name, then real name.
-async function readLesson(page) {
-  const realToPen = new Map();
-  await page.keyboard.press('F7');
-  let before = [];
-  for (let p = 1; p <= 15; p++) {
-    // The page once its counter and every one of its ten rows have been drawn.
-    await page.waitForFunction((p, before) => {
-      const lines = window.korvaneScreenText().split('\n');
-      return new RegExp(`Page: +${p} sur 15`).test(lines[5]) &&
-        lines.slice(11, 21).every((line, i) => line !== before[i]);
-    }, { polling: 5 }, p, before);
-    before = (await rows(page)).slice(11, 21);
-    for (const line of before) {
-      const pen = line.slice(9, 31).trim(), real = line.slice(31, 72).trim();
-      if (pen && real) realToPen.set(real, pen);
-    }
-    await page.keyboard.press('F6');
-  }
-  await page.keyboard.press('F5');
-  await mainMenu(page);
-  return realToPen;
 }
 
 test('the Lesson, the record card, a whole test, the score sheet and a reload', async () => {

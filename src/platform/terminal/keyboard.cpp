@@ -190,6 +190,11 @@ void check_breaks() {
     if (quit_signal != 0) {
         keyboard.quit_signalled = true;
         keyboard.quit_status = signal_status_base + quit_signal;
+        // Before the screen is taken there is no mode to end with and nothing to give back:
+        // the signal's own status, as its default action gives, not a Ctrl-Break's.
+        if (!screen_is_taken()) {
+            program_exit(keyboard.quit_status);
+        }
         run_break_handler(keyboard.quit_status);
     }
     if (keyboard.terminal_lost) {

@@ -1,4 +1,4 @@
-# The program as a web page (emcmake): the same core, the web backend, and build/web-style
+# The program as a web page (emcmake): the same rooms, the web backend, and build/web-style
 # output folder KORVANE_WEB_DIR with the page, its script, the wasm, the data files and the
 # screen font made here from Debian's console fonts.
 set(KORVANE_WEB_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files are written")
@@ -8,12 +8,11 @@ set(KORVANE_FONT_COPYRIGHT /usr/share/doc/console-setup-linux/copyright.fonts.gz
     CACHE FILEPATH "Licence notice of the console fonts")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-file(GLOB KORVANE_PLATFORM_COMMON CONFIGURE_DEPENDS src/platform/*.cpp)
-file(GLOB KORVANE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-add_library(korvane_web STATIC ${KORVANE_PLATFORM_COMMON} ${KORVANE_WEB_SOURCES})
-target_include_directories(korvane_web PUBLIC src)
 # The data files sit beside the program's file, in the page's one folder.
-target_compile_definitions(korvane_web PRIVATE KORVANE_DATA_FROM_PROGRAM=".")
+target_compile_definitions(korvane_platform_common PRIVATE KORVANE_DATA_FROM_PROGRAM=".")
+file(GLOB KORVANE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_library(korvane_web STATIC ${KORVANE_WEB_SOURCES})
+target_link_libraries(korvane_web PUBLIC korvane_platform_common)
 
 # The data folder of the page's file system: the three data files and the empty file named as
 # the program, which the start-up check looks for.
@@ -33,10 +32,10 @@ list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/korvane)
 add_custom_target(korvane_web_data DEPENDS ${KORVANE_WEB_DATA_FILES})
 
 add_executable(korvane src/shell/program_entry.cpp)
-target_link_libraries(korvane PRIVATE korvane_core korvane_web)
+target_link_libraries(korvane PRIVATE korvane_shell)
 add_dependencies(korvane korvane_web_data)
-set_target_properties(korvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_DIR}
-                      SUFFIX ".js")
+set_target_properties(korvane PROPERTIES KORVANE_BACKEND korvane_web
+                      RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_DIR} SUFFIX ".js")
 target_link_options(korvane PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[js_wait] -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -lidbfs.js
