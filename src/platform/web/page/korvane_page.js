@@ -403,6 +403,12 @@ var KorvanePage = (function () {
   // clock held still) are both kept.
   let lastWriteTime = 0;
 
+  // The parts of the page that listen (SCORM, touch, assistive technology) are told of events
+  // by name: 'files-ready', 'file-written', 'end', 'progress', 'attention', 'paint'.
+  const listeners = {};
+  const listen = (event, listener) => (listeners[event] ??= []).push(listener);
+  const tell = (event, ...args) => { for (const listener of listeners[event] ?? []) listener(...args); };
+
   // The program's folder lives in IndexedDB; the data files are laid into it at each start.
   function mountFiles() {
     FS.mkdir(HOME);
@@ -413,7 +419,7 @@ var KorvanePage = (function () {
         if (name !== '.' && name !== '..') FS.writeFile(HOME + '/' + name, FS.readFile('/data/' + name));
       }
       FS.chdir(HOME);
-      for (const listener of filesReadyListeners) listener(HOME);
+      tell('files-ready', HOME);
       for (const name of FS.readdir(HOME)) {
         if (name !== '.' && name !== '..') {
           lastWriteTime = Math.max(lastWriteTime, FS.stat(HOME + '/' + name).mtime.getTime());
@@ -450,11 +456,10 @@ var KorvanePage = (function () {
     FS.unlink = function () { filesDirty = true; return unlink.apply(this, arguments); };
   }
 
-  // Parts of the page that keep files elsewhere too: told when the files are laid out, before
-  // the program reads any, and of each file written whole.
-  const filesReadyListeners = [], fileWrittenListeners = [];
+  // Parts of the page that keep files elsewhere too are told when the files are laid out,
+  // before the program reads any, and of each file written whole.
   function fileWritten(name) {
-    for (const listener of fileWrittenListeners) listener(name, HOME + '/' + name);
+    tell('file-written', name, HOME + '/' + name);
   }
 
   function syncFiles(then) {
@@ -528,9 +533,8 @@ var KorvanePage = (function () {
     placeCursor();
   }
 
-  const endListeners = [];
   function end(code) {
-    for (const listener of endListeners) listener(code);
+    tell('end', code);
     status = code;
     running = false;
     speaker(0);
@@ -575,38 +579,29 @@ var KorvanePage = (function () {
     setInterval(blinkTick, 267);
   }
 
-  // What the program tells of the pupil's progress (platform/progress.h) and of where the
-  // pupil's attention is (platform/attention.h), and each screen painted, passed on to each part
-  // of the page that listens.
-  const progressListeners = [];
   // The pupil's name as a learning platform knows it: empty without one.
   let pupil = { name: '', firstName: '' };
-  const attentionListeners = [];
-  const paintListeners = [];
 
   const page = {
     // Called by the program.
     start, wait, speaker, printByte, printEnd, consoleWrite, consoleColumn, memoryReport,
     giveBack, end,
-    progress(event, a, b, detail) {
-      for (const listener of progressListeners) listener(event, a, b, detail);
-    },
+    // What the program tells of the pupil's progress (platform/progress.h).
+    progress: (event, a, b, detail) => tell('progress', event, a, b, detail),
     pupilName: () => pupil,
     // For the parts of the page that speak to what is around it.
-    onProgress: listener => progressListeners.push(listener),
-    onFilesReady: listener => filesReadyListeners.push(listener),
-    onFileWritten: listener => fileWrittenListeners.push(listener),
-    onEnd: listener => endListeners.push(listener),
+    onProgress: listener => listen('progress', listener),
+    onFilesReady: listener => listen('files-ready', listener),
+    onFileWritten: listener => listen('file-written', listener),
+    onEnd: listener => listen('end', listener),
     setPupilName(name, firstName) { pupil = { name: String(name), firstName: String(firstName) }; },
     // The attention: kind by name ('field'...), row, column, width, the region that goes with
     // it (alsoTop, alsoLeft, alsoBottom, alsoRight; none when alsoBottom < alsoTop) and changes,
     // which goes up at every move, even back to the same cells. waiting: the program now waits
     // for a key with none on its way; shown: the screen that goes with it is painted.
-    attention(a, waiting, shown) {
-      for (const listener of attentionListeners) listener(a, waiting, shown);
-    },
-    onAttention: listener => attentionListeners.push(listener),
-    onPaint: listener => paintListeners.push(listener),
+    attention: (a, waiting, shown) => tell('attention', a, waiting, shown),
+    onAttention: listener => listen('attention', listener),
+    onPaint: listener => listen('paint', listener),
     // Calm mode: nothing blinks, neither the alert notices nor the editor's cursor.
     holdStill() {
       page.setBlinking(false);
@@ -626,7 +621,7 @@ var KorvanePage = (function () {
       paint(false);
       cursor = { row, column, shape };
       placeCursor();
-      for (const listener of paintListeners) listener();
+      tell('paint');
       // Measurements hook here (bench/): told the time of each screen painted.
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },
