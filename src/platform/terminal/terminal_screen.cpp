@@ -627,10 +627,6 @@ void screen_hold_still() {
     }
 }
 
-bool screen_utf8() {
-    return session.utf8;
-}
-
 bool screen_fits() {
     return session.fits;
 }

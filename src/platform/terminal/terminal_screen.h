@@ -36,8 +36,6 @@ void screen_colours_changed();
 void screen_hold_still();
 // False while the terminal is too small for our screen and shows the notice instead.
 bool screen_fits();
-// True when the terminal's characters are UTF-8 (else the locale's own character set).
-bool screen_utf8();
 // The terminal is given back for a child program and taken again afterwards.
 void screen_suspend();
 void screen_resume();
