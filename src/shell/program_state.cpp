@@ -11,6 +11,7 @@
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
@@ -29,6 +30,7 @@ void reset_program_state() {
     reset_sounds_state();
     reset_random_state();
     reset_data_files_state();
+    reset_class_settings_state();
     reset_pupil_state();
     reset_test_state();
     reset_question_state();
