@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -263,6 +264,56 @@ TEST_F(Files, ProgramsAppendingToOneFileTakeTurns) {
         EXPECT_EQ(read_file("SHARED"), c.after) << c.existed << c.first_fails;
         for (int fd : {to_second[0], to_second[1], to_first[0], to_first[1]}) {
             close(fd);
+        }
+    }
+}
+
+// Where locks do not reach across machines (an NFS mount without them, sshfs mounted twice),
+// another program may append while this one's text fails: the file is cut back only when
+// what follows its start is this program's text alone; else nothing of it is taken, the
+// failure still told.
+TEST_F(Files, FailedAppendTakesBackOnlyWhatIsItsOwnAlone) {
+    struct Case {
+        bool existed;
+        bool other_appends; // without a lock, while this program writes
+        bool signal;        // undone for a fatal signal rather than at the close
+    };
+    const std::string before = "earlier";
+    const std::string ours_on_disk(32768, 'x'); // two buffers of the text; the rest never went
+    for (const Case& c :
+         {Case{true, false, false}, Case{true, true, false}, Case{false, false, false},
+          Case{false, true, false}, Case{true, true, true}, Case{false, true, true}}) {
+        const std::string label = std::string(c.existed ? "existing" : "new") +
+                                  (c.other_appends ? ", another appends" : ", alone") +
+                                  (c.signal ? ", signal" : ", close");
+        scripted_reset();
+        std::remove(path("SHARED").c_str());
+        if (c.existed) {
+            write_file("SHARED", before);
+        }
+        const int handle = file_open("SHARED", "a");
+        ASSERT_GE(handle, 0) << label;
+        ASSERT_EQ(file_take_turn(handle), file_turn_taken) << label;
+        const std::string text(40000, 'x');
+        ASSERT_EQ(file_write_bytes(handle, text.data(), static_cast<int>(text.size())), 0);
+        if (c.other_appends) {
+            const int other = open(path("SHARED").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(other, 0) << label;
+            ASSERT_EQ(write(other, "other", 5), 5) << label;
+            close(other);
+        }
+        scripted_fail_file_writes(0, ENOSPC);
+        if (c.signal) {
+            files_undo_unfinished();
+        }
+        EXPECT_EQ(file_close(handle), -1) << label << ": the failure is told";
+        const std::string kept = (c.existed ? before : "") + ours_on_disk + "other";
+        if (c.other_appends) {
+            EXPECT_TRUE(read_file("SHARED") == kept) << label << ": the other's bytes stay";
+        } else if (c.existed) {
+            EXPECT_EQ(read_file("SHARED"), before) << label;
+        } else {
+            EXPECT_FALSE(file_exists("SHARED")) << label;
         }
     }
 }

@@ -40,6 +40,7 @@ struct OpenFile {
     // temporary file).
     bool created;
     off_t start_size;
+    off_t own_bytes; // what this handle's writes put in the file since its turn began
     // Set while the file holds an unfinished write that a fatal signal must undo.
     volatile std::sig_atomic_t unfinished;
     char path[path_size];   // the file the bytes go to: for a replacement, the temporary one
@@ -202,6 +203,7 @@ bool flush_buffer(OpenFile& file) {
             return false;
         }
         done += static_cast<int>(written);
+        file.own_bytes += written;
     }
     file.used = 0;
     return true;
@@ -366,10 +368,39 @@ int open_for_appending(const char* path, bool* created) {
     return fd;
 }
 
+// The file's length as the file system holds it now: on a network file system asked of the
+// server, not taken from what this machine last saw.
+bool current_size(int fd, off_t* size) {
+#if defined(STATX_SIZE) && defined(AT_STATX_FORCE_SYNC)
+    struct statx asked {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &asked) == 0 &&
+        (asked.stx_mask & STATX_SIZE) != 0) {
+        *size = static_cast<off_t>(asked.stx_size);
+        return true;
+    }
+#endif
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        return false;
+    }
+    *size = status.st_size;
+    return true;
+}
+
 // The file as it was before this program's turn: cut back to its length then, or removed when
-// this open created it and nothing else went in. Only calls that a signal handler may make.
+// this open created it and nothing else went in. Only while what follows that length is this
+// program's own bytes alone: where locks do not reach across machines another program may have
+// appended meanwhile, and its text is never taken. Only calls that a signal handler may make.
 void give_back(const OpenFile& file) {
-    if (file.use == replacing || (file.created && file.start_size == 0)) {
+    if (file.use == replacing) {
+        unlink(file.path);
+        return;
+    }
+    off_t size = 0;
+    if (!current_size(file.fd, &size) || size != file.start_size + file.own_bytes) {
+        return; // another program's bytes are in it, or it cannot be told: left as it is
+    }
+    if (file.created && file.start_size == 0) {
         unlink(file.path);
     } else if (ftruncate(file.fd, file.start_size) != 0) {
         // Nothing more can be done for the file; its close reports the failure.
@@ -391,6 +422,7 @@ int take_append_turn(OpenFile& file) {
         }
         if (lock == lock_unsupported || still_named(file.fd, file.path, true)) {
             file.start_size = status.st_size;
+            file.own_bytes = 0;
             file.has_turn = true;
             file.unfinished = 1;
             return file_turn_taken;
@@ -480,6 +512,7 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.has_turn = file.use != appending;
         file.created = created;
         file.start_size = status.st_size;
+        file.own_bytes = 0;
         if (file.use != replacing) {
             std::memcpy(file.path, path, sizeof path);
         }

@@ -55,7 +55,9 @@ int file_write_bytes(int handle, const char* bytes, int count);
 // Returns 0 when everything reached the disk (and, for "w", the new file took the old one's
 // place), -1 otherwise: the file written to is then left as it was before the open (cut back
 // to its earlier length, or removed when the open created it; for "w", the old file stays and
-// the temporary one is removed).
+// the temporary one is removed). An appended file is cut back only while this handle's bytes
+// alone follow its earlier length: where locks do not reach across machines, another program
+// may have appended meanwhile, and the file is then left as it is.
 int file_close(int handle);
 // For the handler of a fatal signal (it makes only calls that a handler may make): every write
 // still open is undone as a failed close would undo it, so that no temporary file and no part
