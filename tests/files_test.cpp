@@ -1,15 +1,19 @@
 // The text-mode byte rules of the files service.
 #include "platform/files.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -322,8 +326,8 @@ TEST_F(Files, FailedAppendTakesBackOnlyWhatIsItsOwnAlone) {
 // running program is writing stays, and so does what only looks like one.
 TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     write_file("CONF", "old");
-    for (const char* name : {"CONF.a1B2c3", "CONF.ZZZZZZ", "CONF.bak", "CONF.abcdefg",
-                             "CONF.ab-de_", "CONX.abcdef", "OTHER"}) {
+    for (const char* name : {"CONF.Ab1Cd2", "CONF.Zz9Zz9", "CONF.bak", "CONF.Ab1Cd2e",
+                             "CONF.A-1Cd_", "CONX.Ab1Cd2", "OTHER"}) {
         write_file(name, "x");
     }
     std::filesystem::create_directory(path("CONF.Folder"));
@@ -340,13 +344,13 @@ TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     }
     int status = -1;
     ASSERT_EQ(waitpid(other, &status, 0), other);
-    const std::set<std::string> kept = {"CONF",        "CONF.bak", "CONF.abcdefg", "CONF.ab-de_",
-                                        "CONX.abcdef", "OTHER",    "CONF.Folder",  "CONF.Linked"};
+    const std::set<std::string> kept = {"CONF",        "CONF.bak", "CONF.Ab1Cd2e", "CONF.A-1Cd_",
+                                        "CONX.Ab1Cd2", "OTHER",    "CONF.Folder",  "CONF.Linked"};
     for (const std::string& name : kept) {
         temporary.erase(name);
     }
-    temporary.erase("CONF.a1B2c3");
-    temporary.erase("CONF.ZZZZZZ");
+    temporary.erase("CONF.Ab1Cd2");
+    temporary.erase("CONF.Zz9Zz9");
     ASSERT_EQ(temporary.size(), 1u) << "the file being written";
     std::set<std::string> expected = kept;
     expected.insert(*temporary.begin());
@@ -356,6 +360,85 @@ TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     expected.erase(*temporary.begin());
     EXPECT_EQ(names_in(folder()), expected);
     EXPECT_EQ(read_file("OTHER"), "x");
+}
+
+// Only what this program's replacements leave goes: a name of their own making (a capital, a
+// small letter and a digit, twice), a file of this user's that no program holds by any lock.
+TEST_F(Files, LeftoversGoOnlyWhenTheyAreThisProgramsAndNobodyHoldsThem) {
+    struct Case {
+        const char* name;
+        bool lock;
+        LockKind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"CONF.Ab1Cd2", false, LockKind::fcntl_write, true},
+        {"CONF.Zz0Aa9", false, LockKind::fcntl_write, true},
+        // What a person names a copy, in six letters or digits.
+        {"CONF.backup", false, LockKind::fcntl_write, false},
+        {"CONF.BACKUP", false, LockKind::fcntl_write, false},
+        {"CONF.Backup", false, LockKind::fcntl_write, false},
+        {"CONF.copie1", false, LockKind::fcntl_write, false},
+        {"CONF.240915", false, LockKind::fcntl_write, false},
+        {"CONF.a1B2c3", false, LockKind::fcntl_write, false},
+        // Held by another program, however it locks.
+        {"CONF.Wr1Te2", true, LockKind::fcntl_write, false},
+        {"CONF.Rd1Sh2", true, LockKind::fcntl_read, false},
+        {"CONF.Fl1Ex2", true, LockKind::flock_exclusive, false},
+        {"CONF.Fl1Sh2", true, LockKind::flock_shared, false},
+    };
+    std::vector<std::unique_ptr<HeldByAnotherProgram>> holders;
+    for (const Case& c : cases) {
+        write_file(c.name, "NC");
+        if (c.lock) {
+            holders.push_back(std::make_unique<HeldByAnotherProgram>(path(c.name), c.kind));
+            ASSERT_TRUE(holders.back()->holding()) << c.name;
+        }
+    }
+    file_remove_leftovers("CONF");
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(c.name), !c.removed) << c.name;
+    }
+    holders.clear();
+    file_remove_leftovers("CONF");
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(c.name), !c.removed && !c.lock) << c.name << ", once let go";
+    }
+}
+
+// A replacement killed before its close leaves its temporary file, under a name that the next
+// start knows for its own.
+TEST_F(Files, WhatAKilledReplacementLeavesGoesAtTheNextStart) {
+    write_file("CONF", "old");
+    for (int run = 0; run < 20; ++run) {
+        const pid_t killed = fork();
+        if (killed == 0) {
+            const int handle = file_open("CONF", "w");
+            _exit(handle >= 0 && file_write_bytes(handle, "new", 3) == 0 ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(names_in(folder()).size(), 21u) << "twenty leftovers beside the file";
+    file_remove_leftovers("CONF");
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"CONF"});
+    EXPECT_EQ(read_file("CONF"), "old");
+}
+
+// The superuser in a class's shared folder (sticky, as /tmp is) removes its own leftovers
+// only, never a pupil's, though it could.
+TEST_F(Files, LeftoversOfOtherUsersStayForTheSuperuser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the superuser, to give a file to another user";
+    }
+    ASSERT_EQ(chmod(folder().c_str(), 01777), 0);
+    write_file("KORVANE.CFG.Ab1Cd2", "N");
+    write_file("KORVANE.CFG.Pu1Pl2", "N");
+    ASSERT_EQ(chown(path("KORVANE.CFG.Pu1Pl2").c_str(), 65534, 65534), 0);
+    file_remove_leftovers("KORVANE.CFG");
+    EXPECT_FALSE(file_exists("KORVANE.CFG.Ab1Cd2")) << "the superuser's own";
+    EXPECT_TRUE(file_exists("KORVANE.CFG.Pu1Pl2")) << "another user's";
 }
 
 } // namespace

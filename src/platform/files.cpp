@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,17 +259,25 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
     return stat(target, status) == 0 && may_replace(target, *status);
 }
 
+// The six characters after the dot of a temporary file's name: a capital, a small letter and
+// a digit, twice ("Xq7Mb2"). No word or date that a person would give a copy has that form, so
+// that a start-up never takes someone's KORVANE.CFG.backup or .240915 for a leftover.
+constexpr int suffix_length = 7; // the dot and the six
+const char* suffix_letters(int position) {
+    static const char* const kinds[3] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+                                         "0123456789"};
+    return kinds[position % 3];
+}
+
 // Creates the temporary file of a replacement beside its target, under a name of its own that
 // nothing else holds: an existing file or link under that name is never opened.
 int open_temporary(const char* target, char* path, mode_t mode) {
     static unsigned counter = 0;
     const size_t length = std::strlen(target);
-    constexpr int suffix_length = 7; // a dot and six letters or digits
     if (length + suffix_length >= static_cast<size_t>(path_size)) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::memcpy(path, target, length);
     for (int attempt = 0; attempt < 100; ++attempt) {
         timespec now{};
@@ -277,8 +286,10 @@ int open_temporary(const char* target, char* path, mode_t mode) {
                             (static_cast<unsigned long>(getpid()) << 16) ^ (++counter * 40503UL);
         path[length] = '.';
         for (int i = 1; i < suffix_length; ++i) {
-            path[length + i] = letters[mix % (sizeof letters - 1)];
-            mix /= sizeof letters - 1;
+            const char* letters = suffix_letters(i - 1);
+            const unsigned long count = std::strlen(letters);
+            path[length + i] = letters[mix % count];
+            mix /= count;
             mix ^= static_cast<unsigned long>(now.tv_sec) * (i + 1);
         }
         path[length + suffix_length] = 0;
@@ -302,30 +313,60 @@ int open_temporary(const char* target, char* path, mode_t mode) {
     return -1;
 }
 
-// A replacement's temporary file beside base: base, a dot and six letters or digits.
+// A replacement's temporary file beside base: base, a dot and the six characters above.
 bool is_temporary_name(const char* name, const char* base, size_t base_length) {
     if (std::strncmp(name, base, base_length) != 0 || name[base_length] != '.' ||
-        std::strlen(name) != base_length + 7) {
+        std::strlen(name) != base_length + suffix_length) {
         return false;
     }
-    for (size_t i = base_length + 1; i < base_length + 7; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+    for (int i = 1; i < suffix_length; ++i) {
+        const char c = name[base_length + static_cast<size_t>(i)];
+        if (c == 0 || std::strchr(suffix_letters(i - 1), c) == nullptr) {
             return false;
         }
     }
     return true;
 }
 
-// A temporary file that no program holds locked was left by a program killed while it wrote.
+// Whether any other program holds a lock on the file, of either kind: an flock() one, or an
+// fcntl() one (a read lock too). This program's own read lock, taken first, keeps a copy that
+// is creating the file from locking it meanwhile; it ends with the descriptor.
+bool held_by_nobody(int fd) {
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // Where flock() stands on fcntl()'s locks (NFS), an exclusive one needs a file open for
+        // writing: the fcntl() look below says for both. Anything else cannot be told apart
+        // from a lock held.
+        if (errno != EBADF) {
+            return false;
+        }
+        break;
+    }
+    if (lock_whole(fd, F_RDLCK) != lock_taken) {
+        return false;
+    }
+    struct flock asked {};
+    asked.l_type = F_WRLCK;
+    asked.l_whence = SEEK_SET;
+    return fcntl(fd, F_GETLK, &asked) == 0 && asked.l_type == F_UNLCK;
+}
+
+// A temporary file that is this user's and that no program holds locked was left by a program
+// of this user's killed while it wrote. Never another user's, even for the superuser, who could
+// remove it from a shared folder: that user's own program may be writing it on another machine.
 void remove_if_left_over(const char* path) {
     const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        lock_whole(fd, F_RDLCK) == lock_taken && still_named(fd, path, false)) {
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        held_by_nobody(fd) && still_named(fd, path, false)) {
         unlink(path);
     }
     close(fd);

@@ -38,8 +38,9 @@ constexpr int file_turn_failed = -1;
 int file_take_turn(int handle);
 // Whether anything at all goes by that name in the folder: a file, a folder, a pipe, a link.
 bool file_present(const char* name, Folder folder = Folder::current);
-// Removes the temporary files that replacements of name ("w") left in the folder when their
-// program was killed before it could; never one that a running program is still writing.
+// Removes the temporary files that replacements of name ("w") by this user left in the folder
+// when their program was killed before it could: under a name of their own form only, and never
+// one that any program holds locked (a running one still writing it), nor another user's.
 void file_remove_leftovers(const char* name, Folder folder = Folder::current);
 constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
