@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -319,6 +320,60 @@ TEST_F(Files, FailedAppendTakesBackOnlyWhatIsItsOwnAlone) {
         } else {
             EXPECT_FALSE(file_exists("SHARED")) << label;
         }
+    }
+}
+
+// Files made in a folder that its group may write to are the group's to write too, whatever
+// the umask; elsewhere the umask holds. A file replaced keeps its own mode.
+TEST_F(Files, FilesMadeInAGroupFolderAreTheGroupsToWrite) {
+    struct Case {
+        mode_t folder;
+        const char* mode;
+        mode_t umask_bits;
+        mode_t before; // 0: no file
+        mode_t after;
+    };
+    const Case cases[] = {
+        {02770, "a", 022, 0, 0664},    {02770, "w", 022, 0, 0664},    {0770, "a", 077, 0, 0660},
+        {0775, "w", 002, 0, 0664},     {0755, "a", 022, 0, 0644},     {0755, "w", 022, 0, 0644},
+        {0700, "w", 077, 0, 0600},     {02770, "w", 022, 0640, 0640}, {0755, "w", 022, 0606, 0606},
+        {02770, "a", 022, 0640, 0640},
+    };
+    std::filesystem::create_directory(path("class"));
+    for (const Case& c : cases) {
+        std::ostringstream told;
+        told << c.mode << std::oct << " in a folder of mode " << c.folder << ", umask "
+             << c.umask_bits << ", before " << c.before;
+        const std::string label = told.str();
+        std::remove(path("class/SHEET").c_str());
+        ASSERT_EQ(chmod(path("class").c_str(), c.folder), 0);
+        if (c.before != 0) {
+            write_file("class/SHEET", "earlier");
+            ASSERT_EQ(chmod(path("class/SHEET").c_str(), c.before), 0);
+        }
+        const mode_t old_mask = umask(c.umask_bits);
+        const int handle = file_open("class/SHEET", c.mode);
+        umask(old_mask);
+        ASSERT_GE(handle, 0) << label;
+        EXPECT_EQ(file_write_bytes(handle, "x", 1), 0) << label;
+        EXPECT_EQ(file_close(handle), 0) << label;
+        struct stat made {};
+        ASSERT_EQ(stat(path("class/SHEET").c_str(), &made), 0) << label;
+        EXPECT_EQ(made.st_mode & 07777, c.after) << label;
+    }
+
+    // A folder of another group than the user's own, not setgid: the file is given its group.
+    if (geteuid() == 0) {
+        std::remove(path("class/SHEET").c_str());
+        ASSERT_EQ(chown(path("class").c_str(), 0, 65534), 0);
+        ASSERT_EQ(chmod(path("class").c_str(), 0770), 0);
+        const int handle = file_open("class/SHEET", "a");
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(file_close(handle), 0);
+        struct stat made {};
+        ASSERT_EQ(stat(path("class/SHEET").c_str(), &made), 0);
+        EXPECT_EQ(made.st_gid, 65534u);
+        EXPECT_EQ(made.st_mode & 0060, 0060u);
     }
 }
 

@@ -259,6 +259,60 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
     return stat(target, status) == 0 && may_replace(target, *status);
 }
 
+// A folder that its group may write to is shared, as a class's folder is: what the program
+// creates there is the folder's group's to write too, as in shared mail spools and shared
+// repositories, or the next pupil could not add to a score file the first one made. group: the
+// folder's; inherited: whether a new file gets that group by itself (a setgid folder, or the
+// folder of this process's own group).
+bool shared_folder(const char* path, gid_t* group, bool* inherited) {
+    char folder[path_size];
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::memcpy(folder, ".", 2);
+    } else {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        std::memcpy(folder, path, length);
+        folder[length] = 0;
+    }
+    struct stat status;
+    if (stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || (status.st_mode & S_IWGRP) == 0) {
+        return false;
+    }
+    *group = status.st_gid;
+    *inherited = (status.st_mode & S_ISGID) != 0 || status.st_gid == getegid();
+    return true;
+}
+
+constexpr mode_t group_read_write = S_IRGRP | S_IWGRP;
+
+// Creates path (flags hold O_CREAT | O_EXCL) with the usual mode, the umask applied; in a
+// shared folder, readable and writable by the folder's group from the moment it is there. A
+// user who is not of the folder's group keeps the usual mode.
+int create_file(const char* path, int flags) {
+    gid_t group = 0;
+    bool inherited = false;
+    if (!shared_folder(path, &group, &inherited)) {
+        return open(path, flags, 0666);
+    }
+    // The umask is read by setting one; the stricter one in between widens nothing.
+    const mode_t mask = umask(0077);
+    umask(inherited ? mask & ~group_read_write : mask);
+    const int fd = open(path, flags, 0666);
+    umask(mask);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        return fd;
+    }
+    if (status.st_gid == group || fchown(fd, static_cast<uid_t>(-1), group) == 0) {
+        if (fchmod(fd, (status.st_mode & 07777) | group_read_write) != 0) {
+            // The file stays as the umask made it; it is still this user's to write.
+        }
+    } else if (fchmod(fd, 0666 & ~mask) != 0) {
+        // As above.
+    }
+    return fd;
+}
+
 // The six characters after the dot of a temporary file's name: a capital, a small letter and
 // a digit, twice ("Xq7Mb2"). No word or date that a person would give a copy has that form, so
 // that a start-up never takes someone's KORVANE.CFG.backup or .240915 for a leftover.
@@ -270,8 +324,10 @@ const char* suffix_letters(int position) {
 }
 
 // Creates the temporary file of a replacement beside its target, under a name of its own that
-// nothing else holds: an existing file or link under that name is never opened.
-int open_temporary(const char* target, char* path, mode_t mode) {
+// nothing else holds: an existing file or link under that name is never opened. Fresh: there
+// is no file to replace, and it is made as a new file is; otherwise readable by its owner only
+// until it takes the old file's mode.
+int open_temporary(const char* target, char* path, bool fresh) {
     static unsigned counter = 0;
     const size_t length = std::strlen(target);
     if (length + suffix_length >= static_cast<size_t>(path_size)) {
@@ -293,8 +349,8 @@ int open_temporary(const char* target, char* path, mode_t mode) {
             mix ^= static_cast<unsigned long>(now.tv_sec) * (i + 1);
         }
         path[length + suffix_length] = 0;
-        const int fd =
-            open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+        const int fd = fresh ? create_file(path, flags) : open(path, flags, 0600);
         if (fd < 0 && errno != EEXIST) {
             return fd;
         }
@@ -380,14 +436,15 @@ int open_for_replacing(const char* path, OpenFile& file) {
     if (!replacement_target(path, file.target, &status, &exists)) {
         return -1;
     }
-    // A new file gets the usual mode (the umask applies); a replacement starts readable by its
-    // owner only and then takes the old file's owner and mode.
-    const int fd = open_temporary(file.target, file.path, exists ? 0600 : 0666);
+    const int fd = open_temporary(file.target, file.path, !exists);
     if (fd < 0 || !exists) {
         return fd;
     }
-    if (fchown(fd, status.st_uid, status.st_gid) != 0) {
-        // Only the superuser may give a file away; the mode below still holds.
+    // Only the superuser may give a file away; anyone may give it a group of theirs, so that a
+    // class's file stays the class's.
+    if (fchown(fd, status.st_uid, status.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // Not of the old file's group: the mode below still holds.
     }
     if (fchmod(fd, status.st_mode & 07777) != 0) {
         unlink(file.path);
@@ -401,7 +458,7 @@ int open_for_replacing(const char* path, OpenFile& file) {
 // named pipe would hold the open until something reads it.
 int open_for_appending(const char* path, bool* created) {
     const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open(path, flags | O_CREAT | O_EXCL, 0666);
+    int fd = create_file(path, flags | O_CREAT | O_EXCL);
     *created = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
         fd = open(path, flags);

@@ -23,7 +23,11 @@ enum class Folder {
 // "w" replaces the file whole, in one step: the bytes go into a new temporary file beside it
 // (under a name of its own, the file's name and a dot and six letters or digits, never through
 // an existing file or link), which takes the file's place at the close with the file's mode and
-// owner. Through a link, the file it names is replaced and the link stays.
+// group (and owner, for the superuser). Through a link, the file it names is replaced and the
+// link stays.
+// A file that "a" or "w" creates gets the usual mode (the umask applies), except in a folder
+// that its group may write to (a class's folder): there it is the folder's group's and readable
+// and writable by it, so that every pupil of the class may write it after the first.
 // Neither "a" nor "w" opens a write-protected file: no write permission at all (as the DOS
 // read-only attribute, even for the superuser), or none for this process.
 int file_open(const char* name, const char* mode, Folder folder = Folder::current);
