@@ -377,6 +377,56 @@ TEST_F(Files, FilesMadeInAGroupFolderAreTheGroupsToWrite) {
     }
 }
 
+// In a folder that others may write to, a link is followed only when it is this user's or the
+// folder owner's: a pupil's link in a class folder must not lead a teacher's save or exit to
+// a file of the teacher's elsewhere.
+TEST_F(Files, LinksOfOthersInASharedFolderAreNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the superuser, to give links to other users";
+    }
+    constexpr uid_t folder_owner = 65534;
+    constexpr uid_t pupil = 54321;
+    struct Case {
+        mode_t folder;
+        uid_t link_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {02770, 0, true},      {02770, pupil, false}, {02770, folder_owner, true},
+        {01777, pupil, false}, {0755, pupil, true},
+    };
+    std::filesystem::create_directory(path("class"));
+    ASSERT_EQ(chown(path("class").c_str(), folder_owner, 0), 0);
+    for (const Case& c : cases) {
+        for (const char* mode : {"a", "w"}) {
+            std::ostringstream told;
+            told << mode << std::oct << " in a folder of mode " << c.folder << std::dec
+                 << ", a link of " << c.link_owner;
+            const std::string label = told.str();
+            ASSERT_EQ(chmod(path("class").c_str(), c.folder), 0);
+            write_file("VICTIM", "precious");
+            std::remove(path("class/SHEET").c_str());
+            std::filesystem::create_symlink(path("VICTIM"), path("class/SHEET"));
+            ASSERT_EQ(lchown(path("class/SHEET").c_str(), c.link_owner, 0), 0);
+            const int handle = file_open("class/SHEET", mode);
+            if (!c.followed) {
+                EXPECT_EQ(handle, -1) << label;
+                if (handle >= 0) {
+                    file_close(handle);
+                }
+                EXPECT_EQ(read_file("VICTIM"), "precious") << label;
+                EXPECT_TRUE(std::filesystem::is_symlink(path("class/SHEET"))) << label;
+                continue;
+            }
+            ASSERT_GE(handle, 0) << label;
+            EXPECT_EQ(file_write_bytes(handle, "new", 3), 0) << label;
+            EXPECT_EQ(file_close(handle), 0) << label;
+            EXPECT_EQ(read_file("VICTIM"), mode[0] == 'a' ? "preciousnew" : "new") << label;
+        }
+    }
+    EXPECT_EQ(names_in(path("class")), std::set<std::string>{"SHEET"}) << "nothing left beside";
+}
+
 // What replacements left behind when their program was killed goes; a temporary file that a
 // running program is writing stays, and so does what only looks like one.
 TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {

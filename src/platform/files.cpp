@@ -234,6 +234,33 @@ bool is_write_protected(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The status of the folder that holds path ("." when the path names none).
+bool folder_status(const char* path, struct stat* status) {
+    char folder[path_size];
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::memcpy(folder, ".", 2);
+    } else {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        std::memcpy(folder, path, length);
+        folder[length] = 0;
+    }
+    return stat(folder, status) == 0 && S_ISDIR(status->st_mode);
+}
+
+// A link that a write may go through: this user's, or, in a folder that others may write to (a
+// class's folder), the folder owner's; never another's there, as the system itself refuses in
+// sticky world-writable folders. Else a pupil's link named KORVANE.CFG could lead a teacher's
+// exit there to replace a file of the teacher's elsewhere.
+bool link_trusted(const char* path, const struct stat& link) {
+    if (link.st_uid == geteuid()) {
+        return true;
+    }
+    struct stat folder;
+    return folder_status(path, &folder) &&
+           ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || link.st_uid == folder.st_uid);
+}
+
 // A file that may be replaced: a regular file that is not write-protected and that this
 // process may write.
 bool may_replace(const char* path, const struct stat& status) {
@@ -252,6 +279,8 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
     }
     if (!S_ISLNK(link_status.st_mode)) {
         std::memcpy(target, path, std::strlen(path) + 1);
+    } else if (!link_trusted(path, link_status)) {
+        return false;
     } else if (realpath(path, target) == nullptr) {
         return false; // a link to nowhere: there is no file to replace
     }
@@ -265,17 +294,8 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
 // folder's; inherited: whether a new file gets that group by itself (a setgid folder, or the
 // folder of this process's own group).
 bool shared_folder(const char* path, gid_t* group, bool* inherited) {
-    char folder[path_size];
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        std::memcpy(folder, ".", 2);
-    } else {
-        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-        std::memcpy(folder, path, length);
-        folder[length] = 0;
-    }
     struct stat status;
-    if (stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || (status.st_mode & S_IWGRP) == 0) {
+    if (!folder_status(path, &status) || (status.st_mode & S_IWGRP) == 0) {
         return false;
     }
     *group = status.st_gid;
@@ -460,8 +480,26 @@ int open_for_appending(const char* path, bool* created) {
     const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = create_file(path, flags | O_CREAT | O_EXCL);
     *created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-        fd = open(path, flags);
+    if (fd >= 0 || errno != EEXIST) {
+        return fd;
+    }
+    struct stat named;
+    if (lstat(path, &named) != 0) {
+        return -1;
+    }
+    if (!S_ISLNK(named.st_mode)) {
+        return open(path, flags | O_NOFOLLOW); // a link put in its place meanwhile is refused
+    }
+    if (!link_trusted(path, named)) {
+        return -1;
+    }
+    fd = open(path, flags);
+    // Still the link looked at, and naming the file opened: not another put in its place.
+    struct stat again;
+    if (fd >= 0 && (lstat(path, &again) != 0 || again.st_ino != named.st_ino ||
+                    again.st_dev != named.st_dev || !still_named(fd, path, true))) {
+        close(fd);
+        return -1;
     }
     return fd;
 }

@@ -25,6 +25,8 @@ enum class Folder {
 // an existing file or link), which takes the file's place at the close with the file's mode and
 // group (and owner, for the superuser). Through a link, the file it names is replaced and the
 // link stays.
+// "a" and "w" go through a link only when it is this user's, or, in a folder that others may
+// write to, the folder owner's: another's link there opens nothing.
 // A file that "a" or "w" creates gets the usual mode (the umask applies), except in a folder
 // that its group may write to (a class's folder): there it is the folder's group's and readable
 // and writable by it, so that every pupil of the class may write it after the first.
