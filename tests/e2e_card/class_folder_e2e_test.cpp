@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,6 +23,20 @@ namespace {
 
 bool found_on_path(const char* command) {
     return std::system(("command -v " + std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The account tools fail while another program holds the password files' lock (another test
+// making its own users): they are tried again a few times.
+int account_command(const std::string& command) {
+    int status = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        status = std::system((command + " 2>/dev/null").c_str());
+        if (status == 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return status;
 }
 
 int count_of(const std::string& text, const std::string& part) {
@@ -49,7 +65,7 @@ class ClassFolder : public ::testing::Test {
         group_ = "kvtest" + tag + "c";
         pupils_[0] = "kvtest" + tag + "a";
         pupils_[1] = "kvtest" + tag + "b";
-        ASSERT_EQ(std::system(("groupadd " + group_).c_str()), 0);
+        ASSERT_EQ(account_command("groupadd " + group_), 0);
         made_group_ = true;
         char homes[] = "/tmp/korvane-homes-XXXXXX";
         ASSERT_NE(mkdtemp(homes), nullptr);
@@ -57,9 +73,8 @@ class ClassFolder : public ::testing::Test {
         fs::permissions(homes_,
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         for (const std::string& pupil : pupils_) {
-            ASSERT_EQ(std::system(("useradd -M -U -G " + group_ + " -s /bin/sh -d " + homes_ + "/" +
-                                   pupil + " " + pupil)
-                                      .c_str()),
+            ASSERT_EQ(account_command("useradd -M -U -G " + group_ + " -s /bin/sh -d " + homes_ +
+                                      "/" + pupil + " " + pupil),
                       0);
             made_users_.push_back(pupil);
             fs::create_directory(homes_ + "/" + pupil);
@@ -91,14 +106,14 @@ class ClassFolder : public ::testing::Test {
             }
         }
         for (const std::string& pupil : made_users_) {
-            EXPECT_EQ(std::system(("userdel " + pupil).c_str()), 0) << pupil;
+            EXPECT_EQ(account_command("userdel " + pupil), 0) << pupil;
             if (getgrnam(pupil.c_str()) != nullptr) {
-                EXPECT_EQ(std::system(("groupdel " + pupil).c_str()), 0) << pupil;
+                EXPECT_EQ(account_command("groupdel " + pupil), 0) << pupil;
             }
             EXPECT_EQ(getpwnam(pupil.c_str()), nullptr) << pupil << " is left";
         }
         if (made_group_) {
-            EXPECT_EQ(std::system(("groupdel " + group_).c_str()), 0);
+            EXPECT_EQ(account_command("groupdel " + group_), 0);
             EXPECT_EQ(getgrnam(group_.c_str()), nullptr) << group_ << " is left";
         }
     }
