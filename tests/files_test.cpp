@@ -1,14 +1,20 @@
 // The text-mode byte rules of the files service.
 #include "platform/files.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -267,12 +273,166 @@ TEST_F(Files, ProgramsAppendingToOneFileTakeTurns) {
     }
 }
 
+// Where locks do not reach across machines (an NFS mount without them, sshfs mounted twice),
+// another program may append while this one's text fails: the file is cut back only when
+// what follows its start is this program's text alone; else nothing of it is taken, the
+// failure still told.
+TEST_F(Files, FailedAppendTakesBackOnlyWhatIsItsOwnAlone) {
+    struct Case {
+        bool existed;
+        bool other_appends; // without a lock, while this program writes
+        bool signal;        // undone for a fatal signal rather than at the close
+    };
+    const std::string before = "earlier";
+    const std::string ours_on_disk(32768, 'x'); // two buffers of the text; the rest never went
+    for (const Case& c :
+         {Case{true, false, false}, Case{true, true, false}, Case{false, false, false},
+          Case{false, true, false}, Case{true, true, true}, Case{false, true, true}}) {
+        const std::string label = std::string(c.existed ? "existing" : "new") +
+                                  (c.other_appends ? ", another appends" : ", alone") +
+                                  (c.signal ? ", signal" : ", close");
+        scripted_reset();
+        std::remove(path("SHARED").c_str());
+        if (c.existed) {
+            write_file("SHARED", before);
+        }
+        const int handle = file_open("SHARED", "a");
+        ASSERT_GE(handle, 0) << label;
+        ASSERT_EQ(file_take_turn(handle), file_turn_taken) << label;
+        const std::string text(40000, 'x');
+        ASSERT_EQ(file_write_bytes(handle, text.data(), static_cast<int>(text.size())), 0);
+        if (c.other_appends) {
+            const int other = open(path("SHARED").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(other, 0) << label;
+            ASSERT_EQ(write(other, "other", 5), 5) << label;
+            close(other);
+        }
+        scripted_fail_file_writes(0, ENOSPC);
+        if (c.signal) {
+            files_undo_unfinished();
+        }
+        EXPECT_EQ(file_close(handle), -1) << label << ": the failure is told";
+        const std::string kept = (c.existed ? before : "") + ours_on_disk + "other";
+        if (c.other_appends) {
+            EXPECT_TRUE(read_file("SHARED") == kept) << label << ": the other's bytes stay";
+        } else if (c.existed) {
+            EXPECT_EQ(read_file("SHARED"), before) << label;
+        } else {
+            EXPECT_FALSE(file_exists("SHARED")) << label;
+        }
+    }
+}
+
+// Files made in a folder that its group may write to are the group's to write too, whatever
+// the umask; elsewhere the umask holds. A file replaced keeps its own mode.
+TEST_F(Files, FilesMadeInAGroupFolderAreTheGroupsToWrite) {
+    struct Case {
+        mode_t folder;
+        const char* mode;
+        mode_t umask_bits;
+        mode_t before; // 0: no file
+        mode_t after;
+    };
+    const Case cases[] = {
+        {02770, "a", 022, 0, 0664},    {02770, "w", 022, 0, 0664},    {0770, "a", 077, 0, 0660},
+        {0775, "w", 002, 0, 0664},     {0755, "a", 022, 0, 0644},     {0755, "w", 022, 0, 0644},
+        {0700, "w", 077, 0, 0600},     {02770, "w", 022, 0640, 0640}, {0755, "w", 022, 0606, 0606},
+        {02770, "a", 022, 0640, 0640},
+    };
+    std::filesystem::create_directory(path("class"));
+    for (const Case& c : cases) {
+        std::ostringstream told;
+        told << c.mode << std::oct << " in a folder of mode " << c.folder << ", umask "
+             << c.umask_bits << ", before " << c.before;
+        const std::string label = told.str();
+        std::remove(path("class/SHEET").c_str());
+        ASSERT_EQ(chmod(path("class").c_str(), c.folder), 0);
+        if (c.before != 0) {
+            write_file("class/SHEET", "earlier");
+            ASSERT_EQ(chmod(path("class/SHEET").c_str(), c.before), 0);
+        }
+        const mode_t old_mask = umask(c.umask_bits);
+        const int handle = file_open("class/SHEET", c.mode);
+        umask(old_mask);
+        ASSERT_GE(handle, 0) << label;
+        EXPECT_EQ(file_write_bytes(handle, "x", 1), 0) << label;
+        EXPECT_EQ(file_close(handle), 0) << label;
+        struct stat made {};
+        ASSERT_EQ(stat(path("class/SHEET").c_str(), &made), 0) << label;
+        EXPECT_EQ(made.st_mode & 07777, c.after) << label;
+    }
+
+    // A folder of another group than the user's own, not setgid: the file is given its group.
+    if (geteuid() == 0) {
+        std::remove(path("class/SHEET").c_str());
+        ASSERT_EQ(chown(path("class").c_str(), 0, 65534), 0);
+        ASSERT_EQ(chmod(path("class").c_str(), 0770), 0);
+        const int handle = file_open("class/SHEET", "a");
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(file_close(handle), 0);
+        struct stat made {};
+        ASSERT_EQ(stat(path("class/SHEET").c_str(), &made), 0);
+        EXPECT_EQ(made.st_gid, 65534u);
+        EXPECT_EQ(made.st_mode & 0060, 0060u);
+    }
+}
+
+// In a folder that others may write to, a link is followed only when it is this user's or the
+// folder owner's: a pupil's link in a class folder must not lead a teacher's save or exit to
+// a file of the teacher's elsewhere.
+TEST_F(Files, LinksOfOthersInASharedFolderAreNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the superuser, to give links to other users";
+    }
+    constexpr uid_t folder_owner = 65534;
+    constexpr uid_t pupil = 54321;
+    struct Case {
+        mode_t folder;
+        uid_t link_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {02770, 0, true},      {02770, pupil, false}, {02770, folder_owner, true},
+        {01777, pupil, false}, {0755, pupil, true},
+    };
+    std::filesystem::create_directory(path("class"));
+    ASSERT_EQ(chown(path("class").c_str(), folder_owner, 0), 0);
+    for (const Case& c : cases) {
+        for (const char* mode : {"a", "w"}) {
+            std::ostringstream told;
+            told << mode << std::oct << " in a folder of mode " << c.folder << std::dec
+                 << ", a link of " << c.link_owner;
+            const std::string label = told.str();
+            ASSERT_EQ(chmod(path("class").c_str(), c.folder), 0);
+            write_file("VICTIM", "precious");
+            std::remove(path("class/SHEET").c_str());
+            std::filesystem::create_symlink(path("VICTIM"), path("class/SHEET"));
+            ASSERT_EQ(lchown(path("class/SHEET").c_str(), c.link_owner, 0), 0);
+            const int handle = file_open("class/SHEET", mode);
+            if (!c.followed) {
+                EXPECT_EQ(handle, -1) << label;
+                if (handle >= 0) {
+                    file_close(handle);
+                }
+                EXPECT_EQ(read_file("VICTIM"), "precious") << label;
+                EXPECT_TRUE(std::filesystem::is_symlink(path("class/SHEET"))) << label;
+                continue;
+            }
+            ASSERT_GE(handle, 0) << label;
+            EXPECT_EQ(file_write_bytes(handle, "new", 3), 0) << label;
+            EXPECT_EQ(file_close(handle), 0) << label;
+            EXPECT_EQ(read_file("VICTIM"), mode[0] == 'a' ? "preciousnew" : "new") << label;
+        }
+    }
+    EXPECT_EQ(names_in(path("class")), std::set<std::string>{"SHEET"}) << "nothing left beside";
+}
+
 // What replacements left behind when their program was killed goes; a temporary file that a
 // running program is writing stays, and so does what only looks like one.
 TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     write_file("CONF", "old");
-    for (const char* name : {"CONF.a1B2c3", "CONF.ZZZZZZ", "CONF.bak", "CONF.abcdefg",
-                             "CONF.ab-de_", "CONX.abcdef", "OTHER"}) {
+    for (const char* name : {"CONF.Ab1Cd2", "CONF.Zz9Zz9", "CONF.bak", "CONF.Ab1Cd2e",
+                             "CONF.A-1Cd_", "CONX.Ab1Cd2", "OTHER"}) {
         write_file(name, "x");
     }
     std::filesystem::create_directory(path("CONF.Folder"));
@@ -289,13 +449,13 @@ TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     }
     int status = -1;
     ASSERT_EQ(waitpid(other, &status, 0), other);
-    const std::set<std::string> kept = {"CONF",        "CONF.bak", "CONF.abcdefg", "CONF.ab-de_",
-                                        "CONX.abcdef", "OTHER",    "CONF.Folder",  "CONF.Linked"};
+    const std::set<std::string> kept = {"CONF",        "CONF.bak", "CONF.Ab1Cd2e", "CONF.A-1Cd_",
+                                        "CONX.Ab1Cd2", "OTHER",    "CONF.Folder",  "CONF.Linked"};
     for (const std::string& name : kept) {
         temporary.erase(name);
     }
-    temporary.erase("CONF.a1B2c3");
-    temporary.erase("CONF.ZZZZZZ");
+    temporary.erase("CONF.Ab1Cd2");
+    temporary.erase("CONF.Zz9Zz9");
     ASSERT_EQ(temporary.size(), 1u) << "the file being written";
     std::set<std::string> expected = kept;
     expected.insert(*temporary.begin());
@@ -305,6 +465,85 @@ TEST_F(Files, LeftoversGoButNotWhatARunningProgramWrites) {
     expected.erase(*temporary.begin());
     EXPECT_EQ(names_in(folder()), expected);
     EXPECT_EQ(read_file("OTHER"), "x");
+}
+
+// Only what this program's replacements leave goes: a name of their own making (a capital, a
+// small letter and a digit, twice), a file of this user's that no program holds by any lock.
+TEST_F(Files, LeftoversGoOnlyWhenTheyAreThisProgramsAndNobodyHoldsThem) {
+    struct Case {
+        const char* name;
+        bool lock;
+        LockKind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"CONF.Ab1Cd2", false, LockKind::fcntl_write, true},
+        {"CONF.Zz0Aa9", false, LockKind::fcntl_write, true},
+        // What a person names a copy, in six letters or digits.
+        {"CONF.backup", false, LockKind::fcntl_write, false},
+        {"CONF.BACKUP", false, LockKind::fcntl_write, false},
+        {"CONF.Backup", false, LockKind::fcntl_write, false},
+        {"CONF.copie1", false, LockKind::fcntl_write, false},
+        {"CONF.240915", false, LockKind::fcntl_write, false},
+        {"CONF.a1B2c3", false, LockKind::fcntl_write, false},
+        // Held by another program, however it locks.
+        {"CONF.Wr1Te2", true, LockKind::fcntl_write, false},
+        {"CONF.Rd1Sh2", true, LockKind::fcntl_read, false},
+        {"CONF.Fl1Ex2", true, LockKind::flock_exclusive, false},
+        {"CONF.Fl1Sh2", true, LockKind::flock_shared, false},
+    };
+    std::vector<std::unique_ptr<HeldByAnotherProgram>> holders;
+    for (const Case& c : cases) {
+        write_file(c.name, "NC");
+        if (c.lock) {
+            holders.push_back(std::make_unique<HeldByAnotherProgram>(path(c.name), c.kind));
+            ASSERT_TRUE(holders.back()->holding()) << c.name;
+        }
+    }
+    file_remove_leftovers("CONF");
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(c.name), !c.removed) << c.name;
+    }
+    holders.clear();
+    file_remove_leftovers("CONF");
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(c.name), !c.removed && !c.lock) << c.name << ", once let go";
+    }
+}
+
+// A replacement killed before its close leaves its temporary file, under a name that the next
+// start knows for its own.
+TEST_F(Files, WhatAKilledReplacementLeavesGoesAtTheNextStart) {
+    write_file("CONF", "old");
+    for (int run = 0; run < 20; ++run) {
+        const pid_t killed = fork();
+        if (killed == 0) {
+            const int handle = file_open("CONF", "w");
+            _exit(handle >= 0 && file_write_bytes(handle, "new", 3) == 0 ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(names_in(folder()).size(), 21u) << "twenty leftovers beside the file";
+    file_remove_leftovers("CONF");
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"CONF"});
+    EXPECT_EQ(read_file("CONF"), "old");
+}
+
+// The superuser in a class's shared folder (sticky, as /tmp is) removes its own leftovers
+// only, never a pupil's, though it could.
+TEST_F(Files, LeftoversOfOtherUsersStayForTheSuperuser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the superuser, to give a file to another user";
+    }
+    ASSERT_EQ(chmod(folder().c_str(), 01777), 0);
+    write_file("KORVANE.CFG.Ab1Cd2", "N");
+    write_file("KORVANE.CFG.Pu1Pl2", "N");
+    ASSERT_EQ(chown(path("KORVANE.CFG.Pu1Pl2").c_str(), 65534, 65534), 0);
+    file_remove_leftovers("KORVANE.CFG");
+    EXPECT_FALSE(file_exists("KORVANE.CFG.Ab1Cd2")) << "the superuser's own";
+    EXPECT_TRUE(file_exists("KORVANE.CFG.Pu1Pl2")) << "another user's";
 }
 
 } // namespace

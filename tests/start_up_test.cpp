@@ -393,10 +393,10 @@ TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
     // Quits killed as they wrote KORVANE.CFG left their temporary files; the next start removes
     // them, but not one that a running copy is writing, nor what only looks like one.
     write_file("KORVANE.CFG", "NC");
-    const std::set<std::string> leftovers = {"KORVANE.CFG.a1B2c3", "KORVANE.CFG.ZZZZZZ"};
+    const std::set<std::string> leftovers = {"KORVANE.CFG.Ab1Cd2", "KORVANE.CFG.Zz9Zz9"};
     const std::set<std::string> kept = {
-        "KORVANE.CFG",         "KORVANE.CFG.Writer", "KORVANE.CFG.bak",
-        "KORVANE.CFG.abcdefg", "KORVANE.CFG.ab-de_", "korvane.cfg.abcdef",
+        "KORVANE.CFG",         "KORVANE.CFG.Wr1Te2", "KORVANE.CFG.bak",
+        "KORVANE.CFG.Ab1Cd2e", "KORVANE.CFG.A-1Cd_", "korvane.cfg.Ab1Cd2",
         "KORVANE.CFG.Folder",  "KORVANE.CFG.Linked", "VICTIM"};
     for (const std::string& name : leftovers) {
         write_file(name, "C");
@@ -410,7 +410,7 @@ TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
             write_file(name, "x");
         }
     }
-    const HeldByAnotherProgram writer(path("KORVANE.CFG.Writer"));
+    const HeldByAnotherProgram writer(path("KORVANE.CFG.Wr1Te2"));
     ASSERT_TRUE(writer.holding());
     std::set<std::string> at_the_about_box;
     scripted_set_wait_hook([&] {
@@ -422,7 +422,7 @@ TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
     EXPECT_EQ(run_program({"c"}), 10);
     EXPECT_EQ(at_the_about_box, kept) << "gone as the program starts";
     EXPECT_EQ(other_files(), kept);
-    EXPECT_EQ(read_file("KORVANE.CFG.Writer"), "x");
+    EXPECT_EQ(read_file("KORVANE.CFG.Wr1Te2"), "x");
     EXPECT_EQ(read_file("VICTIM"), "x");
 
     // With the installed data, the leftovers are in the configuration folder, and files with
@@ -432,13 +432,13 @@ TEST_F(StartUp, LeftoverTemporaryConfigurationsGoAtStart) {
     install_data();
     scripted_set_environment("XDG_CONFIG_HOME", path("xdg").c_str());
     std::filesystem::create_directories(path("xdg/korvane"));
-    write_file("xdg/korvane/KORVANE.CFG.q1w2e3", "C");
-    write_file("KORVANE.CFG.q1w2e3", "mine");
+    write_file("xdg/korvane/KORVANE.CFG.Qw1Er2", "C");
+    write_file("KORVANE.CFG.Qw1Er2", "mine");
     script_about_then_quit();
     EXPECT_EQ(run_program({"c"}), 10);
-    EXPECT_FALSE(file_exists("xdg/korvane/KORVANE.CFG.q1w2e3"));
+    EXPECT_FALSE(file_exists("xdg/korvane/KORVANE.CFG.Qw1Er2"));
     EXPECT_EQ(read_file("xdg/korvane/KORVANE.CFG"), "C");
-    EXPECT_EQ(read_file("KORVANE.CFG.q1w2e3"), "mine");
+    EXPECT_EQ(read_file("KORVANE.CFG.Qw1Er2"), "mine");
 }
 
 TEST_F(StartUp, LinkedConfigurationReplacesTheFileItNames) {

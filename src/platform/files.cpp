@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ struct OpenFile {
     // temporary file).
     bool created;
     off_t start_size;
+    off_t own_bytes; // what this handle's writes put in the file since its turn began
     // Set while the file holds an unfinished write that a fatal signal must undo.
     volatile std::sig_atomic_t unfinished;
     char path[path_size];   // the file the bytes go to: for a replacement, the temporary one
@@ -202,6 +204,7 @@ bool flush_buffer(OpenFile& file) {
             return false;
         }
         done += static_cast<int>(written);
+        file.own_bytes += written;
     }
     file.used = 0;
     return true;
@@ -231,6 +234,33 @@ bool is_write_protected(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The status of the folder that holds path ("." when the path names none).
+bool folder_status(const char* path, struct stat* status) {
+    char folder[path_size];
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::memcpy(folder, ".", 2);
+    } else {
+        const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+        std::memcpy(folder, path, length);
+        folder[length] = 0;
+    }
+    return stat(folder, status) == 0 && S_ISDIR(status->st_mode);
+}
+
+// A link that a write may go through: this user's, or, in a folder that others may write to (a
+// class's folder), the folder owner's; never another's there, as the system itself refuses in
+// sticky world-writable folders. Else a pupil's link named KORVANE.CFG could lead a teacher's
+// exit there to replace a file of the teacher's elsewhere.
+bool link_trusted(const char* path, const struct stat& link) {
+    if (link.st_uid == geteuid()) {
+        return true;
+    }
+    struct stat folder;
+    return folder_status(path, &folder) &&
+           ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || link.st_uid == folder.st_uid);
+}
+
 // A file that may be replaced: a regular file that is not write-protected and that this
 // process may write.
 bool may_replace(const char* path, const struct stat& status) {
@@ -249,6 +279,8 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
     }
     if (!S_ISLNK(link_status.st_mode)) {
         std::memcpy(target, path, std::strlen(path) + 1);
+    } else if (!link_trusted(path, link_status)) {
+        return false;
     } else if (realpath(path, target) == nullptr) {
         return false; // a link to nowhere: there is no file to replace
     }
@@ -256,17 +288,72 @@ bool replacement_target(const char* path, char* target, struct stat* status, boo
     return stat(target, status) == 0 && may_replace(target, *status);
 }
 
+// A folder that its group may write to is shared, as a class's folder is: what the program
+// creates there is the folder's group's to write too, as in shared mail spools and shared
+// repositories, or the next pupil could not add to a score file the first one made. group: the
+// folder's; inherited: whether a new file gets that group by itself (a setgid folder, or the
+// folder of this process's own group).
+bool shared_folder(const char* path, gid_t* group, bool* inherited) {
+    struct stat status;
+    if (!folder_status(path, &status) || (status.st_mode & S_IWGRP) == 0) {
+        return false;
+    }
+    *group = status.st_gid;
+    *inherited = (status.st_mode & S_ISGID) != 0 || status.st_gid == getegid();
+    return true;
+}
+
+constexpr mode_t group_read_write = S_IRGRP | S_IWGRP;
+
+// Creates path (flags hold O_CREAT | O_EXCL) with the usual mode, the umask applied; in a
+// shared folder, readable and writable by the folder's group from the moment it is there. A
+// user who is not of the folder's group keeps the usual mode.
+int create_file(const char* path, int flags) {
+    gid_t group = 0;
+    bool inherited = false;
+    if (!shared_folder(path, &group, &inherited)) {
+        return open(path, flags, 0666);
+    }
+    // The umask is read by setting one; the stricter one in between widens nothing.
+    const mode_t mask = umask(0077);
+    umask(inherited ? mask & ~group_read_write : mask);
+    const int fd = open(path, flags, 0666);
+    umask(mask);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        return fd;
+    }
+    if (status.st_gid == group || fchown(fd, static_cast<uid_t>(-1), group) == 0) {
+        if (fchmod(fd, (status.st_mode & 07777) | group_read_write) != 0) {
+            // The file stays as the umask made it; it is still this user's to write.
+        }
+    } else if (fchmod(fd, 0666 & ~mask) != 0) {
+        // As above.
+    }
+    return fd;
+}
+
+// The six characters after the dot of a temporary file's name: a capital, a small letter and
+// a digit, twice ("Xq7Mb2"). No word or date that a person would give a copy has that form, so
+// that a start-up never takes someone's KORVANE.CFG.backup or .240915 for a leftover.
+constexpr int suffix_length = 7; // the dot and the six
+const char* suffix_letters(int position) {
+    static const char* const kinds[3] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+                                         "0123456789"};
+    return kinds[position % 3];
+}
+
 // Creates the temporary file of a replacement beside its target, under a name of its own that
-// nothing else holds: an existing file or link under that name is never opened.
-int open_temporary(const char* target, char* path, mode_t mode) {
+// nothing else holds: an existing file or link under that name is never opened. Fresh: there
+// is no file to replace, and it is made as a new file is; otherwise readable by its owner only
+// until it takes the old file's mode.
+int open_temporary(const char* target, char* path, bool fresh) {
     static unsigned counter = 0;
     const size_t length = std::strlen(target);
-    constexpr int suffix_length = 7; // a dot and six letters or digits
     if (length + suffix_length >= static_cast<size_t>(path_size)) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::memcpy(path, target, length);
     for (int attempt = 0; attempt < 100; ++attempt) {
         timespec now{};
@@ -275,13 +362,15 @@ int open_temporary(const char* target, char* path, mode_t mode) {
                             (static_cast<unsigned long>(getpid()) << 16) ^ (++counter * 40503UL);
         path[length] = '.';
         for (int i = 1; i < suffix_length; ++i) {
-            path[length + i] = letters[mix % (sizeof letters - 1)];
-            mix /= sizeof letters - 1;
+            const char* letters = suffix_letters(i - 1);
+            const unsigned long count = std::strlen(letters);
+            path[length + i] = letters[mix % count];
+            mix /= count;
             mix ^= static_cast<unsigned long>(now.tv_sec) * (i + 1);
         }
         path[length + suffix_length] = 0;
-        const int fd =
-            open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+        const int fd = fresh ? create_file(path, flags) : open(path, flags, 0600);
         if (fd < 0 && errno != EEXIST) {
             return fd;
         }
@@ -300,30 +389,60 @@ int open_temporary(const char* target, char* path, mode_t mode) {
     return -1;
 }
 
-// A replacement's temporary file beside base: base, a dot and six letters or digits.
+// A replacement's temporary file beside base: base, a dot and the six characters above.
 bool is_temporary_name(const char* name, const char* base, size_t base_length) {
     if (std::strncmp(name, base, base_length) != 0 || name[base_length] != '.' ||
-        std::strlen(name) != base_length + 7) {
+        std::strlen(name) != base_length + suffix_length) {
         return false;
     }
-    for (size_t i = base_length + 1; i < base_length + 7; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+    for (int i = 1; i < suffix_length; ++i) {
+        const char c = name[base_length + static_cast<size_t>(i)];
+        if (c == 0 || std::strchr(suffix_letters(i - 1), c) == nullptr) {
             return false;
         }
     }
     return true;
 }
 
-// A temporary file that no program holds locked was left by a program killed while it wrote.
+// Whether any other program holds a lock on the file, of either kind: an flock() one, or an
+// fcntl() one (a read lock too). This program's own read lock, taken first, keeps a copy that
+// is creating the file from locking it meanwhile; it ends with the descriptor.
+bool held_by_nobody(int fd) {
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // Where flock() stands on fcntl()'s locks (NFS), an exclusive one needs a file open for
+        // writing: the fcntl() look below says for both. Anything else cannot be told apart
+        // from a lock held.
+        if (errno != EBADF) {
+            return false;
+        }
+        break;
+    }
+    if (lock_whole(fd, F_RDLCK) != lock_taken) {
+        return false;
+    }
+    struct flock asked {};
+    asked.l_type = F_WRLCK;
+    asked.l_whence = SEEK_SET;
+    return fcntl(fd, F_GETLK, &asked) == 0 && asked.l_type == F_UNLCK;
+}
+
+// A temporary file that is this user's and that no program holds locked was left by a program
+// of this user's killed while it wrote. Never another user's, even for the superuser, who could
+// remove it from a shared folder: that user's own program may be writing it on another machine.
 void remove_if_left_over(const char* path) {
     const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        lock_whole(fd, F_RDLCK) == lock_taken && still_named(fd, path, false)) {
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        held_by_nobody(fd) && still_named(fd, path, false)) {
         unlink(path);
     }
     close(fd);
@@ -337,14 +456,15 @@ int open_for_replacing(const char* path, OpenFile& file) {
     if (!replacement_target(path, file.target, &status, &exists)) {
         return -1;
     }
-    // A new file gets the usual mode (the umask applies); a replacement starts readable by its
-    // owner only and then takes the old file's owner and mode.
-    const int fd = open_temporary(file.target, file.path, exists ? 0600 : 0666);
+    const int fd = open_temporary(file.target, file.path, !exists);
     if (fd < 0 || !exists) {
         return fd;
     }
-    if (fchown(fd, status.st_uid, status.st_gid) != 0) {
-        // Only the superuser may give a file away; the mode below still holds.
+    // Only the superuser may give a file away; anyone may give it a group of theirs, so that a
+    // class's file stays the class's.
+    if (fchown(fd, status.st_uid, status.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // Not of the old file's group: the mode below still holds.
     }
     if (fchmod(fd, status.st_mode & 07777) != 0) {
         unlink(file.path);
@@ -358,18 +478,65 @@ int open_for_replacing(const char* path, OpenFile& file) {
 // named pipe would hold the open until something reads it.
 int open_for_appending(const char* path, bool* created) {
     const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open(path, flags | O_CREAT | O_EXCL, 0666);
+    int fd = create_file(path, flags | O_CREAT | O_EXCL);
     *created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-        fd = open(path, flags);
+    if (fd >= 0 || errno != EEXIST) {
+        return fd;
+    }
+    struct stat named;
+    if (lstat(path, &named) != 0) {
+        return -1;
+    }
+    if (!S_ISLNK(named.st_mode)) {
+        return open(path, flags | O_NOFOLLOW); // a link put in its place meanwhile is refused
+    }
+    if (!link_trusted(path, named)) {
+        return -1;
+    }
+    fd = open(path, flags);
+    // Still the link looked at, and naming the file opened: not another put in its place.
+    struct stat again;
+    if (fd >= 0 && (lstat(path, &again) != 0 || again.st_ino != named.st_ino ||
+                    again.st_dev != named.st_dev || !still_named(fd, path, true))) {
+        close(fd);
+        return -1;
     }
     return fd;
 }
 
+// The file's length as the file system holds it now: on a network file system asked of the
+// server, not taken from what this machine last saw.
+bool current_size(int fd, off_t* size) {
+#if defined(STATX_SIZE) && defined(AT_STATX_FORCE_SYNC)
+    struct statx asked {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &asked) == 0 &&
+        (asked.stx_mask & STATX_SIZE) != 0) {
+        *size = static_cast<off_t>(asked.stx_size);
+        return true;
+    }
+#endif
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        return false;
+    }
+    *size = status.st_size;
+    return true;
+}
+
 // The file as it was before this program's turn: cut back to its length then, or removed when
-// this open created it and nothing else went in. Only calls that a signal handler may make.
+// this open created it and nothing else went in. Only while what follows that length is this
+// program's own bytes alone: where locks do not reach across machines another program may have
+// appended meanwhile, and its text is never taken. Only calls that a signal handler may make.
 void give_back(const OpenFile& file) {
-    if (file.use == replacing || (file.created && file.start_size == 0)) {
+    if (file.use == replacing) {
+        unlink(file.path);
+        return;
+    }
+    off_t size = 0;
+    if (!current_size(file.fd, &size) || size != file.start_size + file.own_bytes) {
+        return; // another program's bytes are in it, or it cannot be told: left as it is
+    }
+    if (file.created && file.start_size == 0) {
         unlink(file.path);
     } else if (ftruncate(file.fd, file.start_size) != 0) {
         // Nothing more can be done for the file; its close reports the failure.
@@ -391,6 +558,7 @@ int take_append_turn(OpenFile& file) {
         }
         if (lock == lock_unsupported || still_named(file.fd, file.path, true)) {
             file.start_size = status.st_size;
+            file.own_bytes = 0;
             file.has_turn = true;
             file.unfinished = 1;
             return file_turn_taken;
@@ -480,6 +648,7 @@ int file_open(const char* name, const char* mode, Folder folder) {
         file.has_turn = file.use != appending;
         file.created = created;
         file.start_size = status.st_size;
+        file.own_bytes = 0;
         if (file.use != replacing) {
             std::memcpy(file.path, path, sizeof path);
         }

@@ -23,7 +23,13 @@ enum class Folder {
 // "w" replaces the file whole, in one step: the bytes go into a new temporary file beside it
 // (under a name of its own, the file's name and a dot and six letters or digits, never through
 // an existing file or link), which takes the file's place at the close with the file's mode and
-// owner. Through a link, the file it names is replaced and the link stays.
+// group (and owner, for the superuser). Through a link, the file it names is replaced and the
+// link stays.
+// "a" and "w" go through a link only when it is this user's, or, in a folder that others may
+// write to, the folder owner's: another's link there opens nothing.
+// A file that "a" or "w" creates gets the usual mode (the umask applies), except in a folder
+// that its group may write to (a class's folder): there it is the folder's group's and readable
+// and writable by it, so that every pupil of the class may write it after the first.
 // Neither "a" nor "w" opens a write-protected file: no write permission at all (as the DOS
 // read-only attribute, even for the superuser), or none for this process.
 int file_open(const char* name, const char* mode, Folder folder = Folder::current);
@@ -38,8 +44,9 @@ constexpr int file_turn_failed = -1;
 int file_take_turn(int handle);
 // Whether anything at all goes by that name in the folder: a file, a folder, a pipe, a link.
 bool file_present(const char* name, Folder folder = Folder::current);
-// Removes the temporary files that replacements of name ("w") left in the folder when their
-// program was killed before it could; never one that a running program is still writing.
+// Removes the temporary files that replacements of name ("w") by this user left in the folder
+// when their program was killed before it could: under a name of their own form only, and never
+// one that any program holds locked (a running one still writing it), nor another user's.
 void file_remove_leftovers(const char* name, Folder folder = Folder::current);
 constexpr int file_read_error = -2;
 // Next byte 0-255, -1 at the end of the file (or at a Ctrl-Z byte), or file_read_error when
@@ -55,7 +62,9 @@ int file_write_bytes(int handle, const char* bytes, int count);
 // Returns 0 when everything reached the disk (and, for "w", the new file took the old one's
 // place), -1 otherwise: the file written to is then left as it was before the open (cut back
 // to its earlier length, or removed when the open created it; for "w", the old file stays and
-// the temporary one is removed).
+// the temporary one is removed). An appended file is cut back only while this handle's bytes
+// alone follow its earlier length: where locks do not reach across machines, another program
+// may have appended meanwhile, and the file is then left as it is.
 int file_close(int handle);
 // For the handler of a fatal signal (it makes only calls that a handler may make): every write
 // still open is undone as a failed close would undo it, so that no temporary file and no part
