@@ -78,7 +78,7 @@ struct ClassFolder {
     bool settings_written; // KORVANE.INI is the tool's, written by this run
     int unshared_count;    // files that need changing but are not the user's
     int member_count;
-    bool listing_members;
+    int member_column; // where the members' line has come to
     int error; // the system's error of the failed change
 };
 
@@ -703,12 +703,24 @@ void count_member(const char*) {
     ++work.member_count;
 }
 
+// The members' names after "Ses membres : ", wrapped within the report's width.
 void tell_member(const char* name) {
-    if (work.member_count < members_shown) {
-        class_tool_tell(false, work.member_count == 0 ? "%s" : ", %s", name);
-    } else if (work.member_count == members_shown) {
+    constexpr int width = 76;
+    const int length = static_cast<int>(std::strlen(name));
+    if (work.member_count == members_shown) {
         tell(", ...");
     }
+    if (work.member_count >= members_shown) {
+        ++work.member_count;
+        return;
+    }
+    if (work.member_count > 0) {
+        const bool wrap = work.member_column + 2 + length > width;
+        tell(wrap ? ",\n    " : ", ");
+        work.member_column = wrap ? 4 : work.member_column + 2;
+    }
+    tell("%s", name);
+    work.member_column += length;
     ++work.member_count;
 }
 
@@ -725,23 +737,22 @@ void tell_group_to_do(const char* folder_word) {
     }
     char word[name_capacity];
     shell_word(work.group.name, word, sizeof word);
-    work.member_count = 0;
-    group_each_member(work.group.id, count_member);
-    if (work.member_count == 0) {
-        tell("  - ajoutez les élèves au groupe « %s » (il n'a encore aucun membre)"_cp,
-             work.group.name);
-    } else {
-        tell("  - ajoutez les élèves au groupe « %s » (ses membres : "_cp, work.group.name);
-        work.member_count = 0;
-        group_each_member(work.group.id, tell_member);
-        tell(")");
-    }
-    tell(" ;\n"
-         "    pour chaque élève :\n"
+    tell("  - ajoutez les élèves au groupe « %s » ; pour chaque élève :\n"
          "      sudo adduser IDENTIFIANT %s\n"
          "    IDENTIFIANT est le nom de l'élève sur cette machine ; l'élève se reconnecte\n"
          "    ensuite, et sa session est alors dans le groupe.\n"_cp,
-         word);
+         work.group.name, word);
+    work.member_count = 0;
+    group_each_member(work.group.id, count_member);
+    if (work.member_count == 0) {
+        tell("    Le groupe n'a encore aucun membre.\n"_cp);
+        return;
+    }
+    tell("    Ses membres : ");
+    work.member_count = 0;
+    work.member_column = 18;
+    group_each_member(work.group.id, tell_member);
+    tell(".\n");
 }
 
 void tell_to_do() {
