@@ -79,7 +79,7 @@ struct ClassFolder {
     int unshared_count;    // files that need changing but are not the user's
     int member_count;
     int member_column; // where the members' line has come to
-    int error; // the system's error of the failed change
+    int error;         // the system's error of the failed change
 };
 
 ClassFolder work = {};
