@@ -4,19 +4,25 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The manual page is installed compressed, as man finds it and Debian wants it; -n keeps the
-# name and the time out of the file, so that two builds give the same bytes.
+# The manual pages are installed compressed, as man finds them and Debian wants them; -n keeps
+# the name and the time out of the file, so that two builds give the same bytes. The program's is
+# in section 6, the teacher's tool's in section 1.
 find_program(KORVANE_GZIP gzip REQUIRED)
-set(KORVANE_MAN_PAGE ${CMAKE_BINARY_DIR}/man/korvane.6.gz)
-add_custom_command(OUTPUT ${KORVANE_MAN_PAGE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-  COMMAND ${KORVANE_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/korvane.6 > ${KORVANE_MAN_PAGE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/man/korvane.6)
-add_custom_target(korvane_man_page ALL DEPENDS ${KORVANE_MAN_PAGE})
+set(KORVANE_MAN_PAGES)
+foreach(page korvane.6 korvane-classe.1)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${KORVANE_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page})
+  list(APPEND KORVANE_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(korvane_man_page ALL DEPENDS ${KORVANE_MAN_PAGES})
 
-install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS korvane korvane-classe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KORVANE_DATA_FILES_SOURCES} DESTINATION ${KORVANE_INSTALL_DATADIR})
-install(FILES ${KORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/man/korvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/man/korvane-classe.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES desktop/fr.ventoria.korvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES desktop/fr.ventoria.korvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -58,7 +64,11 @@ card and saves or prints a score sheet.
 
 The program is in French. It runs full-screen in an 80x25 terminal screen,
 driven from the keyboard with function keys, in colour or monochrome, with
-sound through SDL and printing through CUPS.")
+sound through SDL and printing through CUPS.
+
+A teacher's tool, korvane-classe, prepares a class folder that the pupils'
+group shares: the data files, the class's commented settings and the
+folder's rights, and says what is left to do.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

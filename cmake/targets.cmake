@@ -7,8 +7,8 @@
 # target_link_libraries as they are (PUBLIC korvane_ui PRIVATE korvane_version).
 function(korvane_folder_library folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-  # The program's main is built into each program instead.
-  list(FILTER sources EXCLUDE REGEX "/program_entry\\.cpp$")
+  # The programs' mains (the program's, the teacher's tool's) are built into each program instead.
+  list(FILTER sources EXCLUDE REGEX "_entry\\.cpp$")
   add_library(korvane_${folder} STATIC ${sources})
   target_include_directories(korvane_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(korvane_${folder} PUBLIC korvane_options ${ARGN})

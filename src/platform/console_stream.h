@@ -7,6 +7,10 @@ void console_write_bytes(const char* bytes, int count);
 // Messages about a fault (a bad command line, a missing data file) go to the error output, so
 // that the user sees them even when the ordinary output goes to a file or a pipe.
 void console_write_error(const char* text);
+// Text in the system's own bytes (a path, a user's or a group's name: UTF-8), in the terminal's
+// encoding: what its character set lacks as stand-ins, a control character as '?'.
+void console_write_system(const char* text);
+void console_write_error_system(const char* text);
 // Whether some text written to the ordinary output did not reach it (a full disk, a closed
 // file), as a command-line tool must tell.
 bool console_output_failed();

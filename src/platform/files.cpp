@@ -682,6 +682,15 @@ bool file_present(const char* name, Folder folder) {
     return to_system_name(name, path, folder) && lstat(path, &status) == 0;
 }
 
+bool file_path(const char* name, Folder folder, char* path, int capacity) {
+    char found[path_size];
+    if (!to_system_name(name, found, folder) || static_cast<int>(std::strlen(found)) >= capacity) {
+        return false;
+    }
+    std::memcpy(path, found, std::strlen(found) + 1);
+    return true;
+}
+
 void file_remove_leftovers(const char* name, Folder folder) {
     char path[path_size];
     if (!to_system_name(name, path, folder)) {

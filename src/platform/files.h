@@ -44,6 +44,9 @@ constexpr int file_turn_failed = -1;
 int file_take_turn(int handle);
 // Whether anything at all goes by that name in the folder: a file, a folder, a pipe, a link.
 bool file_present(const char* name, Folder folder = Folder::current);
+// The file system's path of the name in the folder (its bytes, not code page 437), into path
+// of capacity bytes, for a service that reaches the file itself; false when there is none.
+bool file_path(const char* name, Folder folder, char* path, int capacity);
 // Removes the temporary files that replacements of name ("w") by this user left in the folder
 // when their program was killed before it could: under a name of their own form only, and never
 // one that any program holds locked (a running one still writing it), nor another user's.

@@ -8,6 +8,7 @@
 #include "platform/program_exit.h"
 #include "quiz/question.h"
 #include "quiz/test_run.h"
+#include "shell/class_folder.h"
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/start_up.h"
@@ -37,5 +38,6 @@ void reset_program_state() {
     reset_start_up_state();
     reset_configuration_state();
     reset_main_menu_state();
+    reset_class_folder_state();
     connect_layers();
 }

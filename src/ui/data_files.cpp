@@ -27,9 +27,9 @@ void reset_data_files_state() {
     files = {};
 }
 
-namespace {
+const char* const data_file_names[data_file_count] = {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"};
 
-const char* const data_file_names[3] = {"KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"};
+namespace {
 
 // A folder that holds any of the three data files (or anything under one of their names) was
 // set up by hand for a class: it is the one meant, so that a file missing or damaged there is

@@ -27,6 +27,10 @@ struct DataFiles {
 
 DataFiles& data_files();
 
+// The names of the Guide, the help pages and the Lesson, in the order they are loaded.
+constexpr int data_file_count = 3;
+extern const char* const data_file_names[data_file_count];
+
 // The name that the program's own file must have, wherever it is installed.
 inline constexpr const char program_file_name[] = "korvane";
 

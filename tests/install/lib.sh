@@ -27,3 +27,18 @@ run_installed() {
     [ -z "$(ls -A "$empty")" ] || fail "files left in the current folder: $(ls -A "$empty")"
     [ -z "$(ls -A "$home")" ] || fail "files left in HOME: $(ls -A "$home")"
 }
+
+# prepare_installed TOOL DATA: the installed teacher's tool makes a class folder for the user's
+# own group, from an empty folder: it ends with status 0, and the folder holds the installed data
+# files of DATA byte for byte, a KORVANE.INI, and is group-writable and setgid.
+prepare_installed() {
+    local tool=$1 data=$2 folder="$WORK/classe-$RANDOM" report status=0 name
+    report=$(cd "$WORK" && "$tool" preparer "$folder" --groupe "$(id -gn)" 2>&1) || status=$?
+    [ "$status" = 0 ] || fail "korvane-classe preparer ended with status $status: $report"
+    for name in KORVANE.GDE KORVANE.AID KORVANE.LCN; do
+        cmp -s "$data/$name" "$folder/$name" || fail "$name is not the installed one: $report"
+    done
+    grep -q '^examen = non$' "$folder/KORVANE.INI" || fail "no KORVANE.INI written: $report"
+    [ "$(stat -c %A "$folder" | cut -c5-7)" = rws ] || fail "folder $(stat -c %A "$folder")"
+    grep -qF "copié de $(cd "$data" && pwd -P)" <<<"$report" || fail "report: $report"
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: built as `make deb` builds it, accepted by lintian with no error and no
-# warning, and working from wherever it is unpacked. Leaves the package in KORVANE_PACKAGE_DIR
+# warning, and working from wherever it is unpacked (the program and the teacher's tool). Leaves the package in KORVANE_PACKAGE_DIR
 # for the test that installs it.
 # Environment: KORVANE_SOURCE (the source folder), KORVANE_PACKAGE_DIR, beside those of the
 # end-to-end tests.
@@ -29,4 +29,6 @@ done
 
 dpkg-deb -x "$package" "$WORK/unpacked"
 run_installed "$WORK/unpacked/usr/bin/korvane" "$WORK/config"
+prepare_installed "$WORK/unpacked/usr/bin/korvane-classe" "$WORK/unpacked/usr/share/korvane"
+[ -f "$WORK/unpacked/usr/share/man/man1/korvane-classe.1.gz" ] || fail "no page for the tool"
 echo "PASS: package $(basename "$package") (Depends: $depends; Recommends: $recommends)"

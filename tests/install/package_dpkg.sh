@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package installed for real with dpkg -i (as root only): korvane from an empty
-# folder reaches the main menu and keeps KORVANE.CFG under XDG_CONFIG_HOME, man finds the
-# page; dpkg -r then leaves none of the package's files. However the test ends, the package is
+# folder reaches the main menu and keeps KORVANE.CFG under XDG_CONFIG_HOME, korvane-classe makes
+# a class folder of the installed data, man finds both pages; dpkg -r then leaves none of the
+# package's files. However the test ends, the package is
 # removed again. Skipped (status 77) when not root, or when a korvane package that the test did
 # not install is there, which the test must not take away.
 # Environment: KORVANE_PACKAGE_DIR (where the package test left the package), beside those of
@@ -60,6 +61,11 @@ dpkg_retrying -i "$package" || fail "dpkg -i failed"
 [ "$(command -v korvane)" = /usr/bin/korvane ] || fail "korvane is not /usr/bin/korvane"
 run_installed korvane "$WORK/config"
 [ "$(man -w korvane)" = /usr/share/man/man6/korvane.6.gz ] || fail "man -w does not find the page"
+[ "$(command -v korvane-classe)" = /usr/bin/korvane-classe ] ||
+    fail "korvane-classe is not /usr/bin/korvane-classe"
+prepare_installed korvane-classe /usr/share/korvane
+[ "$(man -w korvane-classe)" = /usr/share/man/man1/korvane-classe.1.gz ] ||
+    fail "man -w does not find the tool's page"
 
 remove_package
 [ "$(package_status)" = not-installed ] || fail "the package is still known to dpkg"

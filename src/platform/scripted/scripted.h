@@ -105,9 +105,10 @@ const std::vector<std::string>& scripted_progress();
 // reset, as a backend without such a keeper gives it.
 void scripted_set_pupil_name(const std::string& name, const std::string& first_name);
 
-// Files: real files, but from now on the reads (or the writes) of the files service fail with
-// error (ENOSPC, EIO...) once after_bytes more bytes have gone through; a call that would pass
-// the limit moves only the bytes up to it. Cleared by scripted_reset.
+// Files: real files, but from now on the reads (or the writes) of the files service and of the
+// shared folders service fail with error (ENOSPC, EIO...) once after_bytes more bytes have gone
+// through; a call that would pass the limit moves only the bytes up to it. Cleared by
+// scripted_reset.
 void scripted_fail_file_reads(long long after_bytes, int error);
 void scripted_fail_file_writes(long long after_bytes, int error);
 

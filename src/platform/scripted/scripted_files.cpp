@@ -1,7 +1,10 @@
-// Failing reads and writes under the files service, on demand: the bytes up to the limit go
-// through to the real file, then every call fails with the chosen error.
+// Failing reads and writes under the files service and the shared folders service, on demand:
+// the bytes up to the limit go through to the real file, then every call fails with the chosen
+// error.
 #include "platform/files_system.h"
 #include "platform/scripted/scripted_state.h"
+#include "platform/shared_folder.h"
+#include "platform/shared_folder_system.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -60,15 +63,19 @@ ssize_t limited_write(int fd, const void* bytes, size_t count) {
 void scripted_fail_file_reads(long long after_bytes, int error) {
     read_limit = {after_bytes, error};
     files_use_calls(limited_read, limited_write);
+    shared_folder_use_calls(limited_read, limited_write);
 }
 
 void scripted_fail_file_writes(long long after_bytes, int error) {
     write_limit = {after_bytes, error};
     files_use_calls(limited_read, limited_write);
+    shared_folder_use_calls(limited_read, limited_write);
 }
 
 void scripted_files_reset() {
     read_limit = {-1, 0};
     write_limit = {-1, 0};
     files_use_calls(nullptr, nullptr);
+    shared_folder_use_calls(nullptr, nullptr);
+    shared_folder_close();
 }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console_stream.h"
+#include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -23,6 +24,8 @@ constexpr long long update_us = (1000000 + 59) / 60;
 constexpr int ctrl_c = 3;
 
 void platform_start() {}
+
+void platform_start_tool() {}
 
 // Environment.
 
@@ -113,6 +116,27 @@ void console_write_bytes(const char* bytes, int count) {
 
 void console_write_error(const char* text) {
     scripted.errors += text;
+}
+
+// The system's text is recorded as the program's own, in code page 437 ('?' where it has no
+// byte for a character), so that a test reads one encoding.
+static std::string system_text_as_code_page(const char* text) {
+    std::string bytes;
+    const int length = static_cast<int>(std::strlen(text));
+    for (int index = 0; index < length;) {
+        const int byte = cp437_from_unicode(utf8_decode(text, length, &index));
+        bytes += static_cast<char>(byte >= 0x20 ? byte : '?');
+    }
+    return bytes;
+}
+
+void console_write_system(const char* text) {
+    const std::string bytes = system_text_as_code_page(text);
+    console_write_bytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void console_write_error_system(const char* text) {
+    scripted.errors += system_text_as_code_page(text);
 }
 
 bool console_output_failed() {

@@ -1,6 +1,7 @@
 // The ordinary output flow: before the screen is taken over and after it is given back.
 #include "platform/console_stream.h"
 
+#include "platform/cp437.h"
 #include "platform/terminal/console_errors.h"
 #include "platform/terminal/glyph_map.h"
 #include "platform/terminal/terminal_screen.h"
@@ -53,6 +54,38 @@ void write_encoded(int fd, const char* bytes, int count) {
     write_all(fd, buffer, used);
 }
 
+// The system's own text (UTF-8) in the locale's character set. A character that would act on
+// the terminal (a control character in a file's name) is shown as '?'.
+void write_system(int fd, const char* text) {
+    if (screen_is_taken()) {
+        return;
+    }
+    const bool utf8 = locale_is_utf8();
+    const int length = static_cast<int>(std::strlen(text));
+    char buffer[1024];
+    int used = 0;
+    for (int index = 0; index < length;) {
+        if (used > static_cast<int>(sizeof buffer) - MB_LEN_MAX) {
+            write_all(fd, buffer, used);
+            used = 0;
+        }
+        const int start = index;
+        const char32_t code = utf8_decode(text, length, &index);
+        const bool shown = code != 0xFFFFFFFF && code >= 0x20 && !(code >= 0x7F && code < 0xA0);
+        if (!shown) {
+            buffer[used++] = '?';
+        } else if (utf8) {
+            std::memcpy(buffer + used, text + start, static_cast<size_t>(index - start));
+            used += index - start;
+        } else if (const int byte = cp437_from_unicode(code); byte >= 0x20) {
+            used += console_encode(static_cast<unsigned char>(byte), false, buffer + used);
+        } else {
+            buffer[used++] = '?';
+        }
+    }
+    write_all(fd, buffer, used);
+}
+
 } // namespace
 
 void console_write(const char* text) {
@@ -65,6 +98,14 @@ void console_write_bytes(const char* bytes, int count) {
 
 void console_write_error(const char* text) {
     write_encoded(STDERR_FILENO, text, static_cast<int>(std::strlen(text)));
+}
+
+void console_write_system(const char* text) {
+    write_system(STDOUT_FILENO, text);
+}
+
+void console_write_error_system(const char* text) {
+    write_system(STDERR_FILENO, text);
 }
 
 void console_write_error_utf8(const char* text) {

@@ -10,3 +10,8 @@ void platform_start() {
     std::setlocale(LC_CTYPE, "");
     signals_install();
 }
+
+void platform_start_tool() {
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+}

@@ -2,6 +2,7 @@
 // browser's print dialog), the console flow (text on the page around the screen) and the end.
 #include "platform/command.h"
 #include "platform/console_stream.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/program_exit.h"
@@ -32,6 +33,9 @@ EM_JS(void, js_end, (int status), { KorvanePage.end(status); });
 void platform_start() {
     js_start();
 }
+
+// The page runs no tool of the command line.
+void platform_start_tool() {}
 
 void speaker_start(int frequency) {
     if (frequency <= 0) {
@@ -79,6 +83,26 @@ void console_write_bytes(const char* bytes, int count) {
 // The page shows every message in the same flow of lines.
 void console_write_error(const char* text) {
     console_write(text);
+}
+
+// The page's console shows code page 437: the system's text goes there as such, '?' where the
+// code page has no byte for a character.
+void console_write_system(const char* text) {
+    const int length = static_cast<int>(std::strlen(text));
+    char bytes[256];
+    int used = 0;
+    for (int index = 0; index < length;) {
+        const int byte = cp437_from_unicode(utf8_decode(text, length, &index));
+        bytes[used++] = static_cast<char>(byte >= 0x20 ? byte : '?');
+        if (used == static_cast<int>(sizeof bytes) || index >= length) {
+            console_write_bytes(bytes, used);
+            used = 0;
+        }
+    }
+}
+
+void console_write_error_system(const char* text) {
+    console_write_system(text);
 }
 
 // The page's lines always take what is written.
