@@ -43,16 +43,19 @@ function usePlatform(test, browserName) {
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   });
   return {
-    async open(query = {}) {
+    // stored: what an earlier session of the same attempt left on the platform's server
+    // (element -> value), for the package to resume.
+    async open(query = {}, { stored } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 1040, height: 700 });
       const errors = [];
       page.on('pageerror', e => errors.push('page error: ' + e.message));
       const started = Date.now();
-      await page.goto(server.url + 'platform.html?' + new URLSearchParams(query));
-      const frame = page.frames().find(f => f.url().includes('/package/index.html'));
-      if (!frame) throw new Error('the package is not in the frame');
+      await page.goto(server.url + 'platform.html?' + new URLSearchParams(stored ? { ...query, hold: '1' } : query));
+      if (stored) await page.evaluate(stored => window.platformStart(stored), stored);
+      const frame = await page.waitForFrame(f => f.url().includes('/package/index.html'),
+        { timeout: 20000 });
       await waitText(frame, "Appuyer sur la Barre d'Espacement", { row: 24 });
       const firstScreenMs = Date.now() - started;
       await page.focus('iframe');
@@ -64,6 +67,18 @@ function usePlatform(test, browserName) {
 const calls = page => page.evaluate(() => window.platformCalls);
 const events = page => page.evaluate(() => ({ ...window.platformEvents }));
 const dataModel = page => page.evaluate(() => window.platformData().cmi);
+// What reached the platform's server, and the requests that carried it.
+const stored = page => page.evaluate(() => ({ ...window.platformStored }));
+const requests = page => page.evaluate(() => window.platformRequests.map(r => ({ ...r })));
+// The interactions kept on the server, in order: n -> { id, type, result, ... }.
+function storedInteractions(flat) {
+  const list = [];
+  for (const [element, value] of Object.entries(flat)) {
+    const m = element.match(/^cmi\.interactions\.(\d+)\.(.+)$/);
+    if (m) (list[Number(m[1])] ??= {})[m[2]] = value;
+  }
+  return list;
+}
 const rows = async frame => (await frame.evaluate(() => window.korvaneScreenText())).split('\n');
 
 async function ctrlEnd(page, frame) {
@@ -86,14 +101,14 @@ async function nextQuestion(frame, previous) {
   return handle.jsonValue();
 }
 
-// From the main menu: F9, the subject (1 pen names, 2 real names), 75 questions; returns once
-// the first question is on screen.
-async function startTest(page, frame, subjectKey) {
+// From the main menu: F9, the subject (1 pen names, 2 real names), the length (1: 75
+// questions, 2: 150); returns once the first question is on screen.
+async function startTest(page, frame, subjectKey, lengthKey = '1') {
   await page.keyboard.press('F9');
   await waitText(frame, 'Test portant sur:');
   await page.keyboard.press(subjectKey);
   await waitText(frame, 'Longueur du Test:');
-  await page.keyboard.press('1');
+  await page.keyboard.press(lengthKey);
   await waitText(frame, ' Le 2ème ', { row: 24, timeout: 60000 });
 }
 
@@ -104,5 +119,6 @@ const FORMAT = {
   time: /^([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{1,2})?$/,
 };
 
-module.exports = { ZIP, layOutPlatform, launchFirefox, usePlatform, calls, events, dataModel, rows, ctrlEnd, readLesson, nextQuestion,
+module.exports = { ZIP, layOutPlatform, launchFirefox, usePlatform, calls, events, dataModel, stored, requests,
+  storedInteractions, rows, ctrlEnd, readLesson, nextQuestion,
   startTest, waitText, FORMAT };
