@@ -211,6 +211,36 @@ function defineSessions(test, browserName) {
     await s.close();
   });
 
+  test(`${browserName}: a re-entered attempt adds to its answers`, async () => {
+    const first = await platform.open({ name: 'Martin, Paul' });
+    await first.page.keyboard.press(' ');
+    await mainMenu(first.frame);
+    await first.page.keyboard.press('0');
+    await startTest(first.page, first.frame, '1');
+    await endTestAfter(first.page, first.frame, 3);
+    first.page.on('dialog', dialog => dialog.accept());
+    await closePackage(first.page);
+    const kept = await stored(first.page);
+    assert.strictEqual(storedInteractions(kept).length, 3);
+    await first.close();
+
+    // The same attempt entered again: the platform counts its interactions (as a number), and
+    // the next test's answers come after them.
+    const second = await platform.open({ name: 'Martin, Paul' }, { stored: kept });
+    const { page, frame } = second;
+    await page.keyboard.press(' ');
+    await mainMenu(frame);
+    await page.keyboard.press('0');
+    await startTest(page, frame, '2');
+    await endTestAfter(page, frame, 2);
+    const again = storedInteractions(await stored(page));
+    assert.strictEqual(again.length, 5);
+    assert.deepStrictEqual(again.slice(0, 3), storedInteractions(kept), 'the earlier answers are untouched');
+    assert.ok(again.slice(3).every(i => i.id.startsWith('vrai-nom-')), JSON.stringify(again));
+    assert.deepStrictEqual(second.errors, []);
+    await second.close();
+  });
+
   test(`${browserName}: the page closed in the middle of a test`, async () => {
     const s = await platform.open({ name: 'Martin, Paul' });
     const { page, frame } = s;

@@ -60,9 +60,11 @@
   const ANSWERS_A_COMMIT = 10;
   let answersUncommitted = 0;
 
+  // Platforms answer with numbers too (a count, where SCORM says a text): every value is read
+  // as the text it stands for.
   function get(element) {
     const value = call('LMSGetValue', element);
-    return typeof value === 'string' ? value : '';
+    return value === null || value === undefined ? '' : String(value);
   }
 
   function set(element, value) {
