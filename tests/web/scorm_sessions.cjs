@@ -85,8 +85,12 @@ function defineSessions(test, browserName) {
   });
 
   test(`${browserName}: a pupil's tests as the platform records them`, async t => {
+    const wasmFetches = platform.fetches('/package/korvane.wasm');
     const s = await platform.open({ name: 'Dupré-Lajoinie, Élodie' });
     const { page, frame } = s;
+    // Served with a type the browser cannot compile as it arrives, the program is fetched
+    // again whole, and starts all the same.
+    assert.strictEqual(platform.fetches('/package/korvane.wasm') - wasmFetches, 2);
     figures.push({ firstScreenMs: s.firstScreenMs, configuration: 'none (first start: buzz)' });
     const { initialize, finish } = await events(page);
     assert.deepStrictEqual([initialize, finish], [1, 0]);

@@ -4,10 +4,11 @@
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const { SOURCE_DIR, serve, launch, waitText, readLesson } = require('./page_support.cjs');
+const { SOURCE_DIR, launch, waitText, readLesson } = require('./page_support.cjs');
 
 const ZIP = process.env.KORVANE_SCORM_ZIP || path.join(SOURCE_DIR, 'build/korvane-scorm.zip');
 
@@ -19,6 +20,37 @@ function layOutPlatform(zip = ZIP) {
     path.join(dir, 'scorm12.js'));
   fs.copyFileSync(path.join(__dirname, 'scorm_platform.html'), path.join(dir, 'platform.html'));
   return dir;
+}
+
+// The platform's file server, serving the package as Moodle does: korvane.wasm as
+// document/unknown, a type that keeps the browser from compiling it as it arrives. Counts the
+// requests for each path (a commit's POST is answered 404: a platform that fails).
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.txt': 'text/plain', '.xml': 'text/xml' };
+function servePlatform(dir) {
+  const requested = new Map();
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://platform').pathname);
+    requested.set(name, (requested.get(name) ?? 0) + 1);
+    const file = path.join(dir, path.normalize(name));
+    if (request.method !== 'GET' || !file.startsWith(dir + path.sep)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'document/unknown' });
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    fetches: name => requested.get(name) ?? 0,
+    close: () => { server.closeAllConnections(); server.close(); },
+  })));
 }
 
 async function launchFirefox() {
@@ -34,7 +66,7 @@ function usePlatform(test, browserName) {
   let server, browser, dir;
   test.before(async () => {
     dir = layOutPlatform();
-    server = await serve(dir);
+    server = await servePlatform(dir);
     browser = browserName === 'firefox' ? await launchFirefox() : await launch();
   });
   test.after(async () => {
@@ -43,6 +75,8 @@ function usePlatform(test, browserName) {
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   });
   return {
+    // How often the platform's server was asked for a path ('/package/korvane.wasm').
+    fetches: name => server.fetches(name),
     // stored: what an earlier session of the same attempt left on the platform's server
     // (element -> value), for the package to resume.
     async open(query = {}, { stored } = {}) {
@@ -119,6 +153,6 @@ const FORMAT = {
   time: /^([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{1,2})?$/,
 };
 
-module.exports = { ZIP, layOutPlatform, launchFirefox, usePlatform, calls, events, dataModel, stored, requests,
+module.exports = { ZIP, layOutPlatform, servePlatform, launchFirefox, usePlatform, calls, events, dataModel, stored, requests,
   storedInteractions, rows, ctrlEnd, readLesson, nextQuestion,
   startTest, waitText, FORMAT };
