@@ -215,6 +215,28 @@ function defineSessions(test, browserName) {
     await s.close();
   });
 
+  test(`${browserName}: a page hidden in the middle of a test gives the platform its answers`, async () => {
+    const s = await platform.open({ name: 'Martin, Paul' });
+    const { page, frame } = s;
+    await page.keyboard.press(' ');
+    await mainMenu(frame);
+    await page.keyboard.press('0');
+    await startTest(page, frame, '1');
+    let previous = '';
+    for (let q = 0; q < 3; q++) {
+      previous = (await nextQuestion(frame, previous)).line;
+      await page.keyboard.press('2');
+    }
+    await nextQuestion(frame, previous);
+    assert.strictEqual(storedInteractions(await stored(page)).length, 0, 'fewer than ten: not yet');
+    // A tablet's pupil turns to another application, which may never give the page back.
+    await s.hide();
+    await page.waitForFunction(() => Object.keys(window.platformStored)
+      .filter(k => /^cmi\.interactions\.\d+\.result$/.test(k)).length === 3, { polling: 5 });
+    assert.deepStrictEqual(s.errors, []);
+    await s.close();
+  });
+
   test(`${browserName}: a re-entered attempt adds to its answers`, async () => {
     const first = await platform.open({ name: 'Martin, Paul' });
     await first.page.keyboard.press(' ');

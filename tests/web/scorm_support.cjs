@@ -93,7 +93,9 @@ function usePlatform(test, browserName) {
       await waitText(frame, "Appuyer sur la Barre d'Espacement", { row: 24 });
       const firstScreenMs = Date.now() - started;
       await page.focus('iframe');
-      return { page, frame, errors, firstScreenMs, close: () => context.close() };
+      // Another tab of the same window brought to the front: this one is hidden.
+      const hide = async () => (await context.newPage()).bringToFront();
+      return { page, frame, errors, firstScreenMs, hide, close: () => context.close() };
     },
   };
 }
