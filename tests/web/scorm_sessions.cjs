@@ -22,15 +22,21 @@ async function assertRequestsKept(page) {
   }
 }
 
+// Answers `count` questions of the running test with the same digit; resolves once the next
+// question is on screen.
+async function answerWith(page, frame, count, digit) {
+  let previous = '';
+  for (let q = 0; q < count; q++) {
+    previous = (await nextQuestion(frame, previous)).line;
+    await page.keyboard.press(digit);
+  }
+  await nextQuestion(frame, previous);
+}
+
 // The running test ended by Del after `answers` answers (each the first offered), its score
 // shown and dismissed; resolves on the main menu. Returns the Score screen's line and points.
 async function endTestAfter(page, frame, answers) {
-  let previous = '';
-  for (let q = 0; q < answers; q++) {
-    previous = (await nextQuestion(frame, previous)).line;
-    await page.keyboard.press('1');
-  }
-  await nextQuestion(frame, previous);
+  await answerWith(page, frame, answers, '1');
   await page.keyboard.press('Delete');
   await waitText(frame, 'Ce Test est Terminé !', { row: 12 });
   await page.keyboard.press(' ');
@@ -78,6 +84,16 @@ async function answerTest(page, frame, count, rights, realToPen, previous = '') 
 
 function defineSessions(test, browserName) {
   const platform = usePlatform(test, browserName);
+  // A session opened and taken to the first question of a test (subjectKey 1: the pen names,
+  // 2: the real names; 75 questions), every pause as short as can be.
+  async function openAtTest(query, subjectKey, options) {
+    const s = await platform.open(query, options);
+    await s.page.keyboard.press(' ');
+    await mainMenu(s.frame);
+    await s.page.keyboard.press('0');
+    await startTest(s.page, s.frame, subjectKey);
+    return s;
+  }
   const figures = [];
   test.after(() => {
     const file = path.join(os.tmpdir(), `korvane-scorm-figures-${browserName}.json`);
@@ -150,9 +166,7 @@ function defineSessions(test, browserName) {
 
     // A third, abandoned after one answer: the answer is kept, the score is not touched.
     await startTest(page, frame, '1');
-    const previous = (await nextQuestion(frame, '')).line;
-    await page.keyboard.press('2');
-    await nextQuestion(frame, previous);
+    await answerWith(page, frame, 1, '2');
     await page.keyboard.press('Escape');
     await waitText(frame, 'pour OUI');
     await page.keyboard.press('o');
@@ -216,18 +230,9 @@ function defineSessions(test, browserName) {
   });
 
   test(`${browserName}: a page hidden in the middle of a test gives the platform its answers`, async () => {
-    const s = await platform.open({ name: 'Martin, Paul' });
+    const s = await openAtTest({ name: 'Martin, Paul' }, '1');
     const { page, frame } = s;
-    await page.keyboard.press(' ');
-    await mainMenu(frame);
-    await page.keyboard.press('0');
-    await startTest(page, frame, '1');
-    let previous = '';
-    for (let q = 0; q < 3; q++) {
-      previous = (await nextQuestion(frame, previous)).line;
-      await page.keyboard.press('2');
-    }
-    await nextQuestion(frame, previous);
+    await answerWith(page, frame, 3, '2');
     assert.strictEqual(storedInteractions(await stored(page)).length, 0, 'fewer than ten: not yet');
     // A tablet's pupil turns to another application, which may never give the page back.
     await s.hide();
@@ -238,11 +243,7 @@ function defineSessions(test, browserName) {
   });
 
   test(`${browserName}: a re-entered attempt adds to its answers`, async () => {
-    const first = await platform.open({ name: 'Martin, Paul' });
-    await first.page.keyboard.press(' ');
-    await mainMenu(first.frame);
-    await first.page.keyboard.press('0');
-    await startTest(first.page, first.frame, '1');
+    const first = await openAtTest({ name: 'Martin, Paul' }, '1');
     await endTestAfter(first.page, first.frame, 3);
     first.page.on('dialog', dialog => dialog.accept());
     await closePackage(first.page);
@@ -252,12 +253,8 @@ function defineSessions(test, browserName) {
 
     // The same attempt entered again: the platform counts its interactions (as a number), and
     // the next test's answers come after them.
-    const second = await platform.open({ name: 'Martin, Paul' }, { stored: kept });
+    const second = await openAtTest({ name: 'Martin, Paul' }, '2', { stored: kept });
     const { page, frame } = second;
-    await page.keyboard.press(' ');
-    await mainMenu(frame);
-    await page.keyboard.press('0');
-    await startTest(page, frame, '2');
     await endTestAfter(page, frame, 2);
     const again = storedInteractions(await stored(page));
     assert.strictEqual(again.length, 5);
@@ -268,18 +265,9 @@ function defineSessions(test, browserName) {
   });
 
   test(`${browserName}: the page closed in the middle of a test`, async () => {
-    const s = await platform.open({ name: 'Martin, Paul' });
+    const s = await openAtTest({ name: 'Martin, Paul' }, '1');
     const { page, frame } = s;
-    await page.keyboard.press(' ');
-    await mainMenu(frame);
-    await page.keyboard.press('0');
-    await startTest(page, frame, '1');
-    let previous = '';
-    for (let q = 0; q < 2; q++) {
-      previous = (await nextQuestion(frame, previous)).line;
-      await page.keyboard.press('3');
-    }
-    await nextQuestion(frame, previous);
+    await answerWith(page, frame, 2, '3');
     // The platform closes the package as it does, by taking its frame elsewhere. In the middle
     // of a test the page asks first; the pupil leaves all the same.
     const asked = [];
@@ -335,15 +323,7 @@ function defineSessions(test, browserName) {
     await waitText(frame, 'Nom:' + ' '.repeat(13) + '█', { row: 18 }); // none rather than a wrong one
     await page.keyboard.press('0');
     await startTest(page, frame, '1');
-    const previous = (await nextQuestion(frame, '')).line;
-    await page.keyboard.press('1');
-    await nextQuestion(frame, previous);
-    await page.keyboard.press('Delete');
-    await waitText(frame, 'Ce Test est Terminé !', { row: 12 });
-    await page.keyboard.press(' ');
-    await waitText(frame, /Score: [01] points sur 75/, { row: 12 });
-    await page.keyboard.press(' ');
-    await mainMenu(frame);
+    assert.match((await endTestAfter(page, frame, 1)).line, /Score: [01] points sur 75/);
     // The commit of the session's start failed, and was tried again at the score, and again
     // when the test ended.
     const commits = (await calls(page)).filter(c => c.name === 'LMSCommit');
