@@ -163,9 +163,11 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
             << "only the click of Ins: no swap, and the shuffle reads Escape without one";
         const ScreenShot last = current_screen();
         EXPECT_EQ(boxed_text(last, 6), "Le Pseudonyme d'Auteur Vrai 001 est:") << screen_dump();
-        // Full marks that no answer earned are no score for a record kept elsewhere.
+        // Full marks that no answer earned are no score for a record kept elsewhere, but one
+        // that a score sheet would hold.
         EXPECT_EQ(scripted_progress(),
-                  (std::vector<std::string>{"started 2 " + std::to_string(count), "ended"}));
+                  (std::vector<std::string>{"started 2 " + std::to_string(count), "score unsaved",
+                                            "ended"}));
     }
 }
 
@@ -242,9 +244,10 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
               "Score: " + std::to_string(rights) + " points sur 6, Hyper Nul !");
     EXPECT_EQ(row(6, 9, 7), "KORVANE") << "the plain title screen";
     // What the progress service heard: each answer with the right one, the score as soon as
-    // it is reached (before the pupil has seen it), the end once it is dismissed.
+    // it is reached (before the pupil has seen it) and that no sheet holds it yet, the end once
+    // it is dismissed.
     const std::vector<std::string>& told = scripted_progress();
-    ASSERT_EQ(told.size(), 9u);
+    ASSERT_EQ(told.size(), 10u);
     EXPECT_EQ(told[0], "started 3 6");
     std::vector<long> latencies;
     for (int p = 1; p <= 6; ++p) {
@@ -264,7 +267,8 @@ TEST_F(TestRun, WholeShortRunAsksEveryPositionInShuffledOrder) {
         EXPECT_LT(latencies[k], 2000) << k;
     }
     EXPECT_EQ(told[7], "scored " + std::to_string(rights) + " 6 0 failed");
-    EXPECT_EQ(told[8], "ended") << "the test ends once its score is dismissed";
+    EXPECT_EQ(told[8], "score unsaved");
+    EXPECT_EQ(told[9], "ended") << "the test ends once its score is dismissed";
 }
 
 TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
@@ -284,7 +288,9 @@ TEST_F(TestRun, AbandonConfirmedLeavesNoScore) {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(test_state().score, -1);
         EXPECT_FALSE(log.any([](const ScreenShot& s) { return notice_row(s) == finished_notice; }));
-        EXPECT_EQ(scripted_progress(), (std::vector<std::string>{"started 3 75", "ended"}));
+        // The score of an earlier test is gone with it: none is left to be saved.
+        EXPECT_EQ(scripted_progress(),
+                  (std::vector<std::string>{"started 3 75", "no score unsaved", "ended"}));
     }
 }
 
@@ -312,10 +318,11 @@ TEST_F(TestRun, DelEndsThroughTheEndOfTestSequence) {
               "Score: " + std::to_string(test_state().score) + " points sur 75, Hyper Nul !");
     // The score so far, out of the whole test's length, as the Score screen shows it.
     const std::vector<std::string>& told = scripted_progress();
-    ASSERT_EQ(told.size(), 4u);
+    ASSERT_EQ(told.size(), 5u);
     EXPECT_EQ(told[1].substr(0, 9), "answered ");
     EXPECT_EQ(told[2], "scored " + std::to_string(test_state().score) + " 75 0 failed");
-    EXPECT_EQ(told[3], "ended");
+    EXPECT_EQ(told[3], "score unsaved");
+    EXPECT_EQ(told[4], "ended");
 }
 
 } // namespace

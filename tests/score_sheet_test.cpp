@@ -185,6 +185,51 @@ TEST_F(ScoreSheet, NoScoreWritesAndPrintsNothing) {
     }
 }
 
+TEST_F(ScoreSheet, KeeperToldWhileASheetIsOnItsWayAndOnceTheScoreIsSaved) {
+    // A page asks before it is left while a sheet is on its way, from the first moment of its
+    // announcement, and while the score is one that no saved sheet holds.
+    const std::vector<std::string> out_and_back = {"sheet under way", "sheet done"};
+    const std::vector<std::string> saved = {"sheet under way", "sheet done", "no score unsaved"};
+    struct Case {
+        const char* what;
+        SheetOutput output;
+        int score;
+        const char* file_name;
+        int key_before; // typed before the output (27: Escape), or none
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"saved", sheet_save, 42, "KORVANE.SCR", 0, saved},
+        {"printed", sheet_print, 42, "KORVANE.SCR", 0, out_and_back},
+        {"given up by Escape", sheet_save, 42, "KORVANE.SCR", 27, out_and_back},
+        {"not written", sheet_save, 42, "ABSENT/X.SCR", 0, out_and_back},
+        {"no score", sheet_save, -1, "KORVANE.SCR", 0, {}},
+    };
+    for (const Case& c : cases) {
+        scripted_reset();
+        finished_test();
+        test_state().score = c.score;
+        std::strcpy(pupil().sheet_file_name, c.file_name);
+        if (c.key_before != 0) {
+            scripted_key(c.key_before);
+        }
+        scripted_key_at(after_output_us, ' '); // for a notice that waits for Space
+        bool waited = false;
+        std::vector<std::string> at_first_wait;
+        scripted_set_wait_hook([&] {
+            if (!waited) {
+                waited = true;
+                at_first_wait = scripted_progress();
+            }
+        });
+        output(c.output);
+        EXPECT_EQ(scripted_progress(), c.told) << c.what;
+        const std::vector<std::string> under_way(c.told.begin(),
+                                                 c.told.begin() + (c.told.empty() ? 0 : 1));
+        EXPECT_EQ(at_first_wait, under_way) << c.what << ": told before the announcement waits";
+    }
+}
+
 TEST_F(ScoreSheet, KeyWaitingAtTheStart) {
     finished_test();
     // Escape cancels before the first byte; any other key is dropped.

@@ -1,13 +1,14 @@
 // The package's figures in the test platform (not run by ctest): its size, and the time from
 // the platform's page being asked for to the program's first screen painted in the frame,
 // without a configuration (a first start: the program buzzes first) and with the one the
-// platform keeps in suspend_data. Prints a Markdown table.
+// platform keeps in suspend_data, the package served as Moodle serves it (korvane.wasm as
+// document/unknown: fetched twice). Prints a Markdown table.
 //   node bench/web/measure_scorm.cjs [PACKAGE.zip]   (NODE_PATH must reach puppeteer-core and
 //   scorm-again; make scorm builds the package)
 'use strict';
 const fs = require('node:fs');
 const { execFileSync } = require('node:child_process');
-const { serve, launch } = require('../../tests/web/page_support.cjs');
+const { launch } = require('../../tests/web/page_support.cjs');
 const support = require('../../tests/web/scorm_support.cjs');
 
 const RUNS = Number(process.env.BENCH_RUNS || 10);
@@ -31,7 +32,7 @@ async function launchToFirstScreen(browser, url) {
 async function main() {
   const zip = process.argv[2] || support.ZIP;
   const dir = support.layOutPlatform(zip);
-  const server = await serve(dir);
+  const server = await support.servePlatform(dir);
   const listing = execFileSync('python3', ['-m', 'zipfile', '-l', zip], { encoding: 'utf8' });
   const unpacked = listing.split('\n').slice(1).filter(Boolean)
     .reduce((sum, line) => sum + Number(line.trim().split(/\s+/).pop()), 0);

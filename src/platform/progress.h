@@ -18,6 +18,13 @@ void progress_question_answered(int subject, int entry, const char* question_nam
 void progress_test_scored(int points, int question_count, int rating, bool passed);
 // The test no longer runs: it reached its score (shown and dismissed) or was abandoned.
 void progress_test_ended();
+// Whether the last test's score is one that no saved score sheet holds: true once a test
+// reaches a score (Ins's full marks too), false once a sheet of it is saved or when an abandoned
+// test leaves no score. A keeper asks before the pupil's page is left while it is true.
+void progress_score_unsaved(bool unsaved);
+// A score sheet is being saved or printed: true from its announcement, false once it is in its
+// file, handed to the printer, or given up. A keeper asks before the page is left in between.
+void progress_sheet_output(bool under_way);
 // The pupil's family name and first name as the keeper of records knows them, in code page 437,
 // each cut to fit its buffer (the sizes count the closing NUL); both empty when there is no
 // keeper or it knows no name.

@@ -51,10 +51,12 @@ void end_test() {
 }
 
 // The score reached, told to the progress service as soon as it is known (an abandon and Ins
-// reach none: Ins gives full marks without the questions being answered).
+// reach none: Ins gives full marks without the questions being answered), and that no score
+// sheet holds it yet.
 void tell_score() {
     const int rating = rate_score();
     progress_test_scored(test.score, test.question_count, rating, rating >= passing_rating);
+    progress_score_unsaved(true);
 }
 
 // One swap on row 18: the start of line_a's pen name and of line_b's real name.
@@ -123,10 +125,12 @@ int ask_questions() {
         result = ask_question();
         if (result == result_abandoned) {
             test.score = -1;
+            progress_score_unsaved(false);
             return result_abandoned;
         }
         if (result == result_insert) {
             test.score = test.question_count;
+            progress_score_unsaved(true);
             return result_insert;
         }
         if (result == result_delete) {

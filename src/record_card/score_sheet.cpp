@@ -9,6 +9,7 @@
 #include "console/shapes.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
+#include "platform/progress.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
 #include "ui/prompts.h"
@@ -49,10 +50,11 @@ void sheet_file_path(char* name) {
     }
 }
 
-void save_sheet(const char* sheet) {
+// True once the sheet is in its file.
+bool save_sheet(const char* sheet) {
     char name[sizeof Pupil::sheet_file_name];
     sheet_file_path(name);
-    write_text_file(sheet, name, "a");
+    return write_text_file(sheet, name, "a") == write_done;
 }
 
 void print_sheet(const char* sheet) {
@@ -101,15 +103,23 @@ void output_score_sheet(SheetOutput output) {
         show_rated_score();
         wait_for_space();
     } else {
+        // Told from the start: the sheet is lost if the program's page is left in the
+        // announcement's second.
+        progress_sheet_output(true);
         announce_sheet_output(output);
+        bool saved = false;
         if (!escape_typed()) {
             char sheet[sheet_size];
             format_score_sheet(sheet, sizeof sheet);
             if (output == sheet_save) {
-                save_sheet(sheet);
+                saved = save_sheet(sheet);
             } else {
                 print_sheet(sheet);
             }
+        }
+        progress_sheet_output(false);
+        if (saved) {
+            progress_score_unsaved(false);
         }
     }
     flush_keyboard();

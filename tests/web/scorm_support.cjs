@@ -4,10 +4,11 @@
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const { SOURCE_DIR, serve, launch, waitText, readLesson } = require('./page_support.cjs');
+const { SOURCE_DIR, launch, waitText, readLesson } = require('./page_support.cjs');
 
 const ZIP = process.env.KORVANE_SCORM_ZIP || path.join(SOURCE_DIR, 'build/korvane-scorm.zip');
 
@@ -19,6 +20,37 @@ function layOutPlatform(zip = ZIP) {
     path.join(dir, 'scorm12.js'));
   fs.copyFileSync(path.join(__dirname, 'scorm_platform.html'), path.join(dir, 'platform.html'));
   return dir;
+}
+
+// The platform's file server, serving the package as Moodle does: korvane.wasm as
+// document/unknown, a type that keeps the browser from compiling it as it arrives. Counts the
+// requests for each path (a commit's POST is answered 404: a platform that fails).
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.txt': 'text/plain', '.xml': 'text/xml' };
+function servePlatform(dir) {
+  const requested = new Map();
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://platform').pathname);
+    requested.set(name, (requested.get(name) ?? 0) + 1);
+    const file = path.join(dir, path.normalize(name));
+    if (request.method !== 'GET' || !file.startsWith(dir + path.sep)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'document/unknown' });
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    fetches: name => requested.get(name) ?? 0,
+    close: () => { server.closeAllConnections(); server.close(); },
+  })));
 }
 
 async function launchFirefox() {
@@ -34,7 +66,7 @@ function usePlatform(test, browserName) {
   let server, browser, dir;
   test.before(async () => {
     dir = layOutPlatform();
-    server = await serve(dir);
+    server = await servePlatform(dir);
     browser = browserName === 'firefox' ? await launchFirefox() : await launch();
   });
   test.after(async () => {
@@ -43,20 +75,27 @@ function usePlatform(test, browserName) {
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   });
   return {
-    async open(query = {}) {
+    // How often the platform's server was asked for a path ('/package/korvane.wasm').
+    fetches: name => server.fetches(name),
+    // stored: what an earlier session of the same attempt left on the platform's server
+    // (element -> value), for the package to resume.
+    async open(query = {}, { stored } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 1040, height: 700 });
       const errors = [];
       page.on('pageerror', e => errors.push('page error: ' + e.message));
       const started = Date.now();
-      await page.goto(server.url + 'platform.html?' + new URLSearchParams(query));
-      const frame = page.frames().find(f => f.url().includes('/package/index.html'));
-      if (!frame) throw new Error('the package is not in the frame');
+      await page.goto(server.url + 'platform.html?' + new URLSearchParams(stored ? { ...query, hold: '1' } : query));
+      if (stored) await page.evaluate(stored => window.platformStart(stored), stored);
+      const frame = await page.waitForFrame(f => f.url().includes('/package/index.html'),
+        { timeout: 20000 });
       await waitText(frame, "Appuyer sur la Barre d'Espacement", { row: 24 });
       const firstScreenMs = Date.now() - started;
       await page.focus('iframe');
-      return { page, frame, errors, firstScreenMs, close: () => context.close() };
+      // Another tab of the same window brought to the front: this one is hidden.
+      const hide = async () => (await context.newPage()).bringToFront();
+      return { page, frame, errors, firstScreenMs, hide, close: () => context.close() };
     },
   };
 }
@@ -64,6 +103,18 @@ function usePlatform(test, browserName) {
 const calls = page => page.evaluate(() => window.platformCalls);
 const events = page => page.evaluate(() => ({ ...window.platformEvents }));
 const dataModel = page => page.evaluate(() => window.platformData().cmi);
+// What reached the platform's server, and the requests that carried it.
+const stored = page => page.evaluate(() => ({ ...window.platformStored }));
+const requests = page => page.evaluate(() => window.platformRequests.map(r => ({ ...r })));
+// The interactions kept on the server, in order: n -> { id, type, result, ... }.
+function storedInteractions(flat) {
+  const list = [];
+  for (const [element, value] of Object.entries(flat)) {
+    const m = element.match(/^cmi\.interactions\.(\d+)\.(.+)$/);
+    if (m) (list[Number(m[1])] ??= {})[m[2]] = value;
+  }
+  return list;
+}
 const rows = async frame => (await frame.evaluate(() => window.korvaneScreenText())).split('\n');
 
 async function ctrlEnd(page, frame) {
@@ -86,14 +137,14 @@ async function nextQuestion(frame, previous) {
   return handle.jsonValue();
 }
 
-// From the main menu: F9, the subject (1 pen names, 2 real names), 75 questions; returns once
-// the first question is on screen.
-async function startTest(page, frame, subjectKey) {
+// From the main menu: F9, the subject (1 pen names, 2 real names), the length (1: 75
+// questions, 2: 150); returns once the first question is on screen.
+async function startTest(page, frame, subjectKey, lengthKey = '1') {
   await page.keyboard.press('F9');
   await waitText(frame, 'Test portant sur:');
   await page.keyboard.press(subjectKey);
   await waitText(frame, 'Longueur du Test:');
-  await page.keyboard.press('1');
+  await page.keyboard.press(lengthKey);
   await waitText(frame, ' Le 2ème ', { row: 24, timeout: 60000 });
 }
 
@@ -104,5 +155,6 @@ const FORMAT = {
   time: /^([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{1,2})?$/,
 };
 
-module.exports = { ZIP, layOutPlatform, launchFirefox, usePlatform, calls, events, dataModel, rows, ctrlEnd, readLesson, nextQuestion,
+module.exports = { ZIP, layOutPlatform, servePlatform, launchFirefox, usePlatform, calls, events, dataModel, stored, requests,
+  storedInteractions, rows, ctrlEnd, readLesson, nextQuestion,
   startTest, waitText, FORMAT };

@@ -99,7 +99,8 @@ int scripted_memory_reports();
 int scripted_terminal_windows();
 // What the progress service was told, in order: "started 2 75", "answered 2 17 <question> /
 // <answer> / <right answer> right 1500" (or "wrong"; the names as code page 437 bytes, the
-// latency in milliseconds), "scored 42 75 5 passed" (or "failed"), "ended".
+// latency in milliseconds), "scored 42 75 5 passed" (or "failed"), "ended", "score unsaved" (or
+// "no score unsaved"), "sheet under way" (or "sheet done").
 const std::vector<std::string>& scripted_progress();
 // The pupil's name as a keeper of records would give it (code page 437 bytes); empty after a
 // reset, as a backend without such a keeper gives it.

@@ -43,6 +43,14 @@ void progress_test_ended() {
     scripted.progress.push_back("ended");
 }
 
+void progress_score_unsaved(bool unsaved) {
+    scripted.progress.push_back(unsaved ? "score unsaved" : "no score unsaved");
+}
+
+void progress_sheet_output(bool under_way) {
+    scripted.progress.push_back(under_way ? "sheet under way" : "sheet done");
+}
+
 void progress_pupil_name(char* name, int name_size, char* first_name, int first_name_size) {
     give_text(scripted.pupil_name, name, name_size);
     give_text(scripted.pupil_first_name, first_name, first_name_size);

@@ -9,6 +9,10 @@ void progress_test_scored(int, int, int, bool) {}
 
 void progress_test_ended() {}
 
+void progress_score_unsaved(bool) {}
+
+void progress_sheet_output(bool) {}
+
 void progress_pupil_name(char* name, int name_size, char* first_name, int first_name_size) {
     if (name_size > 0) {
         name[0] = 0;

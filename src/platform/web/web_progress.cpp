@@ -65,6 +65,14 @@ void progress_test_ended() {
     js_progress("test-ended", 0, 0);
 }
 
+void progress_score_unsaved(bool unsaved) {
+    js_progress("score-unsaved", unsaved ? 1 : 0, 0);
+}
+
+void progress_sheet_output(bool under_way) {
+    js_progress("sheet-output", under_way ? 1 : 0, 0);
+}
+
 void progress_pupil_name(char* name, int name_size, char* first_name, int first_name_size) {
     js_pupil_name(name, name_size, first_name, first_name_size);
 }

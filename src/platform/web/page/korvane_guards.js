@@ -1,30 +1,48 @@
 // What keeps the page from losing work or failing without a word: the browser asks before the
-// page is left while a test runs, and a page opened from a file, in a browser that refuses to
-// let it read the files beside it, says so and what to do.
+// page is left while the pupil's work would go with it, and a page opened from a file, in a
+// browser that refuses to let it read the files beside it, says so and what to do.
 'use strict';
 
 (function () {
   const page = KorvanePage;
 
-  // ---- Leaving during a test ----------------------------------------------------------------
+  // ---- Leaving with work unsaved ------------------------------------------------------------
 
-  // A reload, a step back in the history or a closed tab would lose the test: the browser asks
-  // first, while a test runs and the program has not ended.
-  let testRunning = false;
+  // A reload, a step back in the history, a link followed or a closed tab would lose it: the
+  // browser asks first, until the program has ended, while a test runs, while a score sheet is
+  // on its way (its announcement's second, its writing, until its file is in the browser's
+  // storage), and while the last test's score is one that no saved sheet holds.
+  const work = { test: false, sheet: false, sheetStoring: false, score: false };
+  function workAtRisk() {
+    if (work.sheetStoring && page.filesSaved()) work.sheetStoring = false;
+    return work.test || work.sheet || work.sheetStoring || work.score;
+  }
   function askBeforeLeaving(e) {
-    if (!testRunning || page.status() !== null) return;
+    if (!workAtRisk() || page.status() !== null) return;
     e.preventDefault();
     e.returnValue = '';
   }
-  page.onProgress(event => {
-    if (event === 'test-started') {
-      testRunning = true;
-      window.addEventListener('beforeunload', askBeforeLeaving);
-    } else if (event === 'test-ended') {
-      testRunning = false;
-      window.removeEventListener('beforeunload', askBeforeLeaving);
-    }
+  // The question is listened for only while there is work to lose: a page without the
+  // listener is one the browser may keep whole in its history.
+  let listening = false;
+  function listenWhileAtRisk() {
+    const atRisk = workAtRisk();
+    if (atRisk === listening) return;
+    listening = atRisk;
+    if (atRisk) window.addEventListener('beforeunload', askBeforeLeaving);
+    else window.removeEventListener('beforeunload', askBeforeLeaving);
+  }
+  page.onProgress((event, a) => {
+    if (event === 'test-started') work.test = true;
+    else if (event === 'test-ended') work.test = false;
+    else if (event === 'score-unsaved') work.score = a !== 0;
+    else if (event === 'sheet-output') {
+      work.sheet = a !== 0;
+      if (!work.sheet) work.sheetStoring = true;
+    } else return;
+    listenWhileAtRisk();
   });
+  page.onPaint(listenWhileAtRisk);
 
   // ---- Opened from a file -------------------------------------------------------------------
 

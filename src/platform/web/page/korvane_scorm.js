@@ -3,6 +3,9 @@
 // goes into the platform's data model. Without a platform, nothing here does anything.
 // A platform that refuses a value, throws or fails a commit never stops the pupil: nothing is
 // shown, and a failed commit is tried again at the next occasion.
+// What is set is committed as it comes, a few answers at a time: a platform's server may keep
+// only the first thousand fields of one request, and when the page goes, what is left is sent
+// in a beacon, which the browser refuses past 64 KiB.
 'use strict';
 
 (function () {
@@ -53,10 +56,15 @@
   const startedAt = performance.now();
   let finished = false;
   let uncommitted = false;
+  // Seven fields an answer: ten answers make a request of some seventy.
+  const ANSWERS_A_COMMIT = 10;
+  let answersUncommitted = 0;
 
+  // Platforms answer with numbers too (a count, where SCORM says a text): every value is read
+  // as the text it stands for.
   function get(element) {
     const value = call('LMSGetValue', element);
-    return typeof value === 'string' ? value : '';
+    return value === null || value === undefined ? '' : String(value);
   }
 
   function set(element, value) {
@@ -64,10 +72,12 @@
     if (accepted(call('LMSSetValue', element, String(value)))) uncommitted = true;
   }
 
-  // At each occasion (a score, the end of a test, a carried file written) while something is
-  // still to be committed: a commit that failed is so tried again at the next one.
+  // At each occasion (the session begun, every tenth answer, a score, the end of a test, a
+  // carried file written, the page hidden) while something is still to be committed: a commit
+  // that failed is so tried again at the next one.
   function commit() {
     if (finished || !uncommitted) return;
+    answersUncommitted = 0;
     if (accepted(call('LMSCommit', ''))) uncommitted = false;
   }
 
@@ -177,6 +187,7 @@
   else KorvanePage.setPupilName(fullName.trim(), '');
 
   let nextInteraction = parseInt(get('cmi.interactions._count'), 10) || 0;
+  commit();
 
   function recordAnswer(subject, entry, answer) {
     const at = 'cmi.interactions.' + nextInteraction++ + '.';
@@ -187,6 +198,7 @@
     set(at + 'result', answer.right ? 'correct' : 'wrong');
     set(at + 'latency', timespan(answer.latencyMs));
     set(at + 'time', clockTime(new Date()));
+    if (++answersUncommitted >= ANSWERS_A_COMMIT) commit();
   }
 
   function recordScore(points, questions, result) {
@@ -213,4 +225,8 @@
   }
   KorvanePage.onEnd(finish);
   window.addEventListener('pagehide', finish);
+  // A tablet's pupil who turns to another application may never come back to the page.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') commit();
+  });
 })();
