@@ -71,4 +71,5 @@ void scripted_files_reset() {
     read_limit = {-1, 0};
     write_limit = {-1, 0};
     files_use_calls(nullptr, nullptr);
+    files_use_sync(nullptr);
 }
