@@ -1,10 +1,13 @@
 // The page's files, in one browser: the program starts whatever order its files arrive in;
 // pages in several tabs each keep what they wrote; a write the browser's storage refuses
-// (full, busy, its data cleared) is told as in the terminal and never hangs.
+// (full, busy, its data cleared) is told as in the terminal and never hangs; each pupil of a
+// learning platform keeps files of their own, and outside one the page says where the sheets
+// stay and empties them.
 'use strict';
 const assert = require('node:assert');
+const fs = require('node:fs');
 const { PAGE_DIR, serve, launch, openPage, screenText, waitText } = require('./page_support.cjs');
-const { launchFirefox, nextQuestion } = require('./scorm_support.cjs');
+const { launchFirefox, layOutPlatform, nextQuestion } = require('./scorm_support.cjs');
 
 const ABOUT = "Appuyer sur la Barre d'Espacement";
 const mainMenu = screen => waitText(screen, 'F6  Guide', { row: 24 });
@@ -321,6 +324,83 @@ function defineFileTests(test, browserName) {
       clearing.close();
     }
   });
+
+  test(`${browserName}: in a learning platform each pupil keeps sheets of their own`, async () => {
+    const dir = layOutPlatform();
+    const platform = await serve(dir);
+    try {
+      await onNewComputer(async context => {
+        // One pupil after the other, in one browser.
+        async function session(id, name) {
+          const page = await context.newPage();
+          await page.setViewport({ width: 1040, height: 700 });
+          await page.goto(platform.url + 'platform.html?' + new URLSearchParams({ id, name }));
+          const frame = page.frames().find(f => f.url().includes('/package/index.html'));
+          await page.focus('iframe');
+          await toMainMenu(page, frame);
+          const link = () => frame.$eval('#korvane-download', e => e.textContent);
+          return { page, frame, link };
+        }
+        const first = await session('eleve-001', 'Martin, Paul');
+        await scoreTest(first.page, first.frame);
+        await saveSheet(first.page, first.frame);
+        assert.match(await first.link(), /\(KORVANE\.SCR\)/);
+        await first.page.close();
+
+        const second = await session('eleve-002', 'Durand, Léa');
+        assert.match(await second.link(), /aucune fiche/);
+        assert.deepStrictEqual(await folderFiles(second.frame, ['KORVANE.SCR']), { 'KORVANE.SCR': null });
+        await second.page.close();
+
+        const again = await session('eleve-001', 'Martin, Paul');
+        assert.match(await again.link(), /\(KORVANE\.SCR\)/);
+        assert.strictEqual(sheetsIn((await folderFiles(again.frame, ['KORVANE.SCR']))['KORVANE.SCR']), 1);
+        assert.strictEqual(await again.frame.$eval('#korvane-storage', e => e.hidden), true,
+          'no word of a shared browser');
+        await again.page.close();
+      });
+    } finally {
+      platform.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  test(`${browserName}: outside a platform the page says the sheets stay, and empties them`, () =>
+    onNewComputer(async context => {
+      const { page, errors } = await openPage(context, server.url);
+      await toMainMenu(page);
+      const note = await page.$eval('#korvane-storage', e => ({ shown: !e.hidden, text: e.textContent }));
+      assert.strictEqual(note.shown, true);
+      assert.match(note.text, /restent dans ce navigateur/);
+      await page.keyboard.press('F3');
+      await waitText(page, 'F3  Couleurs', { row: 0 });
+      await scoreTest(page);
+      await saveSheet(page);
+      assert.match(await page.$eval('#korvane-download', e => e.textContent), /\(KORVANE\.SCR\)/);
+
+      // Asked first: refused, nothing goes; accepted, the sheets go, the mode stays.
+      for (const accept of [false, true]) {
+        const asked = new Promise(resolve => page.once('dialog', async dialog => {
+          resolve(dialog.type());
+          if (accept) await dialog.accept(); else await dialog.dismiss();
+        }));
+        await page.click('#korvane-empty');
+        assert.strictEqual(await asked, 'confirm');
+        if (!accept) {
+          assert.match(await page.$eval('#korvane-download', e => e.textContent), /\(KORVANE\.SCR\)/);
+        }
+      }
+      await page.waitForFunction(() => document.getElementById('korvane-download').textContent
+        .includes('aucune fiche'), { polling: 10 });
+      assert.match(await page.$eval('#korvane-storage-said', e => e.textContent), /effacées/);
+      const files = await storedFiles(context, server.url, ['KORVANE.SCR', 'KORVANE.CFG']);
+      assert.deepStrictEqual(files, { 'KORVANE.SCR': null, 'KORVANE.CFG': 'N' });
+      // The program goes on, and a new save starts a new file.
+      await scoreTest(page);
+      await saveSheet(page);
+      assert.strictEqual(sheetsIn((await storedFiles(context, server.url, ['KORVANE.SCR']))['KORVANE.SCR']), 1);
+      assert.deepStrictEqual(errors, []);
+    }));
 }
 
 module.exports = { defineFileTests };

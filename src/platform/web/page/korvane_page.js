@@ -399,8 +399,10 @@ var KorvanePage = (function () {
   const HOME = '/korvane';
   const DB_NAME = '/korvane', DB_VERSION = 21, DB_STORE = 'FILE_DATA';
   const FILE_MODE = 0o100644;
-  // A record's key: the file's path.
-  const storageKeys = HOME + '/';
+  // The files of whoever uses this browser; each pupil's own, when a learning platform says
+  // who the pupil is.
+  const SHARED_KEYS = HOME + '/';
+  const pupilKeys = id => '/korvane-eleves/' + encodeURIComponent(id) + '/';
   const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.CLM', 'KORVANE.GDE', 'KORVANE.AID',
     'KORVANE.LCN', 'korvane']);
   // A replacement is written into a temporary file beside the file, its name and a suffix.
@@ -411,7 +413,7 @@ var KorvanePage = (function () {
   const isProgramFile = name => isSheet(name) || name === 'KORVANE.CFG' || name === 'KORVANE.CLM';
   // A storage that has not answered by then (at the start, or for a write) has failed.
   const STORAGE_LIMIT_MS = 10000;
-  let lastSheet = null;
+  let pupilId = null, storageKeys = SHARED_KEYS, lastSheet = null;
 
   // The parts of the page that listen (SCORM, touch, assistive technology) are told of events
   // by name: 'files-ready', 'file-written', 'end', 'progress', 'attention', 'paint'.
@@ -542,7 +544,7 @@ var KorvanePage = (function () {
     ? new Uint8Array(value.contents.buffer, value.contents.byteOffset, value.contents.byteLength)
     : null;
 
-  // The program's stored files, [] when the storage fails.
+  // The stored files of this browser's user or of this pupil, [] when the storage fails.
   async function loadStored(keys) {
     const files = [];
     const range = IDBKeyRange.bound(keys, keys + '\uffff');
@@ -662,6 +664,7 @@ var KorvanePage = (function () {
   function mountFiles() {
     FS.mkdir(HOME);
     addRunDependency('korvane-files');
+    storageKeys = pupilId !== null ? pupilKeys(pupilId) : SHARED_KEYS;
     const stored = Promise.race([loadStored(storageKeys),
       new Promise(resolve => setTimeout(() => resolve([]), STORAGE_LIMIT_MS))]);
     Promise.all([dataFiles, stored]).then(([data, kept]) => {
@@ -677,6 +680,7 @@ var KorvanePage = (function () {
       watchWrites();
       lastSheet = newestSheet();
       showSheetLink();
+      showStorageNote();
     }).catch(e => console.error(e)).finally(() => removeRunDependency('korvane-files'));
   }
 
@@ -738,6 +742,43 @@ var KorvanePage = (function () {
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // Outside a learning platform the sheets are this browser's, whoever uses it next: the page
+  // says so and offers to empty them.
+  function showStorageNote() {
+    const note = $('korvane-storage');
+    if (note) note.hidden = pupilId !== null;
+  }
+
+  function emptySheets() {
+    const range = IDBKeyRange.bound(storageKeys, storageKeys + '\uffff');
+    return queueStorage(() => withStorage('readwrite', store => {
+      const request = store.openCursor(range);
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        const name = String(cursor.key).slice(storageKeys.length);
+        if (!name.includes('/') && isSheet(name)) cursor.delete();
+        cursor.continue();
+      };
+    })).then(result => {
+      if (!result.ok) return false;
+      for (const name of FS.readdir(HOME)) {
+        if (name !== '.' && name !== '..' && isSheet(name)) FS.unlink(HOME + '/' + name);
+      }
+      lastSheet = null;
+      showSheetLink();
+      return true;
+    });
+  }
+
+  function onEmptySheets() {
+    if (!window.confirm('Effacer toutes les fiches de notes enregistrées dans ce navigateur ?')) return;
+    emptySheets().then(done => {
+      $('korvane-storage-said').textContent = done ? 'Les fiches de notes de ce navigateur sont effacées.'
+        : 'Les fiches de notes n\u2019ont pas pu être effacées.';
+    });
   }
 
   // ---- Console and the end ------------------------------------------------------------------
@@ -813,6 +854,7 @@ var KorvanePage = (function () {
       b.addEventListener('click', onKeyButton);
     }
     $('korvane-download').addEventListener('click', downloadSheet);
+    $('korvane-empty').addEventListener('click', onEmptySheets);
     $('korvane-restart').addEventListener('click', () => location.reload());
     setInterval(blinkTick, 267);
   }
@@ -827,6 +869,8 @@ var KorvanePage = (function () {
     // What the program tells of the pupil's progress (platform/progress.h).
     progress: (event, a, b, detail) => tell('progress', event, a, b, detail),
     pupilName: () => pupil,
+    // Who the pupil is, as a learning platform knows it: the pupil's files are kept apart.
+    setPupilId(id) { pupilId = String(id ?? '') || null; },
     keepFile, keepState, keepGiveUp,
     // For the parts of the page that speak to what is around it.
     onProgress: listener => listen('progress', listener),
@@ -865,7 +909,7 @@ var KorvanePage = (function () {
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },
     // For the page and its tests.
-    mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText, cp437Bytes: toBytes,
+    mountFiles, setUp, emptySheets, printouts, soundLog, tap, cp437Text: toText, cp437Bytes: toBytes,
     fontReady: fetch('font.bin').then(r => r.arrayBuffer()).then(b => {
       font = new Uint8Array(b);
       paint(true);
