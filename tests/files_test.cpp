@@ -1,6 +1,7 @@
 // The text-mode byte rules of the files service.
 #include "platform/files.h"
 #include "support/held_lock.h"
+#include "platform/files_system.h"
 #include "support/scenario.h"
 
 #include <cerrno>
@@ -177,6 +178,61 @@ TEST_F(Files, FailedReplacementKeepsTheOldFile) {
         } else {
             EXPECT_TRUE(names_in(folder()).empty()) << "nothing left behind";
         }
+    }
+}
+
+// What a close asks to be made lasting (the page keeps it in the browser's storage): the file
+// the bytes are for, and whether they were appended after its earlier bytes or make it whole.
+// A sync that fails undoes the write as a failed write does.
+TEST_F(Files, TheSyncIsToldWhatWasWrittenAndMayFail) {
+    struct Told {
+        std::string path;
+        bool appended;
+        long long kept;
+    };
+    static Told told;
+    static int answer;
+    files_use_sync([](int, const char* path, bool appended, long long kept) {
+        told = {path, appended, kept};
+        return answer;
+    });
+    struct Case {
+        const char* mode;
+        const char* before; // nullptr: no file
+        int answer;
+        const char* after; // nullptr: no file
+        Told expected;
+    };
+    const Case cases[] = {
+        {"a", "old\r\n", 0, "old\r\nnew\r\n", {"SHEET", true, 5}},
+        {"a", nullptr, 0, "new\r\n", {"SHEET", true, 0}},
+        {"w", "old", 0, "new\r\n", {"SHEET", false, 0}},
+        {"a", "old\r\n", -1, "old\r\n", {"SHEET", true, 5}},
+        {"a", nullptr, -1, nullptr, {"SHEET", true, 0}},
+        {"w", "old", -1, "old", {"SHEET", false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.before ? " over a file" : " new") +
+                     (c.answer ? ", failing" : ""));
+        std::remove(path("SHEET").c_str());
+        if (c.before != nullptr) {
+            write_file("SHEET", c.before);
+        }
+        told = {};
+        answer = c.answer;
+        const int handle = file_open("SHEET", c.mode);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(file_write_bytes(handle, "new\n", 4), 0);
+        EXPECT_EQ(file_close(handle), c.answer);
+        EXPECT_EQ(told.path, c.expected.path);
+        EXPECT_EQ(told.appended, c.expected.appended);
+        EXPECT_EQ(told.kept, c.expected.kept);
+        if (c.after != nullptr) {
+            EXPECT_EQ(read_file("SHEET"), c.after);
+        } else {
+            EXPECT_FALSE(file_exists("SHEET"));
+        }
+        EXPECT_EQ(names_in(folder()).size(), c.after != nullptr ? 1u : 0u) << "nothing left behind";
     }
 }
 

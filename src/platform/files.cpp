@@ -56,6 +56,12 @@ bool table_ready = false;
 file_read_call read_bytes = read;
 file_write_call write_bytes = write;
 
+int system_sync(int fd, const char*, bool, long long) {
+    return fsync(fd);
+}
+
+file_sync_call sync_bytes = system_sync;
+
 void prepare_table() {
     if (!table_ready) {
         for (OpenFile& file : open_files) {
@@ -603,6 +609,10 @@ void files_use_calls(file_read_call read_call, file_write_call write_call) {
     write_bytes = write_call != nullptr ? write_call : write;
 }
 
+void files_use_sync(file_sync_call sync_call) {
+    sync_bytes = sync_call != nullptr ? sync_call : system_sync;
+}
+
 int file_open(const char* name, const char* mode, Folder folder) {
     prepare_table();
     char path[path_size];
@@ -834,9 +844,12 @@ int file_close(int handle) {
     if (file->use != reading && !file->has_turn) {
         good = false; // nothing was written: the file is another program's until its close
     } else if (file->use != reading) {
-        // Only what is on the disk counts as written: some file systems report a full disk
-        // at the sync only.
-        good = flush_buffer(*file) && !file->failed && fsync(file->fd) == 0;
+        // Only what is on the disk (the page's: in the browser's storage) counts as written:
+        // some file systems report a full disk at the sync only.
+        const bool appended = file->use == appending;
+        good = flush_buffer(*file) && !file->failed &&
+               sync_bytes(file->fd, appended ? file->path : file->target, appended,
+                          appended ? static_cast<long long>(file->start_size) : 0) == 0;
         if (!good) {
             give_back(*file);
         } else if (file->use == replacing && rename(file->path, file->target) != 0) {

@@ -20,11 +20,14 @@ function findChromium() {
   throw new Error('chromium is not on PATH');
 }
 
-// The server prints the address it chose on its first line.
-function serve(dir = PAGE_DIR) {
+// The server prints the address it chose on its first line. With delays ({ 'korvane.data': 300 }),
+// a server that answers each of those files that many milliseconds late (slow_server.py).
+function serve(dir = PAGE_DIR, { delays } = {}) {
+  const command = delays
+    ? [path.join(__dirname, 'slow_server.py'), dir, ...Object.entries(delays).map(([n, ms]) => `${n}=${ms}`)]
+    : [path.join(SOURCE_DIR, 'scripts/serve-web.py'), dir];
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', ['-u', path.join(SOURCE_DIR, 'scripts/serve-web.py'), dir],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn('python3', ['-u', ...command], { stdio: ['ignore', 'pipe', 'inherit'] });
     let text = '';
     child.stdout.on('data', chunk => {
       text += chunk;

@@ -53,11 +53,11 @@ function servePlatform(dir) {
   })));
 }
 
-async function launchFirefox() {
+async function launchFirefox(prefs = {}) {
   const firefox = ['/usr/bin/firefox-esr', '/usr/bin/firefox'].find(f => fs.existsSync(f));
   if (!firefox) throw new Error('firefox-esr is not installed');
   return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true,
-    protocol: 'webDriverBiDi', extraPrefsFirefox: { 'media.autoplay.default': 0 } });
+    protocol: 'webDriverBiDi', extraPrefsFirefox: { 'media.autoplay.default': 0, ...prefs } });
 }
 
 // A browser for a test file, on a platform of its own: { open(query) } opens a session in a

@@ -78,4 +78,5 @@ void scripted_files_reset() {
     files_use_calls(nullptr, nullptr);
     shared_folder_use_calls(nullptr, nullptr);
     shared_folder_close();
+    files_use_sync(nullptr);
 }

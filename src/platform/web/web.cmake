@@ -14,33 +14,26 @@ file(GLOB KORVANE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(korvane_web STATIC ${KORVANE_WEB_SOURCES})
 target_link_libraries(korvane_web PUBLIC korvane_platform_common)
 
-# The data folder of the page's file system: the three data files and the empty file named as
-# the program, which the start-up check looks for.
-set(KORVANE_WEB_DATA ${CMAKE_BINARY_DIR}/web-data)
-set(KORVANE_WEB_DATA_FILES)
-foreach(name KORVANE.GDE KORVANE.AID KORVANE.LCN)
-  add_custom_command(OUTPUT ${KORVANE_WEB_DATA}/${name}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DATA}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/${name} ${KORVANE_WEB_DATA}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/data/${name})
-  list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/${name})
-endforeach()
-add_custom_command(OUTPUT ${KORVANE_WEB_DATA}/korvane
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DATA}
-  COMMAND ${CMAKE_COMMAND} -E touch ${KORVANE_WEB_DATA}/korvane)
-list(APPEND KORVANE_WEB_DATA_FILES ${KORVANE_WEB_DATA}/korvane)
-add_custom_target(korvane_web_data DEPENDS ${KORVANE_WEB_DATA_FILES})
-
 add_executable(korvane src/shell/program_entry.cpp)
 target_link_libraries(korvane PRIVATE korvane_shell)
-add_dependencies(korvane korvane_web_data)
 set_target_properties(korvane PROPERTIES KORVANE_BACKEND korvane_web
                       RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_DIR} SUFFIX ".js")
 target_link_options(korvane PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[js_wait] -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -lidbfs.js
-  "SHELL:--preload-file ${KORVANE_WEB_DATA}@/data")
-set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA_FILES})
+  -sENVIRONMENT=web -sINITIAL_MEMORY=16777216)
+
+# The three data files in one package, which the page fetches itself and lays into the program's
+# folder (emscripten's own packager would write the build folder's path and a new random
+# identifier into korvane.js at every build).
+set(KORVANE_WEB_DATA_FILES)
+foreach(name KORVANE.GDE KORVANE.AID KORVANE.LCN)
+  list(APPEND KORVANE_WEB_DATA_FILES ${CMAKE_SOURCE_DIR}/data/${name})
+endforeach()
+add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/korvane.data
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANE_WEB_DIR}
+  COMMAND Python3::Interpreter ${KORVANE_WEB_SOURCE}/make_data_package.py
+          ${KORVANE_WEB_DIR}/korvane.data ${KORVANE_WEB_DATA_FILES}
+  DEPENDS ${KORVANE_WEB_SOURCE}/make_data_package.py ${KORVANE_WEB_DATA_FILES})
 
 # The page itself and the font table, made from the console fonts at build time.
 set(KORVANE_WEB_PAGE_FILES index.html korvane_page.js korvane_page.css korvane_scorm.js
@@ -71,6 +64,7 @@ add_custom_command(OUTPUT ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LI
           ${KORVANE_FONT_COPYRIGHT} ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt
   DEPENDS ${KORVANE_WEB_SOURCE}/make_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.h)
 list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/font.bin ${KORVANE_WEB_DIR}/FONT-LICENCE.txt)
+list(APPEND KORVANE_WEB_OUTPUTS ${KORVANE_WEB_DIR}/korvane.data)
 add_custom_target(korvane_page ALL DEPENDS ${KORVANE_WEB_OUTPUTS})
 
 # The page as a SCORM 1.2 package for learning platforms: every file of the page, and the

@@ -81,13 +81,13 @@ void take_events() {
     }
 }
 
-bool key_waiting() {
+} // namespace
+
+bool web_key_waiting() {
     take_events();
     web_check_breaks();
     return type_ahead_waiting();
 }
-
-} // namespace
 
 void web_check_breaks() {
     if (type_ahead_take_break()) {
@@ -114,7 +114,7 @@ bool web_wait(double milliseconds, bool wake_on_key) {
 int keyboard_read() {
     type_ahead_run_query_hook();
     for (;;) {
-        if (key_waiting()) {
+        if (web_key_waiting()) {
             return type_ahead_take();
         }
         web_wait(-1, true);
@@ -125,7 +125,7 @@ int keyboard_pending() {
     type_ahead_run_query_hook();
     // A key already waiting is read next: no yield, which would paint (and let the browser
     // render) a screen that is about to answer it.
-    if (key_waiting()) {
+    if (web_key_waiting()) {
         return 1;
     }
     const double now = emscripten_get_now();
@@ -133,7 +133,7 @@ int keyboard_pending() {
         now - waits.last_yield_ms >= yield_interval_ms) {
         web_wait(0, false);
     }
-    return key_waiting() ? 1 : 0;
+    return web_key_waiting() ? 1 : 0;
 }
 
 int keyboard_wait_polls(int count) {
@@ -142,7 +142,7 @@ int keyboard_wait_polls(int count) {
     }
     const double deadline = emscripten_get_now() + count * poll_ms;
     for (;;) {
-        if (key_waiting()) {
+        if (web_key_waiting()) {
             return 1;
         }
         const double left = deadline - emscripten_get_now();
@@ -161,12 +161,12 @@ void keyboard_flush() {
 }
 
 int video_show_or_key() {
-    if (key_waiting()) {
+    if (web_key_waiting()) {
         return 1;
     }
     // One frame of the page: what is drawn is painted before the program goes on.
     web_wait(1000.0 / 60, true);
-    return key_waiting() ? 1 : 0;
+    return web_key_waiting() ? 1 : 0;
 }
 
 void clock_today(int* day, int* month, int* year) {

@@ -31,6 +31,7 @@ EM_JS(void, js_end, (int status), { KorvanePage.end(status); });
 } // namespace
 
 void platform_start() {
+    web_files_start();
     js_start();
 }
 

@@ -18,6 +18,11 @@ bool web_present();
 bool web_wait(double milliseconds, bool wake_on_key);
 // Breaks typed since the last look run the break handler here.
 void web_check_breaks();
+// Takes what the page has queued: whether a key byte now waits in the type-ahead (a break
+// typed meanwhile has run its handler).
+bool web_key_waiting();
+// Files written are kept in the browser's storage from here on (web_files.cpp).
+void web_files_start();
 // Tells the page where the pupil's attention is, when it moved, when the screen that goes with
 // it is first shown, and when the program now waits for a key with none on its way
 // (web_attention.cpp).

@@ -261,7 +261,6 @@ var KorvanePage = (function () {
   let lateness = 0;
 
   function wait(ms, wakeOnKey, wakeUp) {
-    syncFiles();
     let timer = 0, done = false;
     const deadline = performance.now() + ms;
     const finish = value => {
@@ -391,17 +390,30 @@ var KorvanePage = (function () {
 
   // ---- Files --------------------------------------------------------------------------------
 
+  // The program's folder is in the page's memory. The browser's storage (IndexedDB) keeps each
+  // file the program writes as a record of its own, so that pages open in several tabs write
+  // only what each changed: a file written whole takes the stored one's place, and bytes
+  // appended to a score file are appended to it as it is stored then, whoever wrote the rest.
+  // A write counts as done once the storage has it (the program waits for it at the file's
+  // close). The database, store and record keys are those that earlier pages used.
   const HOME = '/korvane';
+  const DB_NAME = '/korvane', DB_VERSION = 21, DB_STORE = 'FILE_DATA';
+  const FILE_MODE = 0o100644;
+  // The files of whoever uses this browser; each pupil's own, when a learning platform says
+  // who the pupil is.
+  const SHARED_KEYS = HOME + '/';
+  const pupilKeys = id => '/korvane-eleves/' + encodeURIComponent(id) + '/';
   const NOT_SHEETS = new Set(['KORVANE.CFG', 'KORVANE.CLM', 'KORVANE.GDE', 'KORVANE.AID',
     'KORVANE.LCN', 'korvane']);
-  // The configuration is written into a temporary file beside it, its name and a suffix.
-  const isSheet = name => !NOT_SHEETS.has(name) && !name.startsWith('KORVANE.CFG.') &&
-    !name.startsWith('KORVANE.CLM.');
-  let filesDirty = false, syncing = false, lastSheet = null;
-  // The storage keeps a file only when its time has changed since the last sync: each write
-  // is given a time after every other, so that two writes in one millisecond (or under a
-  // clock held still) are both kept.
-  let lastWriteTime = 0;
+  // A replacement is written into a temporary file beside the file, its name and a suffix.
+  const isTemporary = name => name.startsWith('KORVANE.CFG.') || name.startsWith('KORVANE.CLM.');
+  const isSheet = name => !NOT_SHEETS.has(name) && !isTemporary(name);
+  // What comes back from the storage at the start: the program's own files (the data files
+  // come with the page, and earlier pages kept them there too).
+  const isProgramFile = name => isSheet(name) || name === 'KORVANE.CFG' || name === 'KORVANE.CLM';
+  // A storage that has not answered by then (at the start, or for a write) has failed.
+  const STORAGE_LIMIT_MS = 10000;
+  let pupilId = null, storageKeys = SHARED_KEYS, lastSheet = null;
 
   // The parts of the page that listen (SCORM, touch, assistive technology) are told of events
   // by name: 'files-ready', 'file-written', 'end', 'progress', 'attention', 'paint'.
@@ -409,64 +421,295 @@ var KorvanePage = (function () {
   const listen = (event, listener) => (listeners[event] ??= []).push(listener);
   const tell = (event, ...args) => { for (const listener of listeners[event] ?? []) listener(...args); };
 
-  // The program's folder lives in IndexedDB; the data files are laid into it at each start.
-  function mountFiles() {
-    FS.mkdir(HOME);
-    FS.mount(IDBFS, {}, HOME);
-    addRunDependency('korvane-files');
-    FS.syncfs(true, () => {
-      for (const name of FS.readdir('/data')) {
-        if (name !== '.' && name !== '..') FS.writeFile(HOME + '/' + name, FS.readFile('/data/' + name));
-      }
-      FS.chdir(HOME);
-      tell('files-ready', HOME);
-      for (const name of FS.readdir(HOME)) {
-        if (name !== '.' && name !== '..') {
-          lastWriteTime = Math.max(lastWriteTime, FS.stat(HOME + '/' + name).mtime.getTime());
-        }
-      }
-      watchWrites();
-      lastSheet = newestSheet();
-      showSheetLink();
-      removeRunDependency('korvane-files');
+  // The data files' package (make_data_package.py), asked for as the page loads: its index,
+  // then the files' bytes. A package that cannot be had lays no file, and the program names
+  // the first one missing.
+  const dataFiles = fetch('korvane.data').then(response => {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
+  }).then(unpackData).catch(e => {
+    console.warn('KORVANE: korvane.data: ' + e.message);
+    return [];
+  });
+
+  function unpackData(buffer) {
+    const bytes = new Uint8Array(buffer);
+    let at = 0;
+    const line = () => {
+      const end = bytes.indexOf(10, at);
+      if (end < 0) throw new Error('damaged package');
+      const text = String.fromCharCode(...bytes.subarray(at, end));
+      at = end + 1;
+      return text;
+    };
+    if (line() !== 'KORVANE-DATA 1') throw new Error('not a data package');
+    const index = [];
+    for (let entry = line(); entry !== ''; entry = line()) {
+      const m = /^(\S+) (\d+)$/.exec(entry);
+      if (!m) throw new Error('damaged package');
+      index.push([m[1], Number(m[2])]);
+    }
+    return index.map(([name, size]) => {
+      if (at + size > bytes.length) throw new Error('damaged package');
+      at += size;
+      return { name, bytes: bytes.slice(at - size, at) };
     });
   }
 
+  // ---- The browser's storage ----
+
+  let connection = null; // the open database, as a promise
+  function database() {
+    if (connection) return connection;
+    const opening = new Promise((resolve, reject) => {
+      const request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains(DB_STORE)
+          ? request.transaction.objectStore(DB_STORE) : db.createObjectStore(DB_STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp');
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        // Another page's upgrade, or the site's data cleared: the next write opens it anew.
+        db.onversionchange = () => { db.close(); forgetDatabase(opening); };
+        db.onclose = () => forgetDatabase(opening);
+        resolve(db);
+      };
+      request.onerror = () => reject(request.error);
+    });
+    opening.catch(() => forgetDatabase(opening));
+    connection = opening;
+    return opening;
+  }
+  function forgetDatabase(which) {
+    if (connection === which) connection = null;
+  }
+
+  // One transaction on the store: work(store) makes its requests. Resolves to { ok } once it
+  // has ended, ok when it was committed; false when the storage refused it (full, cleared,
+  // closed). job.transaction is the transaction, for a write given up.
+  function transact(db, mode, work, job) {
+    return new Promise(resolve => {
+      let transaction = null;
+      try {
+        transaction = db.transaction(DB_STORE, mode);
+        work(transaction.objectStore(DB_STORE));
+      } catch (e) {
+        try { transaction?.abort(); } catch (ignored) { /* it had ended */ }
+        resolve({ ok: false, error: e });
+        return;
+      }
+      if (job) job.transaction = transaction;
+      transaction.oncomplete = () => resolve({ ok: true });
+      transaction.onabort = () => resolve({ ok: false, error: transaction.error });
+    });
+  }
+
+  // A transaction that failed on a connection the browser had closed (the site's data cleared
+  // while the page was open) is tried once more, on a new one.
+  async function withStorage(mode, work, job) {
+    let result;
+    for (let attempt = 0; attempt < 2; attempt++) {
+      if (job?.givenUp) return { ok: false };
+      const opening = database();
+      let db;
+      try {
+        db = await opening;
+      } catch (e) {
+        return { ok: false, error: e };
+      }
+      result = await transact(db, mode, work, job);
+      if (result.ok || result.error?.name === 'QuotaExceededError') return result;
+      db.close();
+      forgetDatabase(opening);
+    }
+    return result;
+  }
+
+  // This page's storage work, one piece after the other; a write given up no longer holds back
+  // the next (its database may never have answered).
+  let storageWork = Promise.resolve();
+  let storageJobs = 0;
+  function queueStorage(work, job) {
+    storageJobs++;
+    const done = storageWork.then(() => (job ? Promise.race([work(), job.abandoned]) : work()))
+      .finally(() => { storageJobs--; });
+    storageWork = done.catch(() => {});
+    return done;
+  }
+
+  const record = contents => ({ timestamp: new Date(), mode: FILE_MODE, contents });
+  const storedBytes = value => value && ArrayBuffer.isView(value.contents)
+    ? new Uint8Array(value.contents.buffer, value.contents.byteOffset, value.contents.byteLength)
+    : null;
+
+  // The stored files of this browser's user or of this pupil, [] when the storage fails.
+  async function loadStored(keys) {
+    const files = [];
+    const range = IDBKeyRange.bound(keys, keys + '\uffff');
+    const result = await withStorage('readonly', store => {
+      files.length = 0; // a second try reads them all again
+      const request = store.openCursor(range);
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        const name = String(cursor.key).slice(keys.length);
+        const bytes = storedBytes(cursor.value);
+        if (!name.includes('/') && isProgramFile(name) && bytes) {
+          files.push({ name, bytes, time: cursor.value.timestamp });
+        }
+        cursor.continue();
+      };
+    });
+    if (!result.ok) {
+      console.warn('KORVANE: the browser storage cannot be read: ' + (result.error?.message ?? ''));
+      return [];
+    }
+    return files;
+  }
+
+  // Writes one file to the storage: whole, or its new bytes after what is stored. Resolves to
+  // { ok, contents }: the file as stored.
+  function storeFile(job, name, bytes, appended) {
+    let contents = bytes;
+    return withStorage('readwrite', store => {
+      const key = storageKeys + name;
+      if (!appended) {
+        store.put(record(bytes), key);
+        return;
+      }
+      const request = store.get(key);
+      request.onsuccess = () => {
+        const before = storedBytes(request.result) ?? new Uint8Array(0);
+        contents = new Uint8Array(before.length + bytes.length);
+        contents.set(before);
+        contents.set(bytes, before.length);
+        store.put(record(contents), key);
+      };
+    }, job).then(result => ({ ...result, contents }));
+  }
+
+  // ---- Files the program writes ----
+
+  const KEEP_PENDING = 0, KEEP_DONE = 1, KEEP_FAILED = 2;
+  const keeping = new Map();
+  let nextTicket = 1;
+
+  // The name of a file right in the program's folder, from its path; '' for any other.
+  function nameInHome(path) {
+    const parts = [];
+    for (const part of ((path.startsWith('/') ? '' : FS.cwd() + '/') + path).split('/')) {
+      if (part === '..') parts.pop();
+      else if (part !== '' && part !== '.') parts.push(part);
+    }
+    return parts.length === 2 && '/' + parts[0] === HOME ? parts[1] : '';
+  }
+
+  // Called at the close of a file that the program wrote (web_files.cpp): the bytes written to
+  // fd go to the storage as the file path, appended after its first kept bytes or whole.
+  // Returns a ticket whose state keepState tells, or -1 when the file cannot be kept.
+  function keepFile(fd, path, appended, kept) {
+    const name = nameInHome(path);
+    let stream = null, bytes = null;
+    try {
+      stream = FS.getStream(fd);
+      bytes = stream ? FS.readFile(stream.path) : null;
+    } catch (e) {
+      bytes = null;
+    }
+    if (!name || !bytes) return -1;
+    const job = { state: KEEP_PENDING, transaction: null, givenUp: false, abandon: null };
+    job.abandoned = new Promise(resolve => { job.abandon = () => resolve({ ok: false }); });
+    const ticket = nextTicket++;
+    keeping.set(ticket, job);
+    const limit = setTimeout(() => keepGiveUp(ticket), STORAGE_LIMIT_MS);
+    queueStorage(() => storeFile(job, name, appended ? bytes.slice(kept) : bytes, appended), job)
+      .then(result => {
+        clearTimeout(limit);
+        if (job.state !== KEEP_PENDING) return;
+        if (!result.ok) {
+          console.warn('KORVANE: ' + name + ' was not kept: ' + (result.error?.message ?? ''));
+        }
+        job.state = result.ok ? KEEP_DONE : KEEP_FAILED;
+        // An append closes with the file as stored, with what other pages appended to it.
+        if (result.ok && appended) stream.korvaneStored = result.contents;
+        if (wakeOnEvent) wakeOnEvent();
+      });
+    return ticket;
+  }
+
+  function keepState(ticket) {
+    const job = keeping.get(ticket);
+    if (!job) return KEEP_FAILED;
+    if (job.state !== KEEP_PENDING) keeping.delete(ticket);
+    return job.state;
+  }
+
+  // Escape, or no answer in time: the write has failed. A transaction not yet committed is
+  // taken back.
+  function keepGiveUp(ticket) {
+    const job = keeping.get(ticket);
+    if (!job || job.state !== KEEP_PENDING) return;
+    job.givenUp = true;
+    job.state = KEEP_FAILED;
+    try { job.transaction?.abort(); } catch (e) { /* it had ended */ }
+    job.abandon();
+    if (wakeOnEvent) wakeOnEvent();
+  }
+
+  // The program's folder: the stored files, then the data files and the empty file named as
+  // the program, which its start-up check looks for. The program starts once the storage has
+  // answered and the data have come, in whichever order.
+  function mountFiles() {
+    FS.mkdir(HOME);
+    addRunDependency('korvane-files');
+    storageKeys = pupilId !== null ? pupilKeys(pupilId) : SHARED_KEYS;
+    const stored = Promise.race([loadStored(storageKeys),
+      new Promise(resolve => setTimeout(() => resolve([]), STORAGE_LIMIT_MS))]);
+    Promise.all([dataFiles, stored]).then(([data, kept]) => {
+      for (const file of kept) {
+        const path = HOME + '/' + file.name;
+        FS.writeFile(path, file.bytes);
+        if (file.time instanceof Date) FS.utime(path, file.time.getTime(), file.time.getTime());
+      }
+      for (const file of data) FS.writeFile(HOME + '/' + file.name, file.bytes);
+      FS.writeFile(HOME + '/korvane', new Uint8Array(0));
+      FS.chdir(HOME);
+      tell('files-ready', HOME);
+      watchWrites();
+      lastSheet = newestSheet();
+      showSheetLink();
+      showStorageNote();
+    }).catch(e => console.error(e)).finally(() => removeRunDependency('korvane-files'));
+  }
+
   function watchWrites() {
-    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    const close = FS.close, rename = FS.rename;
     FS.close = function (stream) {
-      const writing = (stream.flags & 3) !== 0;
       const result = close.apply(this, arguments);
-      if (writing) {
-        lastWriteTime = Math.max(Date.now(), lastWriteTime + 1);
-        stream.node.timestamp = lastWriteTime;
-        filesDirty = true;
+      const stored = stream.korvaneStored;
+      if (stored) {
+        stream.korvaneStored = null;
+        FS.writeFile(stream.path, stored);
         const name = stream.path.split('/').pop();
         if (isSheet(name)) { lastSheet = name; showSheetLink(); }
         fileWritten(name);
       }
       return result;
     };
+    // A replacement takes the file's place once it is stored.
     FS.rename = function (from, to) {
-      filesDirty = true;
       const result = rename.apply(this, arguments);
       fileWritten(String(to).split('/').pop());
       return result;
     };
-    FS.unlink = function () { filesDirty = true; return unlink.apply(this, arguments); };
   }
 
   // Parts of the page that keep files elsewhere too are told when the files are laid out,
   // before the program reads any, and of each file written whole.
   function fileWritten(name) {
     tell('file-written', name, HOME + '/' + name);
-  }
-
-  function syncFiles(then) {
-    if (syncing || !filesDirty) { if (then) then(); return; }
-    filesDirty = false;
-    syncing = true;
-    FS.syncfs(false, () => { syncing = false; if (then) then(); });
   }
 
   function newestSheet() {
@@ -499,6 +742,43 @@ var KorvanePage = (function () {
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // Outside a learning platform the sheets are this browser's, whoever uses it next: the page
+  // says so and offers to empty them.
+  function showStorageNote() {
+    const note = $('korvane-storage');
+    if (note) note.hidden = pupilId !== null;
+  }
+
+  function emptySheets() {
+    const range = IDBKeyRange.bound(storageKeys, storageKeys + '\uffff');
+    return queueStorage(() => withStorage('readwrite', store => {
+      const request = store.openCursor(range);
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        const name = String(cursor.key).slice(storageKeys.length);
+        if (!name.includes('/') && isSheet(name)) cursor.delete();
+        cursor.continue();
+      };
+    })).then(result => {
+      if (!result.ok) return false;
+      for (const name of FS.readdir(HOME)) {
+        if (name !== '.' && name !== '..' && isSheet(name)) FS.unlink(HOME + '/' + name);
+      }
+      lastSheet = null;
+      showSheetLink();
+      return true;
+    });
+  }
+
+  function onEmptySheets() {
+    if (!window.confirm('Effacer toutes les fiches de notes enregistrées dans ce navigateur ?')) return;
+    emptySheets().then(done => {
+      $('korvane-storage-said').textContent = done ? 'Les fiches de notes de ce navigateur sont effacées.'
+        : 'Les fiches de notes n\u2019ont pas pu être effacées.';
+    });
   }
 
   // ---- Console and the end ------------------------------------------------------------------
@@ -540,7 +820,6 @@ var KorvanePage = (function () {
     speaker(0);
     placeCursor();
     $('korvane-end').hidden = false;
-    syncFiles();
     $('korvane-restart').focus();
   }
 
@@ -575,6 +854,7 @@ var KorvanePage = (function () {
       b.addEventListener('click', onKeyButton);
     }
     $('korvane-download').addEventListener('click', downloadSheet);
+    $('korvane-empty').addEventListener('click', onEmptySheets);
     $('korvane-restart').addEventListener('click', () => location.reload());
     setInterval(blinkTick, 267);
   }
@@ -589,6 +869,9 @@ var KorvanePage = (function () {
     // What the program tells of the pupil's progress (platform/progress.h).
     progress: (event, a, b, detail) => tell('progress', event, a, b, detail),
     pupilName: () => pupil,
+    // Who the pupil is, as a learning platform knows it: the pupil's files are kept apart.
+    setPupilId(id) { pupilId = String(id ?? '') || null; },
+    keepFile, keepState, keepGiveUp,
     // For the parts of the page that speak to what is around it.
     onProgress: listener => listen('progress', listener),
     onFilesReady: listener => listen('files-ready', listener),
@@ -626,13 +909,14 @@ var KorvanePage = (function () {
       if (window.korvaneOnPaint) window.korvaneOnPaint(performance.now());
     },
     // For the page and its tests.
-    mountFiles, setUp, printouts, soundLog, tap, cp437Text: toText, cp437Bytes: toBytes,
+    mountFiles, setUp, emptySheets, printouts, soundLog, tap, cp437Text: toText, cp437Bytes: toBytes,
     fontReady: fetch('font.bin').then(r => r.arrayBuffer()).then(b => {
       font = new Uint8Array(b);
       paint(true);
     }),
     lastPaint: 0, lastKeyTime: 0,
-    filesSaved: () => !filesDirty && !syncing,
+    // No write of this page waits for the browser's storage.
+    filesSaved: () => storageJobs === 0,
     rowText: r => toText(shown.subarray(r * COLUMNS * 2, (r + 1) * COLUMNS * 2).filter((_, i) => !(i & 1))),
     screenText() {
       const lines = [];

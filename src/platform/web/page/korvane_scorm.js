@@ -180,6 +180,9 @@
   const status = get('cmi.core.lesson_status');
   if (status === 'not attempted' || status === '') set('cmi.core.lesson_status', 'incomplete');
 
+  // The pupil's files are kept under the pupil's own identifier, apart from other pupils'.
+  KorvanePage.setPupilId(get('cmi.core.student_id'));
+
   // "Nom, Prénom": the family name first.
   const fullName = get('cmi.core.student_name');
   const comma = fullName.indexOf(',');
