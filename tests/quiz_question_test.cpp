@@ -94,7 +94,7 @@ TEST_F(Question, ChoicesFollowTheirRules) {
     EXPECT_EQ(right_slots.size(), 3u);
 }
 
-TEST_F(Question, TheSameSecondGivesTheSameChoices) {
+TEST_F(Question, TheSameMomentGivesTheSameChoices) {
     const QuestionOnScreen& shown = question_on_screen();
     scripted_set_seconds(777);
     choose_answers();
@@ -266,6 +266,30 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
     EXPECT_EQ(shown.attribute(24, 38), attr_select());
     EXPECT_EQ(shown.attribute(24, 22), attr_text());
+}
+
+// Pupils who start a question in the same second: another moment within it, or another run at
+// the same moment, draws choices of its own.
+TEST_F(Question, TheSameSecondInAnotherMomentOrRunGivesOtherChoices) {
+    const QuestionOnScreen& shown = question_on_screen();
+    auto choices = [&] {
+        choose_answers();
+        return std::vector<int>{shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                                shown.wrong_slot_1, shown.wrong_slot_2};
+    };
+    scripted_set_seconds(777);
+    std::set<std::vector<int>> by_moment;
+    std::set<std::vector<int>> by_run;
+    for (int k = 0; k < 20; ++k) {
+        scripted_set_run_value(0);
+        scripted_set_fine_time_ns(k * 1000); // a microsecond apart
+        by_moment.insert(choices());
+        scripted_set_fine_time_ns(0);
+        scripted_set_run_value(static_cast<unsigned long long>(k) + 1);
+        by_run.insert(choices());
+    }
+    EXPECT_EQ(by_moment.size(), 20u);
+    EXPECT_EQ(by_run.size(), 20u);
 }
 
 struct RedrawCase {

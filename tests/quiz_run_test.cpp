@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,30 @@ TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
     for (int p = 1; p <= 150; ++p) {
         EXPECT_TRUE(moved[p]) << p;
     }
+}
+
+// Two pupils whose shuffles start in the same second, on one machine (another process) or a
+// microsecond apart: orders of their own, from the first position on.
+TEST_F(TestRun, ShufflesStartedInTheSameSecondGiveOrdersOfTheirOwn) {
+    struct Run {
+        unsigned long long run_value;
+        long fine_time_ns;
+    };
+    std::set<std::vector<int>> orders;
+    std::set<int> first_lines;
+    for (const Run run : {Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{0, 1000}, Run{0, 2000},
+                          Run{0x5EED0000ULL << 32, 0}}) {
+        scripted_reset();
+        scripted_set_seconds(4321);
+        scripted_set_run_value(run.run_value);
+        scripted_set_fine_time_ns(run.fine_time_ns);
+        on_screen([] { shuffle_entries(); });
+        const int* order = test_state().question_order;
+        orders.insert(std::vector<int>(order + 1, order + 151));
+        first_lines.insert(order[1]);
+    }
+    EXPECT_EQ(orders.size(), 6u);
+    EXPECT_GE(first_lines.size(), 5u) << "the first question too, but for a chance match";
 }
 
 TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {

@@ -154,7 +154,7 @@ void reset_question_state() {
 
 void choose_answers() {
     const int asked = test_state().current_question;
-    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
+    seed_random_from_clock();
     do {
         question.wrong_pos_1 = random_below(151);
         question.wrong_pos_2 = random_below(151);

@@ -7,7 +7,6 @@
 #include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/clock.h"
 #include "platform/progress.h"
 #include "quiz/question.h"
 #include "quiz/score.h"
@@ -77,7 +76,7 @@ void shuffle_entries() {
     for (int p = 0; p <= entry_count; ++p) {
         test.question_order[p] = p;
     }
-    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
+    seed_random_from_clock();
     const int swaps = pause_factor() * 1000 + 1;
     for (int n = 0; n < swaps; ++n) {
         if (escape_typed()) {
