@@ -239,6 +239,37 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
     }
 }
 
+// A teacher's exam refuses Ins (full marks without an answer) as any key the screen does not
+// take; Del still ends the test with the score so far.
+TEST_F(Question, AnExamRefusesIns) {
+    use_class_settings("examen = oui\n");
+    const AnswerKeyCase cases[] = {
+        {"Ins", {ext(scan_insert), ' ', '1'}, 1, 0, 1, 1},
+        {"Ins twice", {ext(scan_insert), ' ', ext(scan_insert), ' ', '3'}, 3, 0, 2, 2},
+        {"Del", {ext(scan_delete)}, 0, 3, 0, 0},
+    };
+    for (const AnswerKeyCase& c : cases) {
+        scripted_reset();
+        type_keys(c.keys);
+        ScreenLog log;
+        int result = -9;
+        EXPECT_EQ(ask(&result), -2) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(scripted_keys_left(), 0);
+        if (c.answer == 0) {
+            EXPECT_EQ(result, c.result);
+        } else {
+            EXPECT_EQ(result, c.answer - 1 == question_on_screen().right_slot ? 1 : -1);
+        }
+        EXPECT_EQ(count_frequency(41), c.buzzes);
+        int helps = 0;
+        for (const ScreenShot& shot : log.shots()) {
+            helps += trimmed(shot.text(5, 8, 65)) == help_title;
+        }
+        EXPECT_EQ(helps, c.helps);
+    }
+}
+
 TEST_F(Question, CtrlEndQuits) {
     scripted_extended(scan_ctrl_end);
     int result = -9;

@@ -194,6 +194,55 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
     }
 }
 
+struct ExamShuffleCase {
+    const char* what;
+    int factor;
+    long long escape_at_us; // -1: no Escape
+    int clicks;             // -1: some, fewer than the swaps
+};
+
+// Entries still at their place in the Lesson's order: one or so in a whole shuffle, 148 after
+// one swap.
+int entries_in_place() {
+    int in_place = 0;
+    for (int p = 1; p <= 150; ++p) {
+        in_place += test_state().question_order[p] == p;
+    }
+    return in_place;
+}
+
+// In a teacher's exam, Escape and pause factor 0 cut the shuffle's display short but never the
+// shuffle: the swaps left are made unseen and unheard, as many as the start's pause factor makes.
+TEST_F(TestRun, AnExamIsAlwaysShuffledWhole) {
+    use_class_settings("examen = oui\n");
+    const ExamShuffleCase cases[] = {
+        {"Escape at once", 5, 0, 0},        {"Escape part way", 5, 100000, -1},
+        {"pause factor 0", 0, -1, 0},       {"pause factor 1", 1, -1, 1001},
+        {"pause factor 10", 10, -1, 10001},
+    };
+    for (const ExamShuffleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted_reset();
+        set_pause_factor(c.factor);
+        if (c.escape_at_us == 0) {
+            scripted_key(27);
+        } else if (c.escape_at_us > 0) {
+            scripted_key_at(c.escape_at_us, 27);
+        }
+        on_screen([] { shuffle_entries(); });
+        EXPECT_TRUE(is_permutation_keeping_the_header());
+        EXPECT_LE(entries_in_place(), 8);
+        if (c.clicks >= 0) {
+            EXPECT_EQ(clicks_started(), c.clicks);
+        } else {
+            EXPECT_GT(clicks_started(), 0);
+            EXPECT_LT(clicks_started(), 1000);
+        }
+        EXPECT_EQ(scripted_keys_left(), 0);
+        EXPECT_EQ(row(12, 26, 1), "2") << "the answer box is back";
+    }
+}
+
 TEST_F(TestRun, KeysTypedDuringTheShuffleAreSwallowed) {
     set_pause_factor(1);
     scripted_key_at(2000, '1');

@@ -113,6 +113,22 @@ TEST_F(ScoreSheet, NamesNeverEnteredEndTheirLines) {
     expect_sheet_lines(split(read_file("KORVANE.SCR"), "\r\n\r"), "", "");
 }
 
+// A teacher's exam says so on a line of its own under the subject, in the file and on paper;
+// the other lines are the usual ones.
+TEST_F(ScoreSheet, AnExamsSheetSaysSo) {
+    use_class_settings("examen = oui\n");
+    finished_test();
+    output(sheet_save);
+    output(sheet_print);
+    for (std::vector<std::string> lines :
+         {split(read_file("KORVANE.SCR"), "\r\n\r"), split(scripted_printed(), "\n\r")}) {
+        ASSERT_EQ(lines.size(), 19u);
+        EXPECT_EQ(lines[6], "\tExamen");
+        lines.erase(lines.begin() + 6);
+        expect_sheet_lines(lines, "", "");
+    }
+}
+
 TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
     finished_test();
     write_file("KORVANE.SCR", "earlier\r\n");

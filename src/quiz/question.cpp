@@ -10,12 +10,14 @@
 #include "platform/progress.h"
 #include "quiz/test_run.h"
 #include "ui/answer_box.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 #include "ui/key_bars.h"
 #include "ui/prompts.h"
 #include "ui/title_screen.h"
 
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -47,9 +49,14 @@ constexpr int backdrop_pattern = 177;
 constexpr int answer_box_left = 26;
 constexpr int answer_box_right = 54;
 
-const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
+// Ins, full marks without an answer, comes last: an exam refuses it as any key the screen does
+// not take.
+const int question_keys[5] = {'1', '2', '3', extended_key(scan_delete), extended_key(scan_insert)};
 const BarScreen question_screen = {labels_question, help_question, question_keys, nullptr,
                                    declare_answer_zones};
+const BarScreen exam_question_screen = {labels_question, help_question,
+                                        std::span<const int>(question_keys, 4), nullptr,
+                                        declare_answer_zones};
 
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;
@@ -221,7 +228,8 @@ int ask_question() {
         draw_question();
         bool redraw = false;
         while (!redraw) {
-            const SchemeResult result = run_key_scheme(&question_screen, &selection);
+            const SchemeResult result = run_key_scheme(
+                class_settings().exam ? &exam_question_screen : &question_screen, &selection);
             switch (result.outcome) {
             case scheme_redraw:
                 draw_title_screen(title_test);
