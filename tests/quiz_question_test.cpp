@@ -3,6 +3,7 @@
 #include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "quiz/question.h"
 #include "quiz/test_run.h"
 #include "quiz_support.h"
@@ -267,6 +268,67 @@ TEST_F(Question, AnExamRefusesIns) {
             helps += trimmed(shot.text(5, 8, 65)) == help_title;
         }
         EXPECT_EQ(helps, c.helps);
+    }
+}
+
+struct RightNameCase {
+    const char* what;
+    const char* settings; // KORVANE.INI
+    bool wrong;           // the answer given
+    std::string real_name;
+    const char* under; // row 13, columns 28-54, while the notice's tone plays
+};
+
+// Where the teacher asks for it, a wrong answer's notice shows the right name under "Réponse
+// Fausse !" for as long as its tone plays, and the pupil's attention takes it in; the row is
+// blank again before the next question is drawn.
+TEST_F(Question, AWrongAnswerShowsTheRightNameWhereTheClassAsksForIt) {
+    const std::string long_name(27, 'L');
+    const RightNameCase cases[] = {
+        {"wrong, shown", "bonne_reponse = oui\n", true, "Auteur Vrai 005",
+         "     Auteur Vrai 005       "},
+        {"wrong, 27 characters", "bonne_reponse = oui\n", true, long_name, long_name.c_str()},
+        {"right", "bonne_reponse = oui\n", false, "Auteur Vrai 005", ""},
+        {"wrong, not asked for", "bonne_reponse = non\n", true, "Auteur Vrai 005", ""},
+    };
+    for (const RightNameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        use_class_settings(c.settings);
+        put_lesson_entry(5, fixture_pen_name(5), c.real_name, 'E', 'A');
+        int given = 0;
+        scripted_run([&] {
+            choose_answers();
+            given = (question_on_screen().right_slot + (c.wrong ? 1 : 0)) % 3 + 1;
+        });
+        type_keys({'0' + given});
+        std::string under;
+        Attention attention = {};
+        scripted_set_wait_hook([&] {
+            if (scripted_speaker_on()) {
+                under = row(13, 28, 27);
+                attention = attention_now();
+            }
+        });
+        int result = -9;
+        ask(&result);
+        EXPECT_EQ(result, c.wrong ? -1 : 1);
+        const bool shown = c.under[0] != 0;
+        EXPECT_EQ(under, shown ? std::string(c.under) : std::string(27, ' '));
+        EXPECT_EQ(attention.kind, attention_notice);
+        EXPECT_EQ(attention.row, 12);
+        if (shown) {
+            EXPECT_EQ(scripted_attr(13, 33), attr_key());
+            EXPECT_EQ(attention.also_top, 13);
+            EXPECT_EQ(attention.also_bottom, 13);
+            EXPECT_EQ(attention.also_left, 28);
+            EXPECT_EQ(attention.also_right, 54);
+        } else {
+            EXPECT_LT(attention.also_bottom, attention.also_top);
+        }
+        EXPECT_EQ(row(13, 28, 27), std::string(27, ' ')) << "gone after the tone";
+        EXPECT_EQ(scripted_attr(13, 54), attr_frame());
     }
 }
 

@@ -79,7 +79,14 @@ int give_answer(int answer) {
         show_answer_notice(notice_right);
         return result_right;
     }
-    show_answer_notice(notice_wrong);
+    if (!class_settings().show_right_answer) {
+        show_answer_notice(notice_wrong);
+        return result_wrong;
+    }
+    // For practice: the right name under the notice, for as long as it stays.
+    char right_answer[name_length + 1];
+    copy_name_field(right_answer, entry_at(test_state().current_question), answer_field());
+    show_answer_notice(notice_wrong, right_answer);
     return result_wrong;
 }
 
