@@ -1,11 +1,12 @@
 // A teacher's class folder (a class folder that holds KORVANE.INI) at start-up: each pupil's own
-// display and calm modes over the class's defaults, the settings that change the start, and a
-// broken KORVANE.INI, reported before the screen is taken.
+// display and calm modes over the class's defaults, the settings that change the start (calme,
+// fichier), and a broken KORVANE.INI, reported before the screen is taken.
 #include "console/calm_mode.h"
 #include "console/keys.h"
 #include "platform/scripted/scripted.h"
 #include "shell/program_state.h"
 #include "support/scenario.h"
+#include "ui/pupil.h"
 
 #include <filesystem>
 #include <string>
@@ -144,6 +145,18 @@ TEST_F(TeachersClass, CalmOfTheClassAndOfEachPupil) {
             EXPECT_EQ(read_file("KORVANE.CLM"), c.class_saved);
         }
     }
+}
+
+// The class's score-sheet file is the record card's from the start.
+TEST_F(TeachersClass, TheClassFileIsTheCardsFromTheStart) {
+    write_file("KORVANE.INI", "fichier = 4B.SCR\n");
+    as_pupil("pupil");
+    scripted_set_idle_limit_us(3000000);
+    scripted_key(' ');
+    type_keys({extended_key(scan_f6 + 2)}); // the record card
+    EXPECT_EQ(run_program(), -1) << "the card waits for more keys";
+    EXPECT_EQ(row(12, 29, 22), "Fichier: 4B.SCR       ");
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "4B.SCR");
 }
 
 // A broken KORVANE.INI is reported line by line on the error output before the screen is taken;

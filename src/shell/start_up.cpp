@@ -185,6 +185,7 @@ void program_main(int argc, char** argv) {
     }
     // A teacher's settings come before the mode and calm mode, which they can change.
     read_class_settings();
+    take_class_sheet_file();
     if (argc == 1) {
         read_config();
         const char* no_colour = environment_value("NO_COLOR");
