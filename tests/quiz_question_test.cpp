@@ -305,7 +305,13 @@ TEST_F(Question, AWrongAnswerShowsTheRightNameWhereTheClassAsksForIt) {
         type_keys({'0' + given});
         std::string under;
         Attention attention = {};
+        bool notice_shown_alone = false; // before the name was
+        const std::string notice = cp437("     Réponse Fausse !     ");
         scripted_set_wait_hook([&] {
+            const bool lower_row_blank = row(13, 28, 27) == std::string(27, ' ');
+            if (row(12, 28, 26) == notice && lower_row_blank && under.empty()) {
+                notice_shown_alone = true;
+            }
             if (scripted_speaker_on()) {
                 under = row(13, 28, 27);
                 attention = attention_now();
@@ -319,6 +325,9 @@ TEST_F(Question, AWrongAnswerShowsTheRightNameWhereTheClassAsksForIt) {
         EXPECT_EQ(attention.kind, attention_notice);
         EXPECT_EQ(attention.row, 12);
         if (shown) {
+            // A reader that speaks what changes hears the name as new, even where it stood on
+            // the row already as the third answer: the notice reaches the screen first alone.
+            EXPECT_TRUE(notice_shown_alone);
             EXPECT_EQ(scripted_attr(13, 33), attr_key());
             EXPECT_EQ(attention.also_top, 13);
             EXPECT_EQ(attention.also_bottom, 13);

@@ -7,6 +7,7 @@
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/click_zones.h"
+#include "platform/video.h"
 
 #include <cstring>
 
@@ -55,7 +56,6 @@ void put_under_notice(const char* text, int attribute) {
     const int width = static_cast<int>(std::strlen(notice_texts[blank_row_below]));
     const int column = length < width ? notice_column + (width - length) / 2 : notice_column;
     put_text(13, column, text, attribute);
-    attention_also(13, notice_column, 13, box_right);
 }
 
 // The lower row as the notice left it, and the box's last cell beside it.
@@ -76,9 +76,15 @@ void show_answer_notice(AnswerNotice notice, const char* under) {
     put_text(11, 28, notice_texts[blank_row_above], attribute);
     put_text(12, 28, notice_texts[notice], attribute);
     put_text(13, 28, notice_texts[blank_row_below], attribute);
+    if (under != nullptr) {
+        // The notice reaches the screen first: a reader that speaks what changes then hears the
+        // text under it as new, even where the answer on that row was the same name.
+        video_show_or_key();
+        put_under_notice(under, attribute);
+    }
     attend_text(attention_notice, 12, 28, notice_texts[notice]);
     if (under != nullptr) {
-        put_under_notice(under, attribute);
+        attention_also(13, notice_column, 13, box_right);
     }
     if (notice == notice_right || notice == notice_wrong) {
         tone(notice_tones[notice], 500);
