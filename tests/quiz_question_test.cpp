@@ -3,6 +3,7 @@
 #include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "quiz/question.h"
 #include "quiz/test_run.h"
 #include "quiz_support.h"
@@ -94,7 +95,7 @@ TEST_F(Question, ChoicesFollowTheirRules) {
     EXPECT_EQ(right_slots.size(), 3u);
 }
 
-TEST_F(Question, TheSameSecondGivesTheSameChoices) {
+TEST_F(Question, TheSameMomentGivesTheSameChoices) {
     const QuestionOnScreen& shown = question_on_screen();
     scripted_set_seconds(777);
     choose_answers();
@@ -239,6 +240,107 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
     }
 }
 
+// A teacher's exam refuses Ins (full marks without an answer) as any key the screen does not
+// take; Del still ends the test with the score so far.
+TEST_F(Question, AnExamRefusesIns) {
+    use_class_settings("examen = oui\n");
+    const AnswerKeyCase cases[] = {
+        {"Ins", {ext(scan_insert), ' ', '1'}, 1, 0, 1, 1},
+        {"Ins twice", {ext(scan_insert), ' ', ext(scan_insert), ' ', '3'}, 3, 0, 2, 2},
+        {"Del", {ext(scan_delete)}, 0, 3, 0, 0},
+    };
+    for (const AnswerKeyCase& c : cases) {
+        scripted_reset();
+        type_keys(c.keys);
+        ScreenLog log;
+        int result = -9;
+        EXPECT_EQ(ask(&result), -2) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(scripted_keys_left(), 0);
+        if (c.answer == 0) {
+            EXPECT_EQ(result, c.result);
+        } else {
+            EXPECT_EQ(result, c.answer - 1 == question_on_screen().right_slot ? 1 : -1);
+        }
+        EXPECT_EQ(count_frequency(41), c.buzzes);
+        int helps = 0;
+        for (const ScreenShot& shot : log.shots()) {
+            helps += trimmed(shot.text(5, 8, 65)) == help_title;
+        }
+        EXPECT_EQ(helps, c.helps);
+    }
+}
+
+struct RightNameCase {
+    const char* what;
+    const char* settings; // KORVANE.INI
+    bool wrong;           // the answer given
+    std::string real_name;
+    const char* under; // row 13, columns 28-54, while the notice's tone plays
+};
+
+// Where the teacher asks for it, a wrong answer's notice shows the right name under "Réponse
+// Fausse !" for as long as its tone plays, and the pupil's attention takes it in; the row is
+// blank again before the next question is drawn.
+TEST_F(Question, AWrongAnswerShowsTheRightNameWhereTheClassAsksForIt) {
+    const std::string long_name(27, 'L');
+    const RightNameCase cases[] = {
+        {"wrong, shown", "bonne_reponse = oui\n", true, "Auteur Vrai 005",
+         "     Auteur Vrai 005       "},
+        {"wrong, 27 characters", "bonne_reponse = oui\n", true, long_name, long_name.c_str()},
+        {"right", "bonne_reponse = oui\n", false, "Auteur Vrai 005", ""},
+        {"wrong, not asked for", "bonne_reponse = non\n", true, "Auteur Vrai 005", ""},
+    };
+    for (const RightNameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        use_class_settings(c.settings);
+        put_lesson_entry(5, fixture_pen_name(5), c.real_name, 'E', 'A');
+        int given = 0;
+        scripted_run([&] {
+            choose_answers();
+            given = (question_on_screen().right_slot + (c.wrong ? 1 : 0)) % 3 + 1;
+        });
+        type_keys({'0' + given});
+        std::string under;
+        Attention attention = {};
+        bool notice_shown_alone = false; // before the name was
+        const std::string notice = cp437("     Réponse Fausse !     ");
+        scripted_set_wait_hook([&] {
+            const bool lower_row_blank = row(13, 28, 27) == std::string(27, ' ');
+            if (row(12, 28, 26) == notice && lower_row_blank && under.empty()) {
+                notice_shown_alone = true;
+            }
+            if (scripted_speaker_on()) {
+                under = row(13, 28, 27);
+                attention = attention_now();
+            }
+        });
+        int result = -9;
+        ask(&result);
+        EXPECT_EQ(result, c.wrong ? -1 : 1);
+        const bool shown = c.under[0] != 0;
+        EXPECT_EQ(under, shown ? std::string(c.under) : std::string(27, ' '));
+        EXPECT_EQ(attention.kind, attention_notice);
+        EXPECT_EQ(attention.row, 12);
+        if (shown) {
+            // A reader that speaks what changes hears the name as new, even where it stood on
+            // the row already as the third answer: the notice reaches the screen first alone.
+            EXPECT_TRUE(notice_shown_alone);
+            EXPECT_EQ(scripted_attr(13, 33), attr_key());
+            EXPECT_EQ(attention.also_top, 13);
+            EXPECT_EQ(attention.also_bottom, 13);
+            EXPECT_EQ(attention.also_left, 28);
+            EXPECT_EQ(attention.also_right, 54);
+        } else {
+            EXPECT_LT(attention.also_bottom, attention.also_top);
+        }
+        EXPECT_EQ(row(13, 28, 27), std::string(27, ' ')) << "gone after the tone";
+        EXPECT_EQ(scripted_attr(13, 54), attr_frame());
+    }
+}
+
 TEST_F(Question, CtrlEndQuits) {
     scripted_extended(scan_ctrl_end);
     int result = -9;
@@ -266,6 +368,30 @@ TEST_F(Question, TheFirstDrawingShowsTheRightAnswerAmongTwoOthers) {
     EXPECT_EQ(shown.text(24, 37, 9), cp437(" Le 2ème "));
     EXPECT_EQ(shown.attribute(24, 38), attr_select());
     EXPECT_EQ(shown.attribute(24, 22), attr_text());
+}
+
+// Pupils who start a question in the same second: another moment within it, or another run at
+// the same moment, draws choices of its own.
+TEST_F(Question, TheSameSecondInAnotherMomentOrRunGivesOtherChoices) {
+    const QuestionOnScreen& shown = question_on_screen();
+    auto choices = [&] {
+        choose_answers();
+        return std::vector<int>{shown.wrong_pos_1, shown.wrong_pos_2, shown.right_slot,
+                                shown.wrong_slot_1, shown.wrong_slot_2};
+    };
+    scripted_set_seconds(777);
+    std::set<std::vector<int>> by_moment;
+    std::set<std::vector<int>> by_run;
+    for (int k = 0; k < 20; ++k) {
+        scripted_set_run_value(0);
+        scripted_set_fine_time_ns(k * 1000); // a microsecond apart
+        by_moment.insert(choices());
+        scripted_set_fine_time_ns(0);
+        scripted_set_run_value(static_cast<unsigned long long>(k) + 1);
+        by_run.insert(choices());
+    }
+    EXPECT_EQ(by_moment.size(), 20u);
+    EXPECT_EQ(by_run.size(), 20u);
 }
 
 struct RedrawCase {

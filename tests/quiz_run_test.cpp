@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,30 @@ TEST_F(TestRun, ShuffleCanMoveEveryEntry) {
     }
 }
 
+// Two pupils whose shuffles start in the same second, on one machine (another process) or a
+// microsecond apart: orders of their own, from the first position on.
+TEST_F(TestRun, ShufflesStartedInTheSameSecondGiveOrdersOfTheirOwn) {
+    struct Run {
+        unsigned long long run_value;
+        long fine_time_ns;
+    };
+    std::set<std::vector<int>> orders;
+    std::set<int> first_lines;
+    for (const Run run : {Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{0, 1000}, Run{0, 2000},
+                          Run{0x5EED0000ULL << 32, 0}}) {
+        scripted_reset();
+        scripted_set_seconds(4321);
+        scripted_set_run_value(run.run_value);
+        scripted_set_fine_time_ns(run.fine_time_ns);
+        on_screen([] { shuffle_entries(); });
+        const int* order = test_state().question_order;
+        orders.insert(std::vector<int>(order + 1, order + 151));
+        first_lines.insert(order[1]);
+    }
+    EXPECT_EQ(orders.size(), 6u);
+    EXPECT_GE(first_lines.size(), 5u) << "the first question too, but for a chance match";
+}
+
 TEST_F(TestRun, ShuffleShowsTheSwapsThenGivesThePupilsNamesBack) {
     set_pause_factor(1);
     test_state().test_subject = 2;
@@ -168,6 +193,55 @@ TEST_F(TestRun, EscapeWaitingBeforeTheShuffleKeepsLessonOrder) {
         EXPECT_EQ(scripted_progress(),
                   (std::vector<std::string>{"started 2 " + std::to_string(count), "score unsaved",
                                             "ended"}));
+    }
+}
+
+struct ExamShuffleCase {
+    const char* what;
+    int factor;
+    long long escape_at_us; // -1: no Escape
+    int clicks;             // -1: some, fewer than the swaps
+};
+
+// Entries still at their place in the Lesson's order: one or so in a whole shuffle, 148 after
+// one swap.
+int entries_in_place() {
+    int in_place = 0;
+    for (int p = 1; p <= 150; ++p) {
+        in_place += test_state().question_order[p] == p;
+    }
+    return in_place;
+}
+
+// In a teacher's exam, Escape and pause factor 0 cut the shuffle's display short but never the
+// shuffle: the swaps left are made unseen and unheard, as many as the start's pause factor makes.
+TEST_F(TestRun, AnExamIsAlwaysShuffledWhole) {
+    use_class_settings("examen = oui\n");
+    const ExamShuffleCase cases[] = {
+        {"Escape at once", 5, 0, 0},        {"Escape part way", 5, 100000, -1},
+        {"pause factor 0", 0, -1, 0},       {"pause factor 1", 1, -1, 1001},
+        {"pause factor 10", 10, -1, 10001},
+    };
+    for (const ExamShuffleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted_reset();
+        set_pause_factor(c.factor);
+        if (c.escape_at_us == 0) {
+            scripted_key(27);
+        } else if (c.escape_at_us > 0) {
+            scripted_key_at(c.escape_at_us, 27);
+        }
+        on_screen([] { shuffle_entries(); });
+        EXPECT_TRUE(is_permutation_keeping_the_header());
+        EXPECT_LE(entries_in_place(), 8);
+        if (c.clicks >= 0) {
+            EXPECT_EQ(clicks_started(), c.clicks);
+        } else {
+            EXPECT_GT(clicks_started(), 0);
+            EXPECT_LT(clicks_started(), 1000);
+        }
+        EXPECT_EQ(scripted_keys_left(), 0);
+        EXPECT_EQ(row(12, 26, 1), "2") << "the answer box is back";
     }
 }
 

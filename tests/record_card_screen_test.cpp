@@ -14,6 +14,7 @@
 #include "ui/title_screen.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -179,6 +180,37 @@ TEST_F(RecordCard, ColoursAndLcdRedrawTheCard) {
     EXPECT_EQ(scripted_attr(12, 38), attr_frame()) << "the file line is drawn in the new palette";
     EXPECT_EQ(scripted_attr(12, 29), attr_text());
     EXPECT_EQ(scripted_attr(18, 9), attr_text());
+}
+
+// The class's score-sheet file, where a teacher's settings give one: the card shows it, and F8
+// (or Enter on its entry) says whose it is instead of opening the field.
+TEST_F(RecordCard, TheClassFileIsShownAndNotThePupilsToChange) {
+    use_class_settings("fichier = 4B.SCR\n");
+    scripted_run([] { take_class_sheet_file(); });
+    const std::string notice = cp437("Fichier de la Classe !");
+    bool noticed = false;
+    bool prompted = false;
+    scripted_set_wait_hook([&] {
+        if (row(12, 29, 22) == notice && row(24).find("Barre d'Espacement") != std::string::npos) {
+            noticed = true;
+            EXPECT_EQ(scripted_attr(12, 29), attr_alert());
+        }
+        prompted = prompted || row(24).find("Saisir") != std::string::npos;
+    });
+    type_keys({f8, ' ', extended_key(scan_down), extended_key(scan_right), extended_key(scan_right),
+               13, ' ', 'X', ' ', 27});
+    open_card();
+    EXPECT_EQ(status, -2);
+    EXPECT_EQ(scripted_keys_left(), 0);
+    EXPECT_TRUE(noticed) << "the notice waits for Space";
+    EXPECT_FALSE(prompted) << "the field never opened";
+    EXPECT_EQ(std::string(pupil().sheet_file_name), "4B.SCR");
+    EXPECT_EQ(row(12, 29, 22), "Fichier: 4B.SCR       ");
+    int buzzes = 0;
+    for (const SpeakerEvent& event : scripted_speaker()) {
+        buzzes += event.frequency == 41;
+    }
+    EXPECT_EQ(buzzes, 3) << "F8, Enter on the entry, and the refused X";
 }
 
 TEST_F(RecordCard, NewNameShowsOnTheMainMenu) {

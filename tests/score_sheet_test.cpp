@@ -113,6 +113,22 @@ TEST_F(ScoreSheet, NamesNeverEnteredEndTheirLines) {
     expect_sheet_lines(split(read_file("KORVANE.SCR"), "\r\n\r"), "", "");
 }
 
+// A teacher's exam says so on a line of its own under the subject, in the file and on paper;
+// the other lines are the usual ones.
+TEST_F(ScoreSheet, AnExamsSheetSaysSo) {
+    use_class_settings("examen = oui\n");
+    finished_test();
+    output(sheet_save);
+    output(sheet_print);
+    for (std::vector<std::string> lines :
+         {split(read_file("KORVANE.SCR"), "\r\n\r"), split(scripted_printed(), "\n\r")}) {
+        ASSERT_EQ(lines.size(), 19u);
+        EXPECT_EQ(lines[6], "\tExamen");
+        lines.erase(lines.begin() + 6);
+        expect_sheet_lines(lines, "", "");
+    }
+}
+
 TEST_F(ScoreSheet, TwoSavesAppendTwoWholeSheets) {
     finished_test();
     write_file("KORVANE.SCR", "earlier\r\n");
@@ -330,6 +346,76 @@ TEST_F(ScoreSheet, FromTheRecordCard) {
     EXPECT_EQ(split(scripted_printed(), "\n\r").size(), 18u);
     EXPECT_EQ(scripted_printouts_finished(), 1);
     EXPECT_EQ(row(12, 29, 22), "Fichier: KORVANE.SCR  ") << "the card redrew itself";
+}
+
+struct NameRequiredCase {
+    const char* what;
+    const char* settings; // KORVANE.INI
+    const char* name;     // the Nom before
+    int score;
+    int entry;              // F9 or F10
+    const char* then;       // typed after the notice's Space, or nullptr where no notice is due
+    const char* sheet_name; // the Nom on the sheet written or printed; nullptr: none
+};
+
+// Where a teacher's settings ask for it, a sheet is neither saved nor printed while Nom is blank:
+// a notice says so and the field opens; the sheet goes out once a Nom is given.
+TEST_F(ScoreSheet, ASheetNeedsTheNameWhereTheClassAsksForIt) {
+    constexpr int f9 = extended_key(scan_f6 + 3);
+    constexpr int f10 = extended_key(scan_f6 + 4);
+    const char* on = "nom_obligatoire = oui\n";
+    const NameRequiredCase cases[] = {
+        {"blank, then given", on, "", 42, f9, "DUPONT\r", "DUPONT     "},
+        {"blank, then given, printed", on, "", 42, f10, "DUPONT\r", "DUPONT     "},
+        {"blank, then left blank", on, "", 42, f9, "   \r", nullptr},
+        {"blank, then Escape", on, "", 42, f9, "DUPONT\x1b", nullptr},
+        {"blanks only", on, "           ", 42, f9, "X\r", "X          "},
+        {"given already", on, "DUPONT", 42, f9, nullptr, "DUPONT"},
+        {"no test yet: the no-score notice", on, "", -1, f9, nullptr, nullptr},
+        {"not asked for", "nom_obligatoire = non\n", "", 42, f9, nullptr, ""},
+    };
+    const std::string notice = cp437("  Nom Obligatoire !   ");
+    for (const NameRequiredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        use_class_settings(c.settings);
+        finished_test();
+        test_state().score = c.score;
+        std::strcpy(pupil().student_name, c.name);
+        bool noticed = false;
+        bool field_opened = false;
+        scripted_set_wait_hook([&] {
+            noticed = noticed || (row(12, 29, 22) == notice &&
+                                  row(24).find("Barre d'Espacement") != std::string::npos);
+            field_opened = field_opened || row(24).find("Saisir le Nom") != std::string::npos;
+        });
+        type_keys({c.entry});
+        if (c.then != nullptr) {
+            type_keys({' '});
+            scripted_text(c.then);
+        } else if (c.score == -1) {
+            type_keys({' '});
+        }
+        scripted_key_at(3 * after_output_us, 27);
+        const int status = on_screen([] {
+            draw_backdrop();
+            record_card();
+        });
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(scripted_keys_left(), 0);
+        EXPECT_EQ(noticed, c.then != nullptr);
+        EXPECT_EQ(field_opened, c.then != nullptr);
+        const std::string output = c.entry == f9 ? read_file("KORVANE.SCR") : scripted_printed();
+        if (c.sheet_name == nullptr) {
+            EXPECT_EQ(output, "");
+        } else {
+            EXPECT_NE(output.find(std::string("\tNom: ") + c.sheet_name +
+                                  (c.entry == f9 ? "\r\n\r" : "\n\r")),
+                      std::string::npos)
+                << output;
+        }
+    }
 }
 
 // A save that fails part way leaves the file as it was: its earlier bytes only, or no file at

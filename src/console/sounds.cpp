@@ -24,7 +24,7 @@ struct Sounds {
     RunningClick click;
 };
 
-constexpr Sounds start_sounds = {5, {false, false, 0}};
+constexpr Sounds start_sounds = {start_pause_factor, {false, false, 0}};
 
 Sounds sounds = start_sounds;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 // Scales tones and pauses, 0-10; changed on the main menu, not saved.
+constexpr int start_pause_factor = 5;
 int pause_factor();
 void set_pause_factor(int factor);
 

@@ -10,12 +10,14 @@
 #include "platform/progress.h"
 #include "quiz/test_run.h"
 #include "ui/answer_box.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 #include "ui/key_bars.h"
 #include "ui/prompts.h"
 #include "ui/title_screen.h"
 
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -47,9 +49,14 @@ constexpr int backdrop_pattern = 177;
 constexpr int answer_box_left = 26;
 constexpr int answer_box_right = 54;
 
-const int question_keys[5] = {'1', '2', '3', extended_key(scan_insert), extended_key(scan_delete)};
+// Ins, full marks without an answer, comes last: an exam refuses it as any key the screen does
+// not take.
+const int question_keys[5] = {'1', '2', '3', extended_key(scan_delete), extended_key(scan_insert)};
 const BarScreen question_screen = {labels_question, help_question, question_keys, nullptr,
                                    declare_answer_zones};
+const BarScreen exam_question_screen = {labels_question, help_question,
+                                        std::span<const int>(question_keys, 4), nullptr,
+                                        declare_answer_zones};
 
 // Bottom entries of the question screen.
 constexpr int entry_name = 0;
@@ -72,7 +79,14 @@ int give_answer(int answer) {
         show_answer_notice(notice_right);
         return result_right;
     }
-    show_answer_notice(notice_wrong);
+    if (!class_settings().show_right_answer) {
+        show_answer_notice(notice_wrong);
+        return result_wrong;
+    }
+    // For practice: the right name under the notice, for as long as it stays.
+    char right_answer[name_length + 1];
+    copy_name_field(right_answer, entry_at(test_state().current_question), answer_field());
+    show_answer_notice(notice_wrong, right_answer);
     return result_wrong;
 }
 
@@ -154,7 +168,7 @@ void reset_question_state() {
 
 void choose_answers() {
     const int asked = test_state().current_question;
-    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
+    seed_random_from_clock();
     do {
         question.wrong_pos_1 = random_below(151);
         question.wrong_pos_2 = random_below(151);
@@ -221,7 +235,8 @@ int ask_question() {
         draw_question();
         bool redraw = false;
         while (!redraw) {
-            const SchemeResult result = run_key_scheme(&question_screen, &selection);
+            const SchemeResult result = run_key_scheme(
+                class_settings().exam ? &exam_question_screen : &question_screen, &selection);
             switch (result.outcome) {
             case scheme_redraw:
                 draw_title_screen(title_test);

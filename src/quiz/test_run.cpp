@@ -7,11 +7,11 @@
 #include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
-#include "platform/clock.h"
 #include "platform/progress.h"
 #include "quiz/question.h"
 #include "quiz/score.h"
 #include "ui/answer_box.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 #include "ui/prompts.h"
 #include "ui/title_screen.h"
@@ -30,6 +30,7 @@ void show_swap(const char* line_a, const char* line_b);
 void tell_score();
 
 constexpr int entry_count = 150;
+constexpr int whole_shuffle_swaps = start_pause_factor * 1000 + 1;
 
 // Repaints the question area and writes the subject and length of the test.
 void draw_test_heading() {
@@ -79,11 +80,19 @@ void shuffle_entries() {
     for (int p = 0; p <= entry_count; ++p) {
         test.question_order[p] = p;
     }
-    seed_random(static_cast<unsigned>(clock_seconds()) & 0xFFFF);
-    const int swaps = pause_factor() * 1000 + 1;
+    seed_random_from_clock();
+    const int shown_swaps = pause_factor() * 1000 + 1;
+    // An exam's order is always shuffled whole, as the start's pause factor shuffles it:
+    // Escape and a shorter pause factor cut only the display short.
+    const bool exam = class_settings().exam;
+    const int swaps = exam && shown_swaps < whole_shuffle_swaps ? whole_shuffle_swaps : shown_swaps;
+    bool shown = true;
     for (int n = 0; n < swaps; ++n) {
-        if (escape_typed()) {
-            break;
+        if (shown && (n == shown_swaps || escape_typed())) {
+            if (!exam) {
+                break;
+            }
+            shown = false;
         }
         int i = 0;
         int j = 0;
@@ -96,6 +105,9 @@ void shuffle_entries() {
         const int held = test.question_order[i];
         test.question_order[i] = test.question_order[j];
         test.question_order[j] = held;
+        if (!shown) {
+            continue;
+        }
         // In calm mode the names do not fly by; the swaps and their clicks are the same.
         if (!calm_mode()) {
             show_swap(data_files().lesson_lines[test.question_order[i]],

@@ -26,6 +26,7 @@ TestState& test_state();
 // question put (0 abandoned, 1 right, -1 wrong, 2 Ins, 3 Del).
 int run_test();
 // Rebuilds question_order and shuffles positions 1-150, showing every swap; Escape cuts it
-// short.
+// short. In an exam (a teacher's setting) Escape cuts only the display short, and the order is
+// shuffled at least as much as at the start's pause factor.
 void shuffle_entries();
 void reset_test_state();

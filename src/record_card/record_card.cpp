@@ -1,12 +1,17 @@
 #include "record_card/record_card.h"
 
+#include "console/attend.h"
 #include "console/cells.h"
 #include "console/cp437_text.h"
 #include "console/display_mode.h"
 #include "console/shapes.h"
+#include "console/sounds.h"
+#include "quiz/test_run.h"
 #include "record_card/line_editor.h"
 #include "record_card/score_sheet.h"
+#include "ui/class_settings.h"
 #include "ui/key_bars.h"
+#include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/title_screen.h"
 
@@ -69,12 +74,46 @@ void draw_record_card() {
     edit_card_field(0);
 }
 
-// F6-F8 edit the fields, F9 saves the score sheet and F10 prints it.
+// A notice of the card over its file line, as the card's others: boxed, with the buzz and the
+// press-Space prompt.
+void show_card_notice(const char* notice) {
+    put_boxed_text(12, 29, notice, attr_alert());
+    attend_text(attention_notice, 12, 29, notice);
+    buzz();
+    wait_for_space();
+}
+
+bool name_is_blank() {
+    for (const char* c = pupil().student_name; *c != 0; ++c) {
+        if (*c != blank) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where a teacher's settings ask for it, a sheet of a test needs the pupil's Nom: the card says
+// so and opens the field, and the sheet goes out once the Nom is given.
+void output_named_sheet(SheetOutput output) {
+    if (class_settings().name_required && test_state().score != -1 && name_is_blank()) {
+        show_card_notice("  Nom Obligatoire !   "_cp);
+        edit_card_field(1);
+        if (name_is_blank()) {
+            return;
+        }
+    }
+    output_score_sheet(output);
+}
+
+// F6-F8 edit the fields, F9 saves the score sheet and F10 prints it. The class's own file, where
+// a teacher's settings give one, is not the pupil's to change.
 void run_card_action(int entry) {
-    if (entry <= 2) {
+    if (entry == 2 && class_settings().sheet_file_name[0] != 0) {
+        show_card_notice("Fichier de la Classe !"_cp);
+    } else if (entry <= 2) {
         edit_card_field(entry + 1);
     } else {
-        output_score_sheet(entry == 3 ? sheet_save : sheet_print);
+        output_named_sheet(entry == 3 ? sheet_save : sheet_print);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/progress.h"
 #include "quiz/score.h"
 #include "quiz/test_run.h"
+#include "ui/class_settings.h"
 #include "ui/prompts.h"
 #include "ui/pupil.h"
 #include "ui/title_screen.h"
@@ -84,10 +85,13 @@ void announce_sheet_output(SheetOutput output) {
 
 void format_score_sheet(char* sheet, int size) {
     char heading[160];
+    // A teacher's exam says so on a line of its own under the subject: its score was not cut
+    // short or given by Ins.
     std::snprintf(heading, sizeof heading,
                   "\n\r\t%s Version " KORVANE_DISPLAY_VERSION
-                  "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s",
-                  title_table[title_program], rights_notice[0], rights_notice[1], subject_name());
+                  "\n\r\t%s\n\r\t%s\n\r\n\r\tTest des: %s%s",
+                  title_table[title_program], rights_notice[0], rights_notice[1], subject_name(),
+                  class_settings().exam ? "\n\r\tExamen" : "");
     const Pupil& card = pupil();
     const TestState& test = test_state();
     std::snprintf(sheet, size,

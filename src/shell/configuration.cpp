@@ -5,6 +5,7 @@
 #include "console/output.h"
 #include "console/shapes.h"
 #include "platform/files.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 
 #include <cstring>
@@ -26,10 +27,22 @@ Folder config_folder() {
     return data_files().config_folder;
 }
 
+// Where a configuration file is read: the pupil's own; in a teacher's class, where the pupil
+// has none yet, the class's beside the data, the teacher's default.
+Folder folder_to_read(const char* name) {
+    const Folder class_folder = data_files().data_folder;
+    if (class_settings().present && !file_present(name, config_folder()) &&
+        file_present(name, class_folder)) {
+        return class_folder;
+    }
+    return config_folder();
+}
+
 } // namespace
 
 void read_config() {
-    if (load_text_file(config_file_name, load_config) == load_missing) {
+    const Folder folder = folder_to_read(config_file_name);
+    if (load_text_file_from(config_file_name, load_config, folder) == load_missing) {
         config_letters()[0] = ' ';
         config_letters()[1] = 0;
     }
@@ -105,7 +118,7 @@ void write_config_at_once() {
 // mode the pupil never chose.
 void read_calm_config() {
     calm_in_file = false;
-    const int handle = file_open(calm_file_name, "r", config_folder());
+    const int handle = file_open(calm_file_name, "r", folder_to_read(calm_file_name));
     if (handle >= 0) {
         calm_in_file = file_read_byte(handle) == '1';
         file_close(handle);

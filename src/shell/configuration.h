@@ -1,5 +1,6 @@
 // The configuration files: KORVANE.CFG, the mode read at start-up and written at every exit;
-// KORVANE.CLM beside it, whether the pupil chose calm mode.
+// KORVANE.CLM beside it, whether the pupil chose calm mode. In a teacher's class both are the
+// pupil's own, and the class folder's are read where the pupil has none.
 #pragma once
 
 void read_config();

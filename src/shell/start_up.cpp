@@ -16,6 +16,7 @@
 #include "shell/configuration.h"
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
+#include "ui/class_settings.h"
 #include "ui/data_files.h"
 #include "ui/help.h"
 #include "ui/pupil.h"
@@ -78,12 +79,13 @@ CalmRequest take_calm_request(int* argc, char** argv) {
 }
 
 // The pupil's choice wins; without one, the saved choice, and calm for this run wherever the
-// system asks for little motion. Calm, the screen itself holds still too: nothing blinks.
+// system asks for little motion or the teacher's settings ask it for the whole class. Calm, the
+// screen itself holds still too: nothing blinks.
 void decide_calm_mode(CalmRequest request) {
     read_calm_config();
     if (request == calm_asked || request == calm_refused) {
         choose_calm_mode(request == calm_asked);
-    } else if (!calm_mode() && environment_prefers_calm()) {
+    } else if (!calm_mode() && (environment_prefers_calm() || class_settings().calm)) {
         use_calm_mode_for_this_run();
     }
     if (calm_mode()) {
@@ -174,22 +176,24 @@ void program_main(int argc, char** argv) {
     platform_start();
     keyboard_set_break_handler(ctrl_break_handler);
     verify_data_files();
-    if (calm_request == calm_asked_twice) {
+    if (calm_request == calm_asked_twice || argc > 2) {
         show_usage();
     }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_usage_text(console_write);
+        end_after_output(0);
+    }
+    // A teacher's settings come before the mode and calm mode, which they can change.
+    read_class_settings();
+    take_class_sheet_file();
     if (argc == 1) {
         read_config();
         const char* no_colour = environment_value("NO_COLOR");
         if (no_colour != nullptr && no_colour[0] != 0) {
             use_monochrome_for_this_run();
         }
-    } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        print_usage_text(console_write);
-        end_after_output(0);
-    } else if (argc == 2) {
-        take_mode_from(argv[1]);
     } else {
-        show_usage();
+        take_mode_from(argv[1]);
     }
     remove_config_leftovers();
     decide_calm_mode(calm_request);

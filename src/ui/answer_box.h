@@ -15,4 +15,6 @@ enum AnswerNotice {
     notice_finished = 6, // the test is over
 };
 
-void show_answer_notice(AnswerNotice notice);
+// under: a text shown on the row under the notice while its tone plays, then taken away (the
+// right name after a wrong answer, where a teacher's settings ask for it); nullptr for none.
+void show_answer_notice(AnswerNotice notice, const char* under = nullptr);

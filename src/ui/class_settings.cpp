@@ -268,6 +268,9 @@ void read_class_settings() {
         return;
     }
     settings.present = true;
+    // Each pupil's display and calm modes are the pupil's own, kept where the pupil's account
+    // keeps them; the class folder's files are the teacher's default, never written by a pupil.
+    data_files().config_folder = Folder::config;
     const int handle = file_open(class_settings_file_name, "r", Folder::current);
     if (handle < 0) {
         report_file("ce n'est pas un fichier lisible, les réglages sont ignorés."_cp);

@@ -45,6 +45,8 @@ int parse_class_settings(const char* bytes, int count, ClassSettings* settings,
                          void (*report)(const char* message));
 
 // In a class folder, reads its KORVANE.INI if there is one; faults go to the error output.
+// A teacher's class keeps the pupil's KORVANE.CFG and KORVANE.CLM in the pupil's own
+// configuration folder (data_files().config_folder).
 void read_class_settings();
 
 // The whole commented file that a teacher's tool writes into a new class folder, every setting

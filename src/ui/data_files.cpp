@@ -164,8 +164,13 @@ int load_config_letters(int handle) {
 } // namespace
 
 int load_text_file(const char* name, int kind) {
+    return load_text_file_from(name, kind,
+                               kind == load_config ? files.config_folder : files.data_folder);
+}
+
+int load_text_file_from(const char* name, int kind, Folder folder) {
     const bool config = kind == load_config;
-    const int handle = file_open(name, "r", config ? files.config_folder : files.data_folder);
+    const int handle = file_open(name, "r", folder);
     if (handle < 0) {
         buzz();
         return load_missing;

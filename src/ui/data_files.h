@@ -20,7 +20,8 @@ struct DataFiles {
     // Where the data files are read and KORVANE.CFG is kept: both in the current folder when it
     // holds any of the three data files (a folder set up by hand, even one that lacks a file),
     // otherwise the installed data files and the user's configuration folder. Chosen by
-    // verify_data_files.
+    // verify_data_files; a teacher's class (read_class_settings) keeps KORVANE.CFG in the
+    // user's configuration folder too, its own in the current folder being the class's default.
     Folder data_folder;
     Folder config_folder;
 };
@@ -47,6 +48,8 @@ constexpr int load_missing = 1;
 constexpr int load_damaged = 2;
 
 int load_text_file(const char* name, int kind);
+// The same from a folder of the caller's choice.
+int load_text_file_from(const char* name, int kind, Folder folder);
 void choose_folders();
 void verify_data_files();
 void reset_data_files_state();

@@ -1,6 +1,9 @@
 #include "ui/pupil.h"
 
 #include "platform/progress.h"
+#include "ui/class_settings.h"
+
+#include <cstring>
 
 namespace {
 
@@ -25,4 +28,12 @@ void reset_pupil_state() {
 void take_platform_pupil_name() {
     progress_pupil_name(record.student_name, name_width + 1, record.student_first_name,
                         first_name_width + 1);
+}
+
+void take_class_sheet_file() {
+    const char* name = class_settings().sheet_file_name;
+    if (name[0] != 0) {
+        static_assert(sizeof ClassSettings::sheet_file_name <= sizeof Pupil::sheet_file_name);
+        std::memcpy(record.sheet_file_name, name, sizeof ClassSettings::sheet_file_name);
+    }
 }

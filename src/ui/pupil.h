@@ -17,3 +17,5 @@ void reset_pupil_state();
 // The name and first name as the platform's keeper of records knows them, cut to the record
 // card's widths; left empty where there is no such keeper.
 void take_platform_pupil_name();
+// The score-sheet file that a teacher's settings give the class, if they give one.
+void take_class_sheet_file();

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 inline std::string run_command(const std::string& command) {
@@ -60,6 +61,10 @@ class ProgramPane {
             fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "data" / file, fs::path(folder_) / file);
         }
         fs::copy_file(KORVANE_PROGRAM, fs::path(folder_) / "korvane");
+        for (const auto& [file, bytes] : files_) {
+            std::ofstream(fs::path(folder_) / file, std::ios::binary) << bytes;
+        }
+        files_.clear();
         server_ = "korvane-" + name + "-" + std::to_string(getpid());
         // The pane's shell writes the exit status to a file: under the sanitizers tmux was
         // seen to leave the program's status unread. Leaks are the scenario tests' to find.
@@ -70,6 +75,12 @@ class ProgramPane {
                                     "; echo $? > exit_status";
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s pane " + shell_quoted(program) +
              " \\; set -sg escape-time 10 \\; set -g remain-on-exit on");
+    }
+
+    // A file for the next start to put beside the program before it runs (a teacher's
+    // KORVANE.INI).
+    void add_file(const std::string& name, const std::string& bytes) {
+        files_.emplace_back(name, bytes);
     }
 
     // Ends the server, waits for the pane's shell to be gone (the program writes its
@@ -180,6 +191,7 @@ class ProgramPane {
   private:
     std::string folder_;
     std::string server_;
+    std::vector<std::pair<std::string, std::string>> files_;
 };
 
 // In a fixture that is a ProgramPane: a screen that never shows what the test waits for ends

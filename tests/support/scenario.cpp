@@ -4,6 +4,8 @@
 #include "platform/video.h"
 #include "shell/program_state.h"
 #include "shell/start_up.h"
+#include "ui/class_settings.h"
+#include "ui/data_files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,14 @@ void Scenario::install_data() const {
     }
     write_file("install/bin/korvane", "");
     scripted_set_program_file(path("install/bin/korvane"));
+}
+
+void Scenario::use_class_settings(const std::string& settings) const {
+    write_file("KORVANE.INI", settings);
+    scripted_run([] {
+        choose_folders();
+        read_class_settings();
+    });
 }
 
 std::string Scenario::read_file(const std::string& name) const {

@@ -36,6 +36,10 @@ class Scenario : public ::testing::Test {
     void install_data() const;
     static constexpr const char* installed = "install/share/korvane/";
 
+    // Makes the working folder a teacher's class with these settings (KORVANE.INI), read as the
+    // start-up reads them.
+    void use_class_settings(const std::string& settings) const;
+
     // Runs body on a screen already taken over (as after start-up); returns as scripted_run.
     static int on_screen(const std::function<void()>& body);
     // Runs the program with these arguments after the program name.

@@ -21,10 +21,10 @@ struct SpeakerEvent {
 };
 
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
-// seconds at 0, the printer ready, an empty environment, the program's file "korvane" in the
-// current folder, a configured data folder that does not exist, no click zones, no attention,
-// a system that asks for no less motion than usual, and an exit that runs at every end (as in
-// the terminal).
+// seconds at 0, the seed source's fine time and run value at 0, the printer ready, an empty
+// environment, the program's file "korvane" in the current folder, a configured data folder that
+// does not exist, no click zones, no attention, a system that asks for no less motion than usual,
+// and an exit that runs at every end (as in the terminal).
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
@@ -59,6 +59,11 @@ long long scripted_now_us();
 void scripted_set_date(int day, int month, int year);
 // The seconds that clock_seconds reports when the virtual clock is at 0.
 void scripted_set_seconds(long seconds);
+// The seed source: the nanoseconds past the second that seed_fine_time_ns reports when the
+// virtual clock is at 0 (they move on with it), and the run's own value. Both 0 after a reset,
+// where a test's draws follow the clock alone.
+void scripted_set_fine_time_ns(long nanoseconds);
+void scripted_set_run_value(unsigned long long value);
 // How long the program may wait with an empty script before the run counts as exhausted.
 void scripted_set_idle_limit_us(long long limit_us);
 

@@ -22,6 +22,8 @@ void scripted_reset() {
     scripted.month = 3;
     scripted.year = 1995;
     scripted.seconds_base = 0;
+    scripted.fine_time_base_ns = 0;
+    scripted.run_value = 0;
     scripted.keys.clear();
     scripted.speaker.clear();
     scripted.speaker_on = false;
@@ -144,6 +146,14 @@ void scripted_set_date(int day, int month, int year) {
 
 void scripted_set_seconds(long seconds) {
     scripted.seconds_base = seconds;
+}
+
+void scripted_set_fine_time_ns(long nanoseconds) {
+    scripted.fine_time_base_ns = nanoseconds;
+}
+
+void scripted_set_run_value(unsigned long long value) {
+    scripted.run_value = value;
 }
 
 void scripted_set_wait_hook(const std::function<void()>& hook) {

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/scripted/scripted_state.h"
+#include "platform/seed_source.h"
 #include "platform/speaker.h"
 #include "platform/terminal_window.h"
 #include "platform/type_ahead.h"
@@ -292,6 +293,18 @@ void clock_wait_ms(int milliseconds) {
     if (milliseconds > 0) {
         scripted_advance(milliseconds * 1000LL);
     }
+}
+
+// Seed source.
+
+long seed_fine_time_ns() {
+    constexpr long long second_ns = 1000000000;
+    return static_cast<long>((scripted.fine_time_base_ns + scripted.now_us % 1000000 * 1000) %
+                             second_ns);
+}
+
+std::uint64_t seed_run_value() {
+    return scripted.run_value;
 }
 
 // Speaker.

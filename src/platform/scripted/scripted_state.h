@@ -30,6 +30,8 @@ struct ScriptedState {
     long long last_key_us;
     int day, month, year;
     long seconds_base;
+    long fine_time_base_ns;
+    unsigned long long run_value;
     std::deque<ScriptedKey> keys;
     std::vector<SpeakerEvent> speaker;
     bool speaker_on;
