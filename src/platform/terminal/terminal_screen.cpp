@@ -132,7 +132,7 @@ void set_up_keys() {
     const char* screen_session = std::getenv("STY");
     const bool pointer =
         capability("kmous") != nullptr && (screen_session == nullptr || screen_session[0] == 0);
-    session.pointer_on = keyboard_take_terminal(colours_read_bytes, session.utf8, pointer);
+    session.pointer_on = keyboard_take_terminal(colours_take_answer, session.utf8, pointer);
     if (session.pointer_on) {
         cell_writer_send(pointer_reports_on);
     }
