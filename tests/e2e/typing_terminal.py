@@ -10,6 +10,9 @@ The program runs with TERM=tmux-256color (no palette to ask about), from the Gui
   escape-then-letter    in a quiet mode, Space, then Escape and L, 40 ms apart (Escape comes
                         during Space's silent click): the Guide is left and the palette changes,
                         never one rejected Alt key (a buzz and the help page)
+  bar-moves-at-once     each key that takes the selection to the other bar, in a sound mode and
+                        in a quiet mode: its highlight comes with the cursor's move to that row's
+                        start, and only then the cursor goes on to the entry
 """
 import sys
 
@@ -79,6 +82,20 @@ def escape_then_letter():
     with_guide(["c"], body)
 
 
+# (key, the label it selects, its bar's row, the column where its last word starts, 0-based):
+# from the Guide's start (top bar, F1), each key in turn.
+BAR_MOVES = [
+    ("PgDn", b"Suivante", 24, 8),
+    ("PgUp", b"Aide", 0, 8),
+    ("Down", b"Suivante", 24, 8),
+    ("Up", b"Aide", 0, 8),
+    ("End", b"Impression", 24, 68),
+    ("Home", b"Aide", 0, 8),
+    ("Left", b"Impression", 24, 68),  # from F1 round to F10
+    ("Right", b"Aide", 0, 8),         # and on to F1
+]
+
+
 def bar_moves_at_once():
     for args in (["c"], []):
         def body(t):
@@ -104,6 +121,7 @@ def bar_moves_at_once():
 
 SCENARIOS = {
     "escape-then-letter": escape_then_letter,
+    "bar-moves-at-once": bar_moves_at_once,
 }
 
 if __name__ == "__main__":
