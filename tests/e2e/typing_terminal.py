@@ -13,6 +13,10 @@ The program runs with TERM=tmux-256color (no palette to ask about), from the Gui
   bar-moves-at-once     each key that takes the selection to the other bar, in a sound mode and
                         in a quiet mode: its highlight comes with the cursor's move to that row's
                         start, and only then the cursor goes on to the entry
+  help-at-once          in a quiet mode, F1 and F4: the box comes with its prompt, so that a
+                        Space typed as soon as the box shows closes it
+  key-after-key         in a quiet mode, a key typed as soon as PgDn's screen shows is answered
+                        before PgDn's cursor takes its second step
 """
 import sys
 
@@ -119,9 +123,39 @@ def bar_moves_at_once():
         with_guide(args, body)
 
 
+def help_at_once():
+    for key, title in (("F1", GUIDE_HELP_PAGE), ("F4", b"Pseudonymes et Vrais Noms")):
+        def body(t):
+            mark = t.mark()
+            t.send(KEYS[key])
+            t.wait_text(title, mark)
+            after_box = t.mark()
+            t.send(b" ")
+            # Typed after the box showed, Space answers it: the page comes back.
+            t.wait_text(GUIDE_PAGE_ONE, after_box)
+            expect(ABOUT_PROMPT in t.since(mark), "%s: no prompt" % key)
+        with_guide(["c"], body)
+
+
+def key_after_key():
+    def body(t):
+        mark = t.mark()
+        t.send(KEYS["PgDn"])
+        t.wait_text(BOTTOM_ROW_START, mark)
+        t.send(b" ")
+        t.wait_text(GUIDE_PAGE_TWO, mark)
+        sent = t.since(mark)
+        second_step = sent.find(entry_move(24, 8))
+        expect(second_step < 0 or second_step > sent.find(GUIDE_PAGE_TWO),
+               "Space waited out PgDn's silent click: %r" % sent)
+    with_guide(["c"], body)
+
+
 SCENARIOS = {
     "escape-then-letter": escape_then_letter,
     "bar-moves-at-once": bar_moves_at_once,
+    "help-at-once": help_at_once,
+    "key-after-key": key_after_key,
 }
 
 if __name__ == "__main__":
