@@ -137,7 +137,7 @@ void take_key(int key, long long look_us) {
     }
     if (!screen_fits() || emptied_out(look_us)) {
         // Under the "too small" notice the screen the key would act on is not seen: the key
-        // is dropped, without a sound.
+        // is dropped, without a sound. So is one typed before the type-ahead was last emptied.
         return;
     }
     type_ahead_put(key);
