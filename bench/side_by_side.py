@@ -403,6 +403,17 @@ def main():
         rows.append(f"| {figure} | {fmt(ours)} {unit} | {fmt(theirs)} {unit} | {ratio} | {goal} | "
                     f"{'yes' if met else 'NO'} |")
 
+    def idle_row(figure, pid, less_pid):
+        """A row of IDLE_S seconds of both programs idle, against the idle goal."""
+        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
+        ours, theirs = costs[pid], costs[less_pid]
+        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
+        return (f"| {figure}, all threads | {ours['cpu']:.3f}% of a core "
+                f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
+                f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
+                f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above "
+                f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
+
     progress("start")
     # 1. Start to the first screen, warm shell, no audio server.
     korvane_starts, less_starts = [], []
@@ -480,16 +491,9 @@ def main():
         pid = program_pid(control, korvane_pane, "korvane")
         less_pid = program_pid(control, less_pane, "less")
         control.pause(1)
-        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
-        ours, theirs = costs[pid], costs[less_pid]
-        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
-        idle_rows.append(
-            f"| Idle on the main menu, its banners running, no audio device, {mode}, "
-            f"{IDLE_S:.0f} s, all threads; less: idle on its page | {ours['cpu']:.3f}% of a core "
-            f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
-            f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
-            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above less, "
-            f"≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
+        idle_rows.append(idle_row(
+            f"Idle on the main menu, its banners running, no audio device, {mode}, "
+            f"{IDLE_S:.0f} s (less: idle on its page)", pid, less_pid))
         quit_less(less_pane)
         quit_korvane(korvane_pane)
     rows.extend(idle_rows)
@@ -575,16 +579,9 @@ def main():
             f"{ours['threads_seen']} thread(s) seen | {theirs['cpu']:.3f}%, "
             f"{theirs['wakeups']:.1f} wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | "
             f"— (the device at work) | — |")
-        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
-        ours, theirs = costs[pid], costs[less_pid]
-        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
-        rows.append(
-            f"| Idle on the main menu with an audio device (sound mode), the {IDLE_S:.0f} s "
-            f"after those, all threads | {ours['cpu']:.3f}% of a core "
-            f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
-            f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
-            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above "
-            f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
+        rows.append(idle_row(
+            f"Idle on the main menu with an audio device (sound mode), the {IDLE_S:.0f} s "
+            f"after those", pid, less_pid))
         control.keys(korvane_pane, "0")
         control.pause(1)
         seen = set()
