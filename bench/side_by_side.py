@@ -21,7 +21,8 @@ XDG_RUNTIME_DIR. Without pulseaudio installed those rows say so.
 
 Environment: KORVANE_EXE (the program), KORVANE_DATA (the folder of its data files);
 BENCH_RUNS (runs per start figure, default 11), BENCH_IDLE_S (seconds per idle window,
-default 10). Prints a Markdown table.
+default 10), BENCH_SOCKET (the tmux server's socket name, default one of the bench's own).
+Prints a Markdown table.
 """
 
 import os
@@ -38,7 +39,7 @@ EXE = os.environ.get("KORVANE_EXE") or sys.exit("KORVANE_EXE: the program to mea
 DATA = os.environ.get("KORVANE_DATA") or sys.exit("KORVANE_DATA: the folder of its data files")
 RUNS = int(os.environ.get("BENCH_RUNS", "11"))
 IDLE_S = float(os.environ.get("BENCH_IDLE_S", "10"))
-SOCKET = f"korvane-bench-{os.getpid()}"
+SOCKET = os.environ.get("BENCH_SOCKET") or f"korvane-bench-{os.getpid()}"
 WORK = tempfile.mkdtemp(prefix="korvane-bench-")
 TICKS = os.sysconf("SC_CLK_TCK")
 CLEANUP = []  # run at the end, whatever happens: the control client, the tmux server
@@ -402,6 +403,17 @@ def main():
         rows.append(f"| {figure} | {fmt(ours)} {unit} | {fmt(theirs)} {unit} | {ratio} | {goal} | "
                     f"{'yes' if met else 'NO'} |")
 
+    def idle_row(figure, pid, less_pid):
+        """A row of IDLE_S seconds of both programs idle, against the idle goal."""
+        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
+        ours, theirs = costs[pid], costs[less_pid]
+        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
+        return (f"| {figure}, all threads | {ours['cpu']:.3f}% of a core "
+                f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
+                f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
+                f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above "
+                f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
+
     progress("start")
     # 1. Start to the first screen, warm shell, no audio server.
     korvane_starts, less_starts = [], []
@@ -450,7 +462,12 @@ def main():
         ("a printable key (Space)", ("Space", "Space"), ("Space", "b"), False),
         ("a function key (F6/F7; less: PgDn/PgUp)", ("F6", "F7"), ("NPage", "PPage"), False),
         ("an arrow (Right/Left; less: Down/Up)", ("Right", "Left"), ("Down", "Up"), True),
+        # The selection onto the other bar and back: only the highlight's colours change, and
+        # the screen reader's cursor takes a second step 50 ms later.
+        ("PgDn/PgUp on the bars (less: PgDn/PgUp)", ("NPage", "PPage"), ("NPage", "PPage"),
+         True),
     ]
+    idle_rows = []
     for mode, letters in (("sound mode", ""), ("quiet mode", "c")):
         start_korvane(korvane_pane, arguments=letters)
         control.keys(korvane_pane, "Space")
@@ -468,8 +485,18 @@ def main():
                 mode == "sound mode" and colours is False and ours[0] == "Space") else (
                 f"Key to changed screen through tmux, Guide, {name}, {mode}")
             row(figure, k, l, "ms", "≤ 2× less", k <= 2 * l)
+        # The main menu idle, its banners running, beside less idle on its page.
+        control.keys(korvane_pane, "Escape")
+        control.wait_text(korvane_pane, MAIN_MENU)
+        pid = program_pid(control, korvane_pane, "korvane")
+        less_pid = program_pid(control, less_pane, "less")
+        control.pause(1)
+        idle_rows.append(idle_row(
+            f"Idle on the main menu, its banners running, no audio device, {mode}, "
+            f"{IDLE_S:.0f} s (less: idle on its page)", pid, less_pid))
         quit_less(less_pane)
         quit_korvane(korvane_pane)
+    rows.extend(idle_rows)
     # The quiet run saved its mode: the runs after it start in colour with sound again.
     os.remove(os.path.join(WORK, "KORVANE.CFG"))
     # The memory figure's session: the Guide again, then a test's shuffle.
@@ -552,16 +579,9 @@ def main():
             f"{ours['threads_seen']} thread(s) seen | {theirs['cpu']:.3f}%, "
             f"{theirs['wakeups']:.1f} wakeups/s | +{ours['cpu'] - theirs['cpu']:.3f} points | "
             f"— (the device at work) | — |")
-        costs = idle_costs([pid, less_pid], IDLE_S, control.pause)
-        ours, theirs = costs[pid], costs[less_pid]
-        met = ours["cpu"] - theirs["cpu"] <= 0.05 and ours["wakeups"] <= 25
-        rows.append(
-            f"| Idle on the main menu with an audio device (sound mode), the {IDLE_S:.0f} s "
-            f"after those, all threads | {ours['cpu']:.3f}% of a core "
-            f"({ours['cpu_ticks']:.2f}% in ticks), {ours['wakeups']:.1f} wakeups/s, "
-            f"{ours['threads']} thread(s) | {theirs['cpu']:.3f}%, {theirs['wakeups']:.1f} "
-            f"wakeups/s | +{ours['cpu'] - theirs['cpu']:.4f} points | ≤ 0.05 points above "
-            f"less, ≤ 25 wakeups/s | {'yes' if met else 'NO'} |")
+        rows.append(idle_row(
+            f"Idle on the main menu with an audio device (sound mode), the {IDLE_S:.0f} s "
+            f"after those", pid, less_pid))
         control.keys(korvane_pane, "0")
         control.pause(1)
         seen = set()

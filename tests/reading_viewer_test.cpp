@@ -258,8 +258,9 @@ TEST_F(Viewer, PrintingRedrawsTheFrameOnTheSamePage) {
 
 // A page turn's key click sounds on while the turned page is already on screen, and the next key
 // is read only once the click is over: cut short by that key in a sound mode, waited out in a
-// quiet mode, which so paces typing at the click's 100 ms. An extended key (F6, Del) is no
-// different in a quiet mode: its scan code, already waiting, does not wait for the click.
+// quiet mode, which so paces typing at the click's 100 ms. An extended key's scan code, waiting
+// already, ends its click at the first look, sounding or silent: neither its page nor the next
+// key waits for it.
 TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
     struct ClickCase {
         int mode;
@@ -268,16 +269,19 @@ TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
         long long escape_read_at_us;
     };
     constexpr long long space_at = 1000;
+    constexpr long long poll_us = 200;
     const ClickCase cases[] = {
         {11, ' ', space_at + 300000, space_at + 300000},
         {11, ' ', space_at + 30000, space_at + 30000},
         {10, ' ', space_at + 30000, space_at + 100000},
         {10, ' ', space_at + 300000, space_at + 300000},
-        {10, f6, space_at + 30000, space_at + 100000},
+        {11, f6, space_at + 30000, space_at + 30000},
+        {10, f6, space_at + 30000, space_at + 30000},
         {10, f6, space_at + 300000, space_at + 300000},
-        {0, del, space_at + 1000, space_at + 100000},
+        {0, del, space_at + 1000, space_at + 1000},
     };
     for (const ClickCase& c : cases) {
+        const bool extended = c.key >= 0x100;
         scripted_reset();
         reset_program_state();
         write_file("KORVANE.GDE", labelled_guide());
@@ -308,16 +312,19 @@ TEST_F(Viewer, PageTurnShowsAtOnceWhileItsClickSounds) {
             left_at = scripted_now_us();
         });
         ASSERT_TRUE(page_two_seen);
-        EXPECT_EQ(page_two_at, space_at) << "the turned page is on screen before the click ends";
+        EXPECT_EQ(page_two_at, space_at + (extended ? poll_us : 0))
+            << "the turned page is on screen before the click ends";
         EXPECT_EQ(left_at, c.escape_read_at_us) << "the Escape is read when the click is over";
         if (c.mode == 11) {
-            EXPECT_TRUE(page_two_with_click) << "the turned page shows while the click sounds";
+            EXPECT_EQ(page_two_with_click, !extended)
+                << "the turned page shows while the click sounds";
             const auto& events = scripted_speaker();
             ASSERT_GE(events.size(), 2u);
             EXPECT_EQ(events[0].at_us, space_at) << "the click starts as the key is read";
             EXPECT_NE(events[0].frequency, 0);
             EXPECT_EQ(events[1].frequency, 0);
-            EXPECT_EQ(events[1].at_us, std::min(space_at + 100000, c.escape_at_us));
+            EXPECT_EQ(events[1].at_us,
+                      extended ? space_at + poll_us : std::min(space_at + 100000, c.escape_at_us));
         } else {
             EXPECT_TRUE(scripted_speaker().empty());
         }

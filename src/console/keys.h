@@ -28,10 +28,9 @@ constexpr Key scan_key(int scan) {
 // The key click that the menu loops sound after a key's first byte.
 enum class KeyClick { none, after_first_byte };
 
-// Blocks until a whole key has been typed and returns it. In a sound mode the click sounds
-// between the two bytes of an extended key, so that the waiting scan code cuts it short, as it
-// always has; in a quiet mode, where the click is a pause that nothing cuts short, it follows
-// the whole key, so that it holds back the next key and never this one's screen.
+// Blocks until a whole key has been typed and returns it. The click starts after the first
+// byte: an extended key's scan code, waiting already, ends it at once, sounding or silent, so
+// that neither its screen nor the next key waits for it.
 Key read_key(KeyClick click = KeyClick::none);
 
 // The running key click's rest, then at most count polls of the keyboard, ended as soon as a key

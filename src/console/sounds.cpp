@@ -59,6 +59,17 @@ void finish_key_click() {
     }
 }
 
+void cut_key_click() {
+    if (!sounds.click.running) {
+        return;
+    }
+    sounds.click.running = false;
+    keyboard_pending(); // the look that finds the key
+    if (sounds.click.sounding) {
+        speaker_stop();
+    }
+}
+
 void tone(int frequency, int duration) {
     finish_key_click();
     if (sound_mode()) {

@@ -12,4 +12,7 @@ void key_click(int duration);
 // A key click runs on while the screen answers its key: whatever waits next (a key read, a
 // pause, another sound) first waits out its rest with this.
 void finish_key_click();
+// A key is waiting already (an extended key's scan code): the running click gives way to it at
+// the first look, sounding or silent.
+void cut_key_click();
 void reset_sounds_state();

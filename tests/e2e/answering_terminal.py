@@ -21,91 +21,35 @@ the program sent:
               gives the terminal back, and none is left for the shell
 Wherever answers come, none is read as a key: the About box stays until Space, the main menu
 then shows, and no help page opens.
+
+These come on the main menu, where a key that is no key of the menu opens its help page and
+Escape asks about leaving; after them F6 opens the Guide with neither before it:
+  colour-after-device   the device's answer, and 50 ms later the colour's
+  twice                 both answers, then both again
+  late-split            both answers after the program stopped waiting, a byte at a time
+  overlong              a colour answer of 100 KB: cut off, and the next key answered at once
 """
 import os
-import pty
-import select
-import signal
-import shutil
-import struct
 import sys
-import tempfile
-import termios
-import fcntl
-import time
+
+from pty_terminal import (CTRL_END, HELP_PAGE, MAIN_MENU, QUIT_QUESTION, Failure, Terminal,
+                          expect)
 
 QUESTION = b"\033]4;22;?\007"
 DEVICE_QUESTION = b"\033[c"
 CONFIRMING = b"\033]4;22;rgb:aaaa/5555/0000\007"
 CUBE_COLOUR = b"\033]4;22;rgb:0000/5f5f/0000\007"
 DEVICE = b"\033[?64;1;2;6;9;15;16;17;18;21;22;28c"
-CTRL_END = b"\033[1;5F"
-HELP_PAGE = "touches du menu principal".encode("cp437")
 ABOUT_BOX = b"Barre d'Espacement"
-MAIN_MENU = b"Guide"
 
 # Palette entries 16-31 set, each to its VGA colour (the description's initc form).
 SETS = [b"\033]4;%d;rgb:" % (16 + i) for i in range(16)]
 RESETS = [b"\033]104;%d\007" % (16 + i) for i in range(16)]
 
 
-class Failure(Exception):
-    pass
-
-
-class Terminal:
-    def __init__(self, work, environment):
-        self.output = b""
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.chdir(work)
-            # The program, then whatever its terminal still holds to be read (nothing may be).
-            os.execve("/bin/sh", ["sh", "-c",
-                                  "./korvane c; echo $? > status; stty raw -echo; "
-                                  "dd bs=1 count=200 iflag=nonblock of=left 2>/dev/null; "
-                                  "exec sleep 100"], environment)
-        self.status = None
-
-    def read(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if ready:
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                data = b""
-            self.output += data
-            return data
-        return b""
-
-    def send(self, data):
-        os.write(self.fd, data)
-
-    # Reads until the condition holds; 20 s at most.
-    def wait_for(self, description, condition):
-        limit = time.monotonic() + 20
-        while not condition():
-            if time.monotonic() > limit:
-                raise Failure("timed out waiting for " + description)
-            self.read(0.05)
-
-    def close(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        os.waitpid(self.pid, 0)
-        os.close(self.fd)
-
-
 def since(data, mark):
     at = data.find(mark)
     return data[at:] if at >= 0 else b""
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def cells_in_palette(data):
@@ -118,26 +62,78 @@ def cells_nearest(data):
 
 def main():
     scenario = sys.argv[1]
-    work = tempfile.mkdtemp()
-    for name in ("KORVANE.GDE", "KORVANE.AID", "KORVANE.LCN"):
-        shutil.copy(os.path.join(os.environ["KORVANE_DATA"], name), work)
-    os.symlink(os.environ["KORVANE_EXE"], os.path.join(work, "korvane"))
-    environment = {key: value for key, value in os.environ.items()
-                   if key not in ("COLORTERM", "TMUX", "STY")}
-    environment.update(TERM="xterm-256color", LC_ALL="C.UTF-8")
+    environment = {"TERM": "xterm-256color"}
     if scenario == "truecolor":
         environment["COLORTERM"] = "truecolor"
-    terminal = Terminal(work, environment)
+    # The program, then whatever its terminal still holds to be read (nothing may be).
+    terminal = Terminal(["c"], environment,
+                        shell_after="echo $? > status; stty raw -echo; "
+                        "dd bs=1 count=200 iflag=nonblock of=left 2>/dev/null; exec sleep 100")
     try:
-        run(scenario, terminal, work)
+        if scenario in LATE_ANSWERS:
+            answer_on_the_main_menu(LATE_ANSWERS[scenario], terminal)
+        else:
+            run(scenario, terminal, terminal.work)
     except Failure as failure:
         print("FAIL (%s): %s" % (scenario, failure), file=sys.stderr)
         print("--- sent:", repr(terminal.output[-3000:]), file=sys.stderr)
         return 1
     finally:
         terminal.close()
-        shutil.rmtree(work)
     return 0
+
+
+def colour_after_device(t):
+    # Slow to answer: the About box has gone, and Space's click with it, before the answers
+    # come (still in the time the program waits for them).
+    t.read_for(0.15)
+    t.send(DEVICE)
+    t.read_for(0.05)
+    t.send(CONFIRMING)
+
+
+def twice(t):
+    # Both came on the About box already.
+    t.send(CONFIRMING + DEVICE)
+
+
+def late_split(t):
+    t.wait_for("the nearest colours after the wait",
+               lambda: cells_nearest(since(t.output, RESETS[-1])))
+    for byte in CONFIRMING + DEVICE:
+        t.send(bytes([byte]))
+        t.read(0.002)
+
+
+def overlong(t):
+    t.send(b"\033]4;22;rgb:" + b"a" * 100000 + b"\007")
+
+
+LATE_ANSWERS = {
+    "colour-after-device": colour_after_device,
+    "twice": twice,
+    "late-split": late_split,
+    "overlong": overlong,
+}
+
+
+def answer_on_the_main_menu(answer, t):
+    t.wait_for("the questions", lambda: QUESTION in t.output and DEVICE_QUESTION in t.output)
+    t.wait_for("the About box", lambda: ABOUT_BOX in t.output)
+    if answer is twice:
+        t.send(CONFIRMING + DEVICE)
+    mark = t.mark()
+    t.send(b" ")
+    t.wait_text(MAIN_MENU, mark)
+    mark = t.mark()
+    answer(t)
+    t.send(b"\033[17~")  # F6
+    t.wait_for("the Guide, or the help page or the question an answer would bring",
+               lambda: b"QU'EST-CE" in t.since(mark) or HELP_PAGE in t.since(mark) or
+               QUIT_QUESTION in t.since(mark))
+    expect(HELP_PAGE not in t.since(mark), "an answer was read as keys: the help page opened")
+    expect(QUIT_QUESTION not in t.since(mark),
+           "an answer was read as keys: its Escape asked about leaving")
 
 
 def run(scenario, terminal, work):
@@ -151,7 +147,7 @@ def run(scenario, terminal, work):
         t.wait_for("the About box", lambda: ABOUT_BOX in t.output)
         t.send(CTRL_END)
         # The terminal is slow to answer: the program has taken the quit key meanwhile.
-        time.sleep(0.1)
+        t.read_for(0.1)
         t.send(CONFIRMING + DEVICE)
         t.wait_for("the end", lambda: os.path.exists(os.path.join(work, "left")))
         left = open(os.path.join(work, "left"), "rb").read()

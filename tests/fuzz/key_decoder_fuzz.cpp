@@ -34,17 +34,19 @@ void require(bool good, const char* what) {
     }
 }
 
-// The burst comes whole: once it is read, nothing more comes, however long one waits.
-int burst_bytes(unsigned char* bytes, int capacity, int) {
-    const std::size_t count = burst_left < static_cast<std::size_t>(capacity)
-                                  ? burst_left
-                                  : static_cast<std::size_t>(capacity);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = burst[i];
+// The burst comes whole, in reads of what the key reader has room for: once it is read,
+// nothing more comes, however long one looks. False when nothing more came.
+bool read_burst() {
+    const std::size_t room = static_cast<std::size_t>(key_reader_room());
+    const std::size_t count = burst_left < room ? burst_left : room;
+    if (count == 0) {
+        key_reader_nothing_came(1000000000);
+        return false;
     }
+    key_reader_put(burst, static_cast<int>(count), 0);
     burst += count;
     burst_left -= count;
-    return static_cast<int>(count);
+    return true;
 }
 
 // An xterm's keys as the terminal backend sets them up (its description, the known sequences,
@@ -59,7 +61,7 @@ void prepare_terminal() {
         return;
     }
     // Every burst is whole before it is read: no need to wait for the rest of one.
-    key_reader_start(burst_bytes, 0);
+    key_reader_start(0, nullptr);
     terminal_keys_bind();
     terminal_keys_bind_pointer_reports(&pointer_x10_code, &pointer_sgr_code);
     terminal_ready = true;
@@ -213,6 +215,9 @@ void check_pointer_report(PointerEncoding encoding) {
     while (outcome == pointer_unfinished) {
         const int value = key_reader_next_byte();
         if (value == reader_none) {
+            if (read_burst()) {
+                continue;
+            }
             // Only the end of the burst cuts a report short: its bytes are raw, whatever keys
             // they are the bytes of.
             require(burst_left == 0 && !key_reader_holds_bytes(), "a mouse report cut short");
@@ -275,10 +280,12 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
     int rejected = 0;
     int breaks = 0;
     std::size_t results = 0;
+    read_burst();
+    bool looked_after_end = false;
     for (;;) {
         const int value = key_reader_next();
-        // Every result but the last takes at least one byte of the burst.
-        require(++results <= size + 1, "more keys than bytes typed");
+        // Every result takes at least one byte of the burst.
+        require(value == reader_none || ++results <= size, "more keys than bytes typed");
         const bool report = value > 0 && (value == pointer_x10_code || value == pointer_sgr_code);
         int decoded[4] = {0, 0, 0, 0x5A5A};
         // Before a report, what was typed before it.
@@ -299,7 +306,14 @@ void check_typed(const std::uint8_t* data, std::size_t size) {
             continue;
         }
         if (value == reader_none) {
-            break;
+            // Once the burst is all read, one look after its end settles what is held.
+            if (!read_burst()) {
+                if (looked_after_end) {
+                    break;
+                }
+                looked_after_end = true;
+            }
+            continue;
         }
     }
     if (one_read) {

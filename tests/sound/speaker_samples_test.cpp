@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +243,59 @@ TEST_F(SpeakerSamples, TwentyOneUnitKeyClicksAreAllHeard) {
         EXPECT_GE(span.length(), static_cast<std::size_t>(rate / 1000 * 4)) << describe(spans);
         EXPECT_LE(span.length(), static_cast<std::size_t>(2 * period)) << describe(spans);
     }
+}
+
+// A device whose periods come late, as on a loaded machine (here the disk driver waits 15 ms
+// after each 10 ms period): every tone of a quick series still sounds, in its turn.
+class LateDeviceSamples : public SpeakerSamples {
+  protected:
+    void SetUp() override {
+        setenv("SDL_DISKAUDIODELAY", "15", 1);
+        SpeakerSamples::SetUp();
+    }
+    void TearDown() override {
+        SpeakerSamples::TearDown();
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+};
+
+// The half-wave of a tone as the speaker's timer makes it, in samples.
+double half_wave_of(int frequency) {
+    const double played = 1193181.0 / static_cast<double>(1193181 / frequency);
+    return rate / (2 * played);
+}
+
+TEST_F(LateDeviceSamples, EveryToneOfAQuickSeriesSoundsInItsTurn) {
+    // Half-waves at least a sixth apart, so that no tone passes for another.
+    const std::vector<int> series = {500, 1000, 1500, 750, 1250, 600, 900, 2000};
+    clock_wait_ms(30);
+    for (const int frequency : series) {
+        tone(frequency, 10);
+    }
+    const std::vector<std::int16_t> samples = played();
+    const std::vector<Span> spans = sound_spans(samples);
+    ASSERT_EQ(spans.size(), 1u) << "tones back to back: " << describe(spans);
+    // A tone is heard where two half-waves in a row are its own (one alone may be where two
+    // tones meet).
+    const std::vector<std::size_t> runs = half_waves(samples, spans[0]);
+    auto tone_of = [&](std::size_t run) {
+        for (const int frequency : series) {
+            const double expected = half_wave_of(frequency);
+            if (std::abs(static_cast<double>(run) - expected) <= std::max(1.0, expected * 0.06)) {
+                return frequency;
+            }
+        }
+        return 0;
+    };
+    std::vector<int> heard;
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+        const int frequency = tone_of(runs[i]);
+        if (frequency != 0 && frequency == tone_of(runs[i + 1]) &&
+            (heard.empty() || heard.back() != frequency)) {
+            heard.push_back(frequency);
+        }
+    }
+    EXPECT_EQ(heard, series);
 }
 
 // Pause factor 0 is "no sound": tones, buzzes and key clicks of no length leave the device

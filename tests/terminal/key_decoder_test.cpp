@@ -254,38 +254,55 @@ TEST(EscapeDelay, UserValueOrDefault) {
     }
 }
 
-// The bytes a terminal sends, as the key reader takes them: all there at once, and nothing more
-// however long it waits.
-std::string typed;
+// The key reader's clock here: each look comes after the one before, a test after another.
+long long look_us = 0;
 
-int typed_bytes(unsigned char* bytes, int capacity, int) {
-    const int count =
-        static_cast<int>(typed.size()) < capacity ? static_cast<int>(typed.size()) : capacity;
-    typed.copy(reinterpret_cast<char*>(bytes), static_cast<size_t>(count));
-    typed.erase(0, static_cast<size_t>(count));
-    return count;
+// Puts bytes in as the reads of a terminal's input bring them, however many reads that takes.
+void put_read(const std::string& bytes, long long at_us) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const int count = std::min(key_reader_room(), static_cast<int>(bytes.size() - done));
+        ASSERT_GT(count, 0) << "no room in the key reader";
+        key_reader_put(reinterpret_cast<const unsigned char*>(bytes.data()) + done, count, at_us);
+        done += static_cast<size_t>(count);
+    }
 }
 
-// Sends bytes as the terminal would, all in one read, and returns every key decoded from them.
-std::string keys_of_terminal(const KeyTable* table, const std::string& bytes) {
-    typed = bytes;
-    std::string keys;
-    KeyInput input;
-    key_input_start(&input, true);
+// Decodes what the key reader gives into keys (as text, after the ones there) until it has
+// nothing complete; false when it had nothing at all.
+bool take_decoded(const KeyTable* table, KeyInput* input, std::string* keys) {
+    bool any = false;
     for (;;) {
         const int value = key_reader_next();
         int found[3];
-        const int count = decode_input(table, &input, value, found);
+        const int count = decode_input(table, input, value, found);
         for (int i = 0; i < count; ++i) {
-            if (!keys.empty()) {
-                keys += ' ';
-            }
-            keys += key_text(found[i]);
+            *keys += keys->empty() ? "" : " ";
+            *keys += key_text(found[i]);
         }
         if (value == reader_none) {
-            break;
+            return any;
         }
+        any = true;
     }
+}
+
+// Sends bytes as the terminal would, all in one read, then nothing however long the reader
+// looks, and returns every key decoded from them.
+std::string keys_of_terminal(const KeyTable* table, const std::string& bytes) {
+    look_us += 10000000;
+    std::string keys;
+    KeyInput input;
+    key_input_start(&input, true);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const int count = std::min(key_reader_room(), static_cast<int>(bytes.size() - done));
+        key_reader_put(reinterpret_cast<const unsigned char*>(bytes.data()) + done, count, look_us);
+        done += static_cast<size_t>(count);
+        take_decoded(table, &input, &keys);
+    }
+    key_reader_nothing_came(look_us + 5000000);
+    take_decoded(table, &input, &keys);
     return keys;
 }
 
@@ -298,16 +315,13 @@ class TerminalKeys : public testing::TestWithParam<const char*> {
         std::setlocale(LC_ALL, "C.UTF-8");
         int error = 0;
         ASSERT_EQ(setupterm(GetParam(), -1, &error), 0) << GetParam();
-        key_reader_start(typed_bytes, 25);
+        key_reader_start(25, nullptr);
         key_table_clear(&table);
         key_table_add_standard(&table);
         terminal_keys_bind();
     }
 
-    void TearDown() override {
-        del_curterm(cur_term);
-        typed.clear();
-    }
+    void TearDown() override { del_curterm(cur_term); }
 
     std::string keys_from(const std::string& bytes) { return keys_of_terminal(&table, bytes); }
 
@@ -449,54 +463,172 @@ TEST_P(TerminalKeys, LoneEscapeArrivesAlone) {
     EXPECT_EQ(keys_from("\033"), "1B");
 }
 
-// Bytes that come in pieces, as from a slow line: the reader waits for the rest of a sequence.
-std::vector<std::string> pieces;
+// A read of the terminal's input, after the input was seen silent for silence_ms since the read
+// before (-1: nobody looked in between).
+struct Piece {
+    std::string bytes;
+    int silence_ms;
+};
 
-int bytes_in_pieces(unsigned char* bytes, int capacity, int) {
-    if (pieces.empty()) {
-        return 0;
-    }
-    std::string& piece = pieces.front();
-    const int count =
-        static_cast<int>(piece.size()) < capacity ? static_cast<int>(piece.size()) : capacity;
-    piece.copy(reinterpret_cast<char*>(bytes), static_cast<size_t>(count));
-    piece.erase(0, static_cast<size_t>(count));
-    if (piece.empty()) {
-        pieces.erase(pieces.begin());
-    }
-    return count;
+// The key reader with a few bindings of its own, and an answer sink that keeps what it is given.
+std::vector<std::string> answers_given;
+
+void keep_answer(const unsigned char* bytes, int length) {
+    answers_given.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
-TEST(KeyReader, SequencesCutAcrossReadsArriveWhole) {
+void start_small_reader() {
+    key_reader_start(25, keep_answer);
+    key_reader_bind("\033[1;5F", 700);
+    key_reader_bind("\033OP", key_code_f(1));
+    key_reader_bind("\033[A", key_code_up);
+    key_reader_set_unknown_code(701);
+    answers_given.clear();
+}
+
+void take_all(std::vector<int>* got) {
+    for (int value = key_reader_next(); value != reader_none; value = key_reader_next()) {
+        got->push_back(value);
+    }
+}
+
+// Puts the pieces in as they come, taking what is complete after each (as a program that keeps
+// reading) or only after the last (as one that was busy meanwhile; a piece longer than the
+// reader's room is still taken as it is read), then looks once more a second later.
+std::vector<int> keys_of_pieces(const std::vector<Piece>& pieces, bool take_each) {
+    std::vector<int> got;
+    for (const Piece& piece : pieces) {
+        if (piece.silence_ms >= 0) {
+            look_us += piece.silence_ms * 1000LL;
+            key_reader_nothing_came(look_us);
+        }
+        look_us += 100;
+        size_t done = 0;
+        while (done < piece.bytes.size()) {
+            if (key_reader_room() == 0) {
+                take_all(&got);
+            }
+            const int count =
+                std::min(key_reader_room(), static_cast<int>(piece.bytes.size() - done));
+            key_reader_put(reinterpret_cast<const unsigned char*>(piece.bytes.data()) + done, count,
+                           look_us);
+            done += static_cast<size_t>(count);
+        }
+        if (take_each) {
+            take_all(&got);
+        }
+    }
+    take_all(&got);
+    look_us += 1000000;
+    key_reader_nothing_came(look_us);
+    take_all(&got);
+    return got;
+}
+
+// Whether bytes belong together is judged by when they came, however late they are taken.
+TEST(KeyReader, BytesBelongTogetherByWhenTheyCame) {
     struct PiecesCase {
-        std::vector<std::string> pieces;
+        const char* what;
+        std::vector<Piece> pieces;
         std::vector<int> expected;
     };
     const PiecesCase cases[] = {
-        {{"\033[", "1;5", "F"}, {700}},
-        {{"\033", "OP"}, {key_code_f(1)}},
+        {"a sequence from a slow line", {{"\033[", 0}, {"1;5", 10}, {"F", 10}}, {700}},
+        {"F1 cut after its Escape", {{"\033", 0}, {"OP", 20}}, {key_code_f(1)}},
+        {"nobody looked in between: still one", {{"\033", 0}, {"OP", -1}}, {key_code_f(1)}},
         // Escape and then a key, as a person types them: two reads, two keys.
-        {{"\033", "x"}, {27, 'x'}},
-        {{"a\033", "x"}, {'a', 27, 'x'}},
-        {{"\033x"}, {701}},
-        {{"\033[1;3", "A"}, {701}},
-        {{"\033\033", "[", "A"}, {701}},
-        {{"\033\033", "x"}, {27, 27, 'x'}},
-        {{"a\033[", "A", "b"}, {'a', key_code_up, 'b'}},
+        {"Escape, a key 40 ms later", {{"\033", 0}, {"x", 40}}, {27, 'x'}},
+        {"Escape, then L", {{"\033", 0}, {"L", 40}}, {27, 'L'}},
+        {"a key in a read of its own", {{"\033", 0}, {"x", 5}}, {27, 'x'}},
+        {"Escape after a letter", {{"a\033", 0}, {"x", 40}}, {'a', 27, 'x'}},
+        {"Escape, then [ and A after the delay", {{"\033", 0}, {"[A", 40}}, {27, '[', 'A'}},
+        {"Escape, then O after the delay", {{"\033", 0}, {"O", 30}}, {27, 'O'}},
+        {"Alt+X", {{"\033x", 0}}, {701}},
+        {"a key no entry binds, cut", {{"\033[1;3", 0}, {"A", 10}}, {701}},
+        {"Alt and a key's sequence, cut", {{"\033\033", 0}, {"[", 10}, {"A", 10}}, {701}},
+        {"Escape twice, then x", {{"\033\033", 0}, {"x", 40}}, {27, 27, 'x'}},
+        {"keys around a cut sequence",
+         {{"a\033[", 0}, {"A", 10}, {"b", 40}},
+         {'a', key_code_up, 'b'}},
     };
     for (const PiecesCase& c : cases) {
-        key_reader_start(bytes_in_pieces, 25);
-        key_reader_bind("\033[1;5F", 700);
-        key_reader_bind("\033OP", key_code_f(1));
-        key_reader_bind("\033[A", key_code_up);
-        key_reader_set_unknown_code(701);
-        pieces = c.pieces;
-        std::vector<int> got;
-        for (int value = key_reader_next(); value != reader_none; value = key_reader_next()) {
-            got.push_back(value);
+        for (const bool take_each : {true, false}) {
+            start_small_reader();
+            EXPECT_EQ(keys_of_pieces(c.pieces, take_each), c.expected)
+                << c.what << (take_each ? "" : ", taken at the end");
+            EXPECT_FALSE(key_reader_holds_bytes()) << c.what;
         }
-        EXPECT_EQ(got, c.expected) << c.pieces.front();
-        EXPECT_FALSE(key_reader_holds_bytes());
+    }
+}
+
+// A lone Escape waits for its rest the escape delay from the look that brought it, and comes
+// out at the first look after that which finds nothing more.
+TEST(KeyReader, ALoneEscapeWaitsTheDelayFromItsLook) {
+    start_small_reader();
+    look_us += 1000000;
+    const long long came = look_us;
+    put_read("\033", came);
+    EXPECT_EQ(key_reader_next(), reader_none);
+    EXPECT_EQ(key_reader_due_us(), came + 25000);
+    key_reader_nothing_came(came + 24000);
+    EXPECT_EQ(key_reader_next(), reader_none);
+    key_reader_nothing_came(came + 25000);
+    EXPECT_EQ(key_reader_next(), 27);
+    EXPECT_EQ(key_reader_given_look_us(), came);
+    EXPECT_EQ(key_reader_due_us(), -1);
+}
+
+// The terminal's answers go to the answer sink wherever they come, whole or in pieces, once or
+// again, and never turn into keys; an answer far too long is dropped to its end, and what comes
+// after it is keys again.
+TEST(KeyReader, AnswersAreTakenOutWhereverTheyCome) {
+    const std::string colour = "\033]4;22;rgb:aaaa/5555/0000\007";
+    const std::string colour_st = "\033]4;22;rgb:aaaa/5555/0000\033\\";
+    const std::string device = "\033[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    const std::string overlong = "\033]4;22;rgb:" + std::string(100000, 'a');
+    struct AnswerCase {
+        const char* what;
+        std::vector<Piece> pieces;
+        std::vector<int> keys;
+        std::vector<std::string> answers;
+    };
+    std::vector<Piece> byte_by_byte;
+    for (const char byte : colour + device) {
+        byte_by_byte.push_back({std::string(1, byte), 2});
+    }
+    const AnswerCase cases[] = {
+        {"both, in one read", {{colour + device, 0}}, {}, {colour, device}},
+        {"ended by ESC backslash", {{colour_st, 0}}, {}, {colour_st}},
+        {"among keys", {{"a" + colour + "b" + device + "c", 0}}, {'a', 'b', 'c'}, {colour, device}},
+        {"twice",
+         {{colour + device, 0}, {colour + device, 300}},
+         {},
+         {colour, device, colour, device}},
+        {"the colour after the device", {{device, 0}, {colour, 50}}, {}, {device, colour}},
+        {"a byte at a time", byte_by_byte, {}, {colour, device}},
+        {"cut after its Escape", {{"\033", 0}, {colour.substr(1), 10}}, {}, {colour}},
+        {"an Escape before an answer", {{"\033" + device, 0}}, {27}, {device}},
+        {"a report of another kind",
+         {{"\033[?1000;2$y\033[>41;351;0c", 0}},
+         {},
+         {"\033[?1000;2$y", "\033[>41;351;0c"}},
+        {"Alt+], nothing after it", {{"\033]", 0}}, {701}, {}},
+        {"Alt+], then typing", {{"\033]", 0}, {"4", 40}}, {701, '4'}, {}},
+        {"gone wrong half way", {{"\033]4;22\rx", 0}}, {701, '4', ';', '2', '2', '\r', 'x'}, {}},
+        {"far too long, then a key", {{overlong + "\007", 0}, {"x", 40}}, {'x'}, {}},
+        {"far too long, ended by ESC backslash", {{overlong + "\033\\x", 0}}, {'x'}, {}},
+        {"far too long, never ended, then a key", {{overlong, 0}, {"x", 40}}, {'x'}, {}},
+        {"far too long, Ctrl-C in it", {{overlong + "\003", 0}}, {3}, {}},
+        {"far too long, an answer after it", {{overlong + "\007" + device, 0}}, {}, {device}},
+    };
+    for (const AnswerCase& c : cases) {
+        for (const bool take_each : {true, false}) {
+            start_small_reader();
+            EXPECT_EQ(keys_of_pieces(c.pieces, take_each), c.keys)
+                << c.what << (take_each ? "" : ", taken at the end");
+            EXPECT_EQ(answers_given, c.answers) << c.what;
+            EXPECT_FALSE(key_reader_holds_bytes()) << c.what;
+        }
     }
 }
 
@@ -620,7 +752,7 @@ TEST(TerminfoKeys, TheEntryWinsWhereOtherTerminalsDisagree) {
             ADD_FAILURE() << "no terminal description " << c.terminal << " (ncurses-term)";
             continue;
         }
-        key_reader_start(typed_bytes, 25);
+        key_reader_start(25, nullptr);
         KeyTable table;
         key_table_clear(&table);
         key_table_add_standard(&table);
@@ -651,7 +783,7 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
             continue;
         }
         ++entries;
-        key_reader_start(typed_bytes, 25);
+        key_reader_start(25, nullptr);
         KeyTable table;
         key_table_clear(&table);
         key_table_add_standard(&table);
@@ -699,11 +831,11 @@ TEST(TerminfoKeys, EachDescriptionsOwnStringsDecodeToTheirKeys) {
 // A mouse report's body is read byte by byte as it came: a byte bound to a key (0x7F, the
 // Backspace of most entries) or one that starts a sequence is still the report's.
 TEST(KeyReader, RawBytesKeepNoBinding) {
-    key_reader_start(typed_bytes, 25);
+    key_reader_start(25, nullptr);
     key_reader_bind("\177", key_code_backspace);
     key_reader_bind("\033[A", key_code_up);
     key_reader_set_unknown_code(701);
-    typed = "\177\033[A\377\033[A";
+    put_read("\177\033[A\377\033[A", look_us += 1000000);
     std::vector<int> got;
     for (int i = 0; i < 5; ++i) {
         got.push_back(key_reader_next_byte());

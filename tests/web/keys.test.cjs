@@ -1,6 +1,6 @@
 // The page's keys where a terminal's once went wrong: in a quiet mode an extended key's screen
-// is painted before its click's pause, which then holds back the next key; a letter with a
-// combining accent is the accented letter.
+// is painted at once, and a key typed right after it follows (its click holds nothing back); a
+// letter with a combining accent is the accented letter.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -14,14 +14,14 @@ const press = (page, ...keys) => page.evaluate(ks => {
   for (const key of ks) window.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true }));
 }, keys);
 
-test('quiet mode: a page turned by F6 is painted before the click paces the next key', async () => {
+test('quiet mode: a page turned by F6 is painted, and a key typed right after it follows', async () => {
   const { page, errors } = await site.open({ query: 'noprint=1&noblink=1&args=c' });
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   await page.keyboard.press('Space');
   await mainMenu(page);
   await page.keyboard.press('F6');
   await waitText(page, /Page: +1 sur 10/);
-  // Every page number painted, looked at far more often than the click's 100 ms.
+  // Every page number painted, looked at far more often than a click's 100 ms.
   await page.evaluate(() => {
     window.pagesSeen = new Set();
     window.pageWatch = setInterval(() => {
@@ -29,8 +29,11 @@ test('quiet mode: a page turned by F6 is painted before the click paces the next
       if (m) window.pagesSeen.add(Number(m[1]));
     }, 2);
   });
-  // F6 and Space typed at once: page 2 shows for the length of F6's click, while Space waits.
-  await press(page, 'F6', ' ');
+  // F6, and Space 30 ms later, as a quick pupil types them: page 2 is painted, then page 3.
+  await page.evaluate(() => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F6', cancelable: true }));
+    setTimeout(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', cancelable: true })), 30);
+  });
   await waitText(page, /Page: +3 sur 10/);
   const seen = await page.evaluate(() => { clearInterval(window.pageWatch); return [...window.pagesSeen]; });
   assert.ok(seen.includes(2), 'page 2 was never painted: pages seen ' + JSON.stringify(seen));

@@ -6,6 +6,11 @@ namespace {
 
 constexpr int entry_capacity = 160;
 constexpr int longest_sequence = 23;
+constexpr unsigned char escape = 0x1B;
+constexpr unsigned char bell = 0x07;
+// How long the rest of an answer may lag behind its start (a terminal over a slow network), once
+// its bytes can be nothing else: at least this, and never less than the escape delay.
+constexpr long long answer_rest_wait_us = 20000;
 
 struct Entry {
     unsigned char bytes[longest_sequence];
@@ -15,17 +20,30 @@ struct Entry {
 
 constexpr int pending_capacity = 256;
 
+// An answer too long to pass on is dropped up to its end: a string (ESC ] ...) or a report
+// (ESC [ ? ...).
+enum Dropping { dropping_nothing, dropping_string, dropping_report };
+
 struct KeyReader {
     Entry entries[entry_capacity];
     int entry_count = 0;
-    KeyByteSource source = nullptr;
-    int escape_delay = 25;
+    long long escape_delay_us = 25000;
     int unknown_code = 0;
-    // Read and not yet given out, oldest first, each marked where a read began with it: a
-    // person's keys never come in one read, a terminal's sequence for one key does.
+    AnswerSink answers = nullptr;
+    // Read and not yet given out, oldest first. Each byte keeps the look that brought it,
+    // whether a read began with it (a person's keys never come in one read, a terminal's
+    // sequence for one key does), and how long the input had been seen silent before it.
     unsigned char pending[pending_capacity];
+    long long looked_at[pending_capacity];
     bool begins_read[pending_capacity];
+    long long silence_before[pending_capacity];
     int pending_count = 0;
+    // The look that brought the last bytes, and the last look that found nothing.
+    long long last_bytes_look_us = 0;
+    long long last_empty_look_us = 0;
+    Dropping dropping = dropping_nothing;
+    long long given_look_us = 0;
+    long long due_us = -1;
 };
 
 KeyReader reader;
@@ -65,7 +83,7 @@ bool starts_longer_entry(const unsigned char* bytes, int length) {
 // ESC [ (parameters, intermediates) final, or ESC O and one byte: its length once complete,
 // 0 while more bytes could complete it, -1 when the bytes cannot be one.
 int control_sequence_length(const unsigned char* bytes, int length) {
-    if (bytes[0] != 0x1B) {
+    if (bytes[0] != escape) {
         return -1;
     }
     if (length < 2) {
@@ -92,11 +110,89 @@ int control_sequence_length(const unsigned char* bytes, int length) {
     return 0;
 }
 
+// Past where a key's sequence could be going: ESC ] and anything, or ESC [ ? or ESC [ >, which
+// only terminals' answers begin with.
+bool begins_answer(const unsigned char* bytes, int length) {
+    return length >= 3 && bytes[0] == escape &&
+           (bytes[1] == ']' || (bytes[1] == '[' && (bytes[2] == '?' || bytes[2] == '>')));
+}
+
+// An answer: ESC ] text (BEL | ESC \), the text's bytes from 0x20 on; or ESC [ ? or > with
+// parameters, intermediates and a final byte. Its length once complete, 0 while more bytes
+// could complete it, -1 when the bytes cannot be one.
+int answer_length(const unsigned char* bytes, int length) {
+    if (bytes[0] != escape) {
+        return -1;
+    }
+    if (length < 2) {
+        return 0;
+    }
+    if (bytes[1] == ']') {
+        for (int i = 2; i < length; ++i) {
+            if (bytes[i] == bell) {
+                return i + 1;
+            }
+            if (bytes[i] == escape) {
+                return i + 1 == length ? 0 : bytes[i + 1] == '\\' ? i + 2 : -1;
+            }
+            if (bytes[i] < 0x20) {
+                return -1;
+            }
+        }
+        return 0;
+    }
+    if (bytes[1] != '[') {
+        return -1;
+    }
+    if (length < 3) {
+        return 0;
+    }
+    if (bytes[2] != '?' && bytes[2] != '>') {
+        return -1;
+    }
+    const int control = control_sequence_length(bytes, length);
+    return control;
+}
+
+long long answer_wait_us() {
+    return reader.escape_delay_us > answer_rest_wait_us ? reader.escape_delay_us
+                                                        : answer_rest_wait_us;
+}
+
+// How long the byte after the first length may lag and still belong to them.
+long long rest_wait_us(int length) {
+    return begins_answer(reader.pending, length) ? answer_wait_us() : reader.escape_delay_us;
+}
+
+// How long a look has found the input silent since the last bytes came.
+long long silence_since_last_bytes() {
+    return reader.last_empty_look_us > reader.last_bytes_look_us
+               ? reader.last_empty_look_us - reader.last_bytes_look_us
+               : 0;
+}
+
+void drop(int count) {
+    const size_t left = static_cast<size_t>(reader.pending_count - count);
+    std::memmove(reader.pending, reader.pending + count, left);
+    std::memmove(reader.looked_at, reader.looked_at + count, left * sizeof reader.looked_at[0]);
+    std::memmove(reader.begins_read, reader.begins_read + count, left);
+    std::memmove(reader.silence_before, reader.silence_before + count,
+                 left * sizeof reader.silence_before[0]);
+    reader.pending_count -= count;
+}
+
+// The first count bytes go out as one: the byte or key they make, or an answer.
+void give(int count) {
+    reader.given_look_us = reader.looked_at[0];
+    drop(count);
+}
+
 // Alt with a key, sent as an Escape before the key's own sequence (urxvt, and any terminal under
 // screen): its length once complete, 0 while more bytes could complete it, -1 when the bytes
-// cannot be one. Escape pressed twice is not one: nothing that makes a sequence follows.
+// cannot be one. Escape pressed twice is not one: nothing that makes a sequence follows; nor is
+// an Escape before an answer, which is the Escape key.
 int alt_sequence_length(const unsigned char* bytes, int length) {
-    if (length < 2 || bytes[0] != 0x1B || bytes[1] != 0x1B) {
+    if (length < 2 || bytes[0] != escape || bytes[1] != escape) {
         return -1;
     }
     if (length == 2) {
@@ -104,6 +200,9 @@ int alt_sequence_length(const unsigned char* bytes, int length) {
     }
     const unsigned char* key = bytes + 1;
     const int key_length = length - 1;
+    if (begins_answer(key, key_length)) {
+        return -1;
+    }
     if (find_exact(key, key_length) >= 0) {
         return length;
     }
@@ -120,45 +219,121 @@ int unbound_key_length(const unsigned char* bytes, int length) {
     return control >= 0 ? control : alt_sequence_length(bytes, length);
 }
 
-// More bytes from the source, waiting at most wait_ms for the first; false when none came.
-bool fill(int wait_ms) {
-    if (reader.source == nullptr || reader.pending_count == pending_capacity) {
-        return false;
-    }
-    const int got = reader.source(reader.pending + reader.pending_count,
-                                  pending_capacity - reader.pending_count, wait_ms);
-    if (got <= 0) {
-        return false;
-    }
-    for (int i = 0; i < got; ++i) {
-        reader.begins_read[reader.pending_count + i] = i == 0;
-    }
-    reader.pending_count += got;
-    return true;
-}
-
-void drop(int count) {
-    const size_t left = static_cast<size_t>(reader.pending_count - count);
-    std::memmove(reader.pending, reader.pending + count, left);
-    std::memmove(reader.begins_read, reader.begins_read + count, left);
-    reader.pending_count -= count;
-}
-
 // Alt with a character, sent as an Escape before it (xterm, VTE, kitty, alacritty, screen):
 // the two came in one read, which Escape and then a key pressed by a person never do.
 bool alt_character_waits() {
-    return reader.pending_count >= 2 && reader.pending[0] == 0x1B && reader.pending[1] >= 0x20 &&
+    return reader.pending_count >= 2 && reader.pending[0] == escape && reader.pending[1] >= 0x20 &&
            reader.pending[1] < 0x7F && !reader.begins_read[1];
+}
+
+// Nothing is given out yet: what is held may go on, until a look finds the input silent for
+// wait_us after it.
+int hold(long long wait_us) {
+    reader.due_us = reader.last_bytes_look_us + wait_us;
+    return reader_none;
+}
+
+// The rest of an answer too long to pass on, dropped up to its end: BEL or ESC \ after a
+// string, the final byte of a report. A pause in the input ends it too, and so does a control
+// byte (Ctrl-C must get through), which is kept, as is an Escape that begins something else.
+// False while all that came is dropped and more of it may come.
+bool drop_rest_of_answer() {
+    while (reader.pending_count > 0) {
+        if (reader.silence_before[0] >= answer_wait_us()) {
+            reader.dropping = dropping_nothing;
+            return true;
+        }
+        const unsigned char byte = reader.pending[0];
+        bool ends = false;
+        if (reader.dropping == dropping_string) {
+            if (byte == escape) {
+                if (reader.pending_count == 1) {
+                    if (silence_since_last_bytes() < answer_wait_us()) {
+                        hold(answer_wait_us());
+                        return false;
+                    }
+                    reader.dropping = dropping_nothing;
+                    return true;
+                }
+                if (reader.pending[1] != '\\' || reader.silence_before[1] >= answer_wait_us()) {
+                    reader.dropping = dropping_nothing;
+                    return true;
+                }
+                drop(2);
+                reader.dropping = dropping_nothing;
+                return true;
+            }
+            ends = byte == bell;
+        } else {
+            ends = byte >= 0x40 && byte <= 0x7E;
+        }
+        if (!ends && (byte < 0x20 || (reader.dropping == dropping_report && byte > 0x7E))) {
+            reader.dropping = dropping_nothing;
+            return true;
+        }
+        drop(1);
+        if (ends) {
+            reader.dropping = dropping_nothing;
+            return true;
+        }
+    }
+    return false;
+}
+
+// How many bytes from the first came close enough together to be one answer.
+int answer_run() {
+    int length = 1;
+    while (length < reader.pending_count && reader.silence_before[length] < rest_wait_us(length)) {
+        ++length;
+    }
+    return length;
+}
+
+enum AnswerOutcome { no_answer, answer_taken, answer_may_go_on };
+
+// An answer at the start of what is held: passed on whole, or, when too long, dropped with the
+// rest of it as it comes.
+AnswerOutcome take_answer() {
+    const int run = answer_run();
+    const int length = answer_length(reader.pending, run);
+    // A few terminals' keys look like answers (a Wyse's F1 is ESC [ ? 5 i): the table says.
+    if ((length > 0 && find_exact(reader.pending, length) >= 0) ||
+        (length == 0 && starts_longer_entry(reader.pending, run))) {
+        return no_answer;
+    }
+    if (length > 0) {
+        if (reader.answers != nullptr) {
+            reader.answers(reader.pending, length);
+        }
+        give(length);
+        return answer_taken;
+    }
+    if (length < 0) {
+        return no_answer;
+    }
+    if (run >= answer_longest) {
+        reader.dropping = reader.pending[1] == ']' ? dropping_string : dropping_report;
+        give(run);
+        return answer_taken;
+    }
+    const bool may_go_on =
+        run == reader.pending_count && silence_since_last_bytes() < rest_wait_us(run);
+    return may_go_on ? answer_may_go_on : no_answer;
 }
 
 } // namespace
 
-void key_reader_start(KeyByteSource bytes, int escape_delay_ms) {
-    reader.source = bytes;
-    reader.escape_delay = escape_delay_ms;
+void key_reader_start(int escape_delay_ms, AnswerSink sink) {
+    reader.escape_delay_us = escape_delay_ms * 1000LL;
+    reader.answers = sink;
     reader.entry_count = 0;
     reader.pending_count = 0;
     reader.unknown_code = 0;
+    reader.last_bytes_look_us = 0;
+    reader.last_empty_look_us = 0;
+    reader.dropping = dropping_nothing;
+    reader.given_look_us = 0;
+    reader.due_us = -1;
 }
 
 bool key_reader_bind(const char* sequence, int code) {
@@ -208,51 +383,109 @@ void key_reader_set_unknown_code(int code) {
     reader.unknown_code = code;
 }
 
+int key_reader_room() {
+    return pending_capacity - reader.pending_count;
+}
+
+void key_reader_put(const unsigned char* bytes, int count, long long look_us) {
+    if (count > key_reader_room()) {
+        count = key_reader_room();
+    }
+    const long long silence = silence_since_last_bytes();
+    for (int i = 0; i < count; ++i) {
+        const int at = reader.pending_count++;
+        reader.pending[at] = bytes[i];
+        reader.looked_at[at] = look_us;
+        reader.begins_read[at] = i == 0;
+        reader.silence_before[at] = i == 0 ? silence : 0;
+    }
+    if (count > 0) {
+        reader.last_bytes_look_us = look_us;
+    }
+}
+
+void key_reader_nothing_came(long long look_us) {
+    if (look_us > reader.last_empty_look_us) {
+        reader.last_empty_look_us = look_us;
+    }
+}
+
 int key_reader_next() {
-    if (reader.pending_count == 0 && !fill(0)) {
-        return reader_none;
+    reader.due_us = -1;
+    for (;;) {
+        if (reader.pending_count == 0) {
+            return reader_none;
+        }
+        if (reader.dropping != dropping_nothing) {
+            if (!drop_rest_of_answer()) {
+                return reader_none;
+            }
+            continue;
+        }
+        const AnswerOutcome answer = take_answer();
+        if (answer == answer_taken) {
+            continue;
+        }
+        if (answer == answer_may_go_on) {
+            return hold(rest_wait_us(reader.pending_count));
+        }
+        break;
     }
     int length = 1;
     for (;;) {
         const int found = find_exact(reader.pending, length);
         if (found >= 0) {
             const int code = reader.entries[found].code;
-            drop(length);
+            give(length);
             return code;
         }
         if (!starts_longer_entry(reader.pending, length)) {
             const int control =
                 reader.unknown_code != 0 ? unbound_key_length(reader.pending, length) : -1;
             if (control == length) {
-                drop(length);
-                return reader
-                    .unknown_code; // a key of the terminal's that the program has no use for
+                // A key of the terminal's that the program has no use for.
+                give(length);
+                return reader.unknown_code;
             }
             if (control != 0) {
                 break;
             }
         }
-        // It may go on: the next byte, waited for at most the escape delay.
-        if (length == reader.pending_count && !fill(reader.escape_delay)) {
+        // It may go on, with a byte that came within the escape delay.
+        if (length == reader.pending_count) {
+            if (silence_since_last_bytes() < reader.escape_delay_us) {
+                return hold(reader.escape_delay_us);
+            }
+            break;
+        }
+        if (reader.silence_before[length] >= reader.escape_delay_us) {
             break;
         }
         ++length;
     }
     if (reader.unknown_code != 0 && alt_character_waits()) {
-        drop(2);
+        give(2);
         return reader.unknown_code;
     }
     const int byte = reader.pending[0];
-    drop(1);
+    give(1);
     return byte;
 }
 
+long long key_reader_given_look_us() {
+    return reader.given_look_us;
+}
+
+long long key_reader_due_us() {
+    return reader.due_us;
+}
+
 int key_reader_next_byte() {
-    if (reader.pending_count == 0 && !fill(0)) {
+    if (reader.pending_count == 0) {
         return reader_none;
     }
     const int byte = reader.pending[0];
-    drop(1);
+    give(1);
     return byte;
 }
 

@@ -1,5 +1,7 @@
 // The keyboard service: keys from the key reader, decoded into DOS codes and kept in the
-// type-ahead (platform/type_ahead.h), so that an extended key's two bytes are two reads.
+// type-ahead (platform/type_ahead.h), so that an extended key's two bytes are two reads. The
+// terminal's input is read whenever the program waits, pauses included, so that the key reader
+// sees each byte when it comes.
 #include "platform/keyboard.h"
 
 #include "platform/click_zones.h"
@@ -41,9 +43,16 @@ struct KeyboardState {
     // key that nobody may ever press (a notice of the quit asking for Space, say).
     bool quit_signalled;
     int quit_status;
+    // Keys that began to come by this look were emptied out of the type-ahead, although the key
+    // reader may still have held their first bytes then.
+    long long flushed_look_us;
 };
 
 KeyboardState keyboard = {};
+
+bool emptied_out(long long look_us) {
+    return look_us <= keyboard.flushed_look_us;
+}
 
 // A click or a wheel turn becomes the key that the screen declared for that cell.
 void take_pointer_event(int terminal_row, int terminal_column, PointerAction action) {
@@ -60,12 +69,38 @@ void take_pointer_event(int terminal_row, int terminal_column, PointerAction act
 
 bool wait_for_input(long long timeout_us, bool watch_input);
 
+// How many bytes are read from the terminal at a time.
+constexpr int read_size = 256;
+
+// Whatever the terminal has sent, into the key reader, without waiting; false when nothing
+// came (or there is no room).
+bool read_terminal_input() {
+    const int room = key_reader_room() < read_size ? key_reader_room() : read_size;
+    if (room <= 0) {
+        return false;
+    }
+    const long long look = clock_monotonic_us();
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    unsigned char bytes[read_size];
+    ssize_t got = 0;
+    if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+        got = read(STDIN_FILENO, bytes, static_cast<size_t>(room));
+    }
+    if (got <= 0) {
+        key_reader_nothing_came(look);
+        return false;
+    }
+    key_reader_put(bytes, static_cast<int>(got), look);
+    return true;
+}
+
 // How long the rest of a mouse report may lag behind its introducer.
 constexpr long long report_wait_us = 50000;
 
 // Reads the rest of a mouse report and acts on it: a press (or a wheel turn) at once; its
-// release, a move, a button other than the first, nothing.
-void take_pointer_report(PointerEncoding encoding) {
+// release, a move, a button other than the first, nothing. look_us: the look that brought its
+// introducer.
+void take_pointer_report(PointerEncoding encoding, long long look_us) {
     PointerReading reading;
     pointer_reading_start(&reading, encoding);
     const long long give_up = clock_monotonic_us() + report_wait_us;
@@ -74,6 +109,9 @@ void take_pointer_report(PointerEncoding encoding) {
         // Backspace), and it is still the report's.
         const int value = key_reader_next_byte();
         if (value == reader_none) {
+            if (read_terminal_input()) {
+                continue;
+            }
             const long long now = clock_monotonic_us();
             if (now >= give_up || !wait_for_input(give_up - now, true)) {
                 return;
@@ -83,7 +121,7 @@ void take_pointer_report(PointerEncoding encoding) {
         PointerClick click;
         const PointerOutcome outcome =
             pointer_reading_take(&reading, static_cast<unsigned char>(value), &click);
-        if (outcome == pointer_clicked) {
+        if (outcome == pointer_clicked && !emptied_out(look_us)) {
             take_pointer_event(click.row, click.column, click.action);
         }
         if (outcome != pointer_unfinished) {
@@ -92,14 +130,14 @@ void take_pointer_report(PointerEncoding encoding) {
     }
 }
 
-void take_key(int key) {
+void take_key(int key, long long look_us) {
     if (key == key_break) {
         type_ahead_put_break();
         return;
     }
-    if (!screen_fits()) {
+    if (!screen_fits() || emptied_out(look_us)) {
         // Under the "too small" notice the screen the key would act on is not seen: the key
-        // is dropped, without a sound.
+        // is dropped, without a sound. So is one typed before the type-ahead was last emptied.
         return;
     }
     type_ahead_put(key);
@@ -115,39 +153,56 @@ void take_screen_signals() {
     }
 }
 
-// Takes everything the key reader can give without waiting for the user into the type-ahead. An
-// extended key's two bytes go in together or not at all. Bytes are read one by one and put
-// together into characters here, so that a bad byte is one rejected key and never takes the
-// bytes after it along.
-void take_keys() {
-    if (!screen_is_taken()) {
-        return;
-    }
-    take_screen_signals();
+// The keys the key reader has complete, into the type-ahead. An extended key's two bytes go in
+// together or not at all. Bytes are put together into characters here, one by one, so that a
+// bad byte is one rejected key and never takes the bytes after it along.
+void take_complete_keys() {
     for (;;) {
         const int value = key_reader_next();
+        const long long look = key_reader_given_look_us();
         int keys[3];
         if (value > 0 &&
             (value == keyboard.pointer_x10_code || value == keyboard.pointer_sgr_code)) {
             // What was typed before the click goes first, a letter held back for an accent too.
             const int typed = decode_input(&keyboard.keys, &keyboard.typed, reader_none, keys);
             for (int i = 0; i < typed; ++i) {
-                take_key(keys[i]);
+                take_key(keys[i], look);
             }
-            take_pointer_report(value == keyboard.pointer_x10_code ? pointer_x10 : pointer_sgr);
+            take_pointer_report(value == keyboard.pointer_x10_code ? pointer_x10 : pointer_sgr,
+                                look);
             continue;
         }
         const int count = decode_input(&keyboard.keys, &keyboard.typed, value, keys);
         for (int i = 0; i < count; ++i) {
-            take_key(keys[i]);
+            take_key(keys[i], look);
         }
         if (value == reader_none) {
-            // A stop may have come during a read (one in the background stops the program
-            // until fg): its modes and screen now, not after the wait that follows.
-            take_screen_signals();
             return;
         }
     }
+}
+
+// Takes everything the terminal has sent, without waiting, into the type-ahead.
+void take_keys() {
+    if (!screen_is_taken()) {
+        return;
+    }
+    take_screen_signals();
+    for (;;) {
+        const bool came = read_terminal_input();
+        take_complete_keys();
+        if (!came) {
+            break;
+        }
+    }
+    // A stop may have come during a read (one in the background stops the program until fg):
+    // its modes and screen now, not after the wait that follows.
+    take_screen_signals();
+}
+
+// The earlier of two moments, -1 standing for none.
+long long earlier(long long a, long long b) {
+    return a < 0 ? b : b < 0 ? a : a < b ? a : b;
 }
 
 void run_break_handler(int status_without_handler) {
@@ -209,23 +264,15 @@ void check_breaks() {
 
 } // namespace
 
-int keyboard_terminal_bytes(unsigned char* bytes, int capacity, int wait_ms) {
-    pollfd input = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, wait_ms) <= 0 || (input.revents & POLLIN) == 0) {
-        return 0;
-    }
-    const ssize_t got = read(STDIN_FILENO, bytes, static_cast<size_t>(capacity));
-    return got > 0 ? static_cast<int>(got) : 0;
-}
-
-bool keyboard_take_terminal(KeyByteSource source, bool utf8, bool pointer) {
-    key_reader_start(source, key_reader_escape_delay_ms(std::getenv("ESCDELAY")));
+bool keyboard_take_terminal(AnswerSink answers, bool utf8, bool pointer) {
+    key_reader_start(key_reader_escape_delay_ms(std::getenv("ESCDELAY")), answers);
     key_table_clear(&keyboard.keys);
     key_table_add_standard(&keyboard.keys);
     terminal_keys_bind();
     key_input_start(&keyboard.typed, utf8);
     keyboard.pointer_x10_code = 0;
     keyboard.pointer_sgr_code = 0;
+    keyboard.flushed_look_us = -1;
     if (pointer) {
         terminal_keys_bind_pointer_reports(&keyboard.pointer_x10_code, &keyboard.pointer_sgr_code);
     }
@@ -235,12 +282,12 @@ bool keyboard_take_terminal(KeyByteSource source, bool utf8, bool pointer) {
 bool keyboard_wait_until(long long deadline_us, bool watch_keys) {
     for (;;) {
         check_breaks();
-        if (watch_keys) {
-            take_keys();
-            check_breaks();
-            if (type_ahead_waiting()) {
-                return true;
-            }
+        // Keys are read during every pause too, as they come, and kept for when they are asked
+        // for; only a wait for keys ends at one.
+        take_keys();
+        check_breaks();
+        if (watch_keys && type_ahead_waiting()) {
+            return true;
         }
         const long long now = clock_monotonic_us();
         const long long due = screen_flush_due_us();
@@ -251,13 +298,25 @@ bool keyboard_wait_until(long long deadline_us, bool watch_keys) {
         if (now >= deadline_us) {
             return false;
         }
-        long long wake = deadline_us;
-        if (due >= 0 && due < wake) {
-            wake = due;
+        const long long wake = earlier(earlier(deadline_us, due), key_reader_due_us());
+        const bool watch_input = screen_is_taken() && !keyboard.terminal_lost;
+        if (!wait_for_input(wake > now ? wake - now : 0, watch_input)) {
+            keyboard.terminal_lost = true;
         }
-        // Keys are looked at only when asked for; a plain pause just sleeps.
-        const bool watch_input = watch_keys && screen_is_taken() && !keyboard.terminal_lost;
-        if (!wait_for_input(wake - now, watch_input)) {
+    }
+}
+
+void keyboard_read_answers(long long deadline_us, bool (*done)()) {
+    while (screen_is_taken() && !keyboard.terminal_lost && !done()) {
+        read_terminal_input();
+        while (key_reader_next() != reader_none) {
+        }
+        const long long now = clock_monotonic_us();
+        if (done() || now >= deadline_us) {
+            return;
+        }
+        const long long wake = earlier(deadline_us, key_reader_due_us());
+        if (!wait_for_input(wake > now ? wake - now : 0, true)) {
             keyboard.terminal_lost = true;
         }
     }
@@ -299,8 +358,9 @@ int keyboard_read() {
             return 27; // the break handler came back: nobody is there to press a key
         }
         long long timeout_us = -1;
-        if (due >= 0) {
-            const long long left = due - clock_monotonic_us();
+        const long long wake = earlier(due, key_reader_due_us());
+        if (wake >= 0) {
+            const long long left = wake - clock_monotonic_us();
             timeout_us = left > 0 ? left : 0;
         }
         if (!wait_for_input(timeout_us, true)) {
@@ -339,4 +399,6 @@ void keyboard_flush() {
     take_keys();
     check_breaks();
     type_ahead_clear();
+    // With what came by now: a key the key reader still holds the start of goes too.
+    keyboard.flushed_look_us = clock_monotonic_us();
 }

@@ -47,10 +47,9 @@ CursorPlan plan_cursor(const Attention& attention, const unsigned char* cells, b
         return {cursor_arrives, target};
     }
     // A cursor that reaches another row, with no new text to say, has the reader say that
-    // whole row. The selection reaching the other bar first goes alone to the row's start; the
-    // next update moves the highlight and takes the cursor along the row to the entry, which
-    // the reader says, cutting the row short. (With the highlight in it, that update is no
-    // shell history to Fenrir either, which would say the row again after Up or Down.)
+    // whole row. The selection reaching the other bar takes the cursor first to the row's
+    // start, with that row's highlight drawn at once; the next update takes it along the row to
+    // the entry, which the reader says, cutting the row short.
     if (!shown && attention.kind == attention_selection && !text_changed) {
         return {cursor_row_first, {target.row, 0, false}};
     }

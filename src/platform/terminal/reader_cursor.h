@@ -15,7 +15,7 @@ struct CursorPlace {
 
 enum CursorStep {
     cursor_arrives,   // the cells, and the cursor at its place
-    cursor_row_first, // the cursor alone, at the start of its new row; the cells wait
+    cursor_row_first, // that row's cells, and the cursor at the row's start; the rest next
     cursor_waits,     // the cells, with the cursor hidden where it was
 };
 

@@ -1,6 +1,9 @@
 // The PC speaker through SDL2 audio: a square wave at the tone's frequency, written by SDL's
-// audio thread from a phase accumulator. The program's thread only changes one atomic word,
-// so a tone never waits for the audio and the pacing stays the keyboard polls'.
+// audio thread from a phase accumulator. The program's thread never waits for the audio: it
+// notes each start and stop, with its time, in a queue that the audio thread plays from, so
+// that the pacing stays the keyboard polls'. Each period the device asks for holds the program's
+// time since the period before, every start and stop at its place in it: a tone shorter than a
+// period, or one that a late period would have missed, still sounds, in its turn.
 //
 // The audio library is loaded, and the device opened, by a thread of our own on the first
 // tone: nothing about sound is on the way to the first screen, and neither a quiet run nor a
@@ -45,10 +48,43 @@ constexpr std::uint64_t divisor_mask = speaker_on_bit - 1;
 std::atomic<std::uint64_t> speaker_request{0};
 std::uint32_t last_sequence = 0; // program's thread
 bool stop_pending = false;       // program's thread: stopped, not yet told to the device
+long long stop_at_us = 0;        // program's thread: when
+
+long long monotonic_us() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The requests, each with its time, from the program's thread (which alone writes) to the audio
+// thread (which alone reads). Room for far more than one period's starts and stops; when the
+// device does not read (closed, opening) it fills, and the device starts from the request as it
+// stands.
+struct SpeakerEvent {
+    long long at_us;
+    std::uint64_t request;
+};
+constexpr unsigned event_capacity = 256;
+SpeakerEvent events[event_capacity];
+std::atomic<unsigned> events_written{0};
+std::atomic<unsigned> events_read{0};
+std::atomic<bool> events_lost{false};
+
+void note_request(std::uint64_t request, long long at_us) {
+    speaker_request.store(request, std::memory_order_release);
+    const unsigned written = events_written.load(std::memory_order_relaxed);
+    if (written - events_read.load(std::memory_order_acquire) >= event_capacity) {
+        events_lost.store(true, std::memory_order_release);
+        return;
+    }
+    events[written % event_capacity] = {at_us, request};
+    events_written.store(written + 1, std::memory_order_release);
+}
 
 // The audio thread's own state; set up before the device starts.
 struct Voice {
     std::uint32_t sequence;
+    bool on;
     std::uint32_t phase; // a full turn is 2^32
     std::uint32_t step;
     bool audible; // false above half the sample rate, where the wave would only alias
@@ -56,6 +92,8 @@ struct Voice {
 };
 
 Voice voice;
+// The program's time up to which the periods so far have played.
+long long played_until_us = 0;
 int sample_rate = wanted_rate;
 int minimum_samples = wanted_rate * minimum_tone_ms / 1000;
 std::atomic<long long> samples_played{0};
@@ -99,17 +137,17 @@ void start_voice(std::uint32_t sequence, std::uint64_t divisor) {
     voice.minimum_left = minimum_samples;
 }
 
-void fill_samples(void*, Uint8* stream, int length) {
-    Sint16* out = reinterpret_cast<Sint16*>(stream);
-    const int count = length / static_cast<int>(sizeof(Sint16));
-    const std::uint64_t request = speaker_request.load(std::memory_order_acquire);
+void take_request(std::uint64_t request) {
     const auto sequence = static_cast<std::uint32_t>(request >> 32);
-    const bool on = (request & speaker_on_bit) != 0;
     if (sequence != voice.sequence) {
         start_voice(sequence, request & divisor_mask);
     }
-    for (int i = 0; i < count; ++i) {
-        if (!on && voice.minimum_left <= 0) {
+    voice.on = (request & speaker_on_bit) != 0;
+}
+
+void play(Sint16* out, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        if (!voice.on && voice.minimum_left <= 0) {
             out[i] = 0;
             continue;
         }
@@ -120,6 +158,39 @@ void fill_samples(void*, Uint8* stream, int length) {
         out[i] = !voice.audible ? 0 : voice.phase < 0x80000000u ? amplitude : -amplitude;
         voice.phase += voice.step;
     }
+}
+
+// A period: the program's time since the period before, its starts and stops each at its place.
+void fill_samples(void*, Uint8* stream, int length) {
+    Sint16* out = reinterpret_cast<Sint16*>(stream);
+    const int count = length / static_cast<int>(sizeof(Sint16));
+    const long long now = monotonic_us();
+    const long long from = played_until_us < now ? played_until_us : now;
+    const long long span = now - from;
+    if (events_lost.exchange(false, std::memory_order_acquire)) {
+        events_read.store(events_written.load(std::memory_order_acquire),
+                          std::memory_order_release);
+        take_request(speaker_request.load(std::memory_order_acquire));
+    }
+    int done = 0;
+    unsigned read = events_read.load(std::memory_order_relaxed);
+    const unsigned written = events_written.load(std::memory_order_acquire);
+    for (; read != written; ++read) {
+        const SpeakerEvent& event = events[read % event_capacity];
+        if (event.at_us >= now) {
+            break; // the next period's
+        }
+        int at = span > 0 && event.at_us > from
+                     ? static_cast<int>((event.at_us - from) * count / span)
+                     : 0;
+        at = at < done ? done : at > count ? count : at;
+        play(out, done, at);
+        done = at;
+        take_request(event.request);
+    }
+    events_read.store(read, std::memory_order_release);
+    play(out, done, count);
+    played_until_us = now;
     samples_played.fetch_add(count, std::memory_order_release);
 }
 
@@ -338,12 +409,17 @@ SDL_AudioDeviceID open_device() {
     voice = Voice{};
     samples_played.store(0);
     // What sounds already plays on from here; what has ended is not played late.
-    voice.sequence = static_cast<std::uint32_t>(speaker_request.load() >> 32);
-    const std::uint64_t divisor = speaker_request.load() & divisor_mask;
+    events_read.store(events_written.load(std::memory_order_acquire), std::memory_order_release);
+    events_lost.store(false);
+    const std::uint64_t request = speaker_request.load(std::memory_order_acquire);
+    voice.sequence = static_cast<std::uint32_t>(request >> 32);
+    voice.on = (request & speaker_on_bit) != 0;
+    const std::uint64_t divisor = request & divisor_mask;
     if (divisor != 0) {
         start_voice(voice.sequence, divisor);
         voice.minimum_left = 0;
     }
+    played_until_us = monotonic_us();
     sdl.pause_audio_device(opened, 0);
     return opened;
 }
@@ -515,19 +591,21 @@ void speaker_start(int frequency) {
     }
     stop_pending = false; // the new tone replaces the old one at once
     ++last_sequence;
-    speaker_request.store((std::uint64_t{last_sequence} << 32) | speaker_on_bit | divisor,
-                          std::memory_order_release);
+    note_request((std::uint64_t{last_sequence} << 32) | speaker_on_bit | divisor, monotonic_us());
     want_tone();
 }
 
 void speaker_stop() {
-    stop_pending = true;
+    if (!stop_pending) {
+        stop_pending = true;
+        stop_at_us = monotonic_us();
+    }
 }
 
 void speaker_settle() {
     if (stop_pending) {
         stop_pending = false;
         const std::uint64_t request = speaker_request.load(std::memory_order_relaxed);
-        speaker_request.store(request & ~speaker_on_bit, std::memory_order_release);
+        note_request(request & ~speaker_on_bit, stop_at_us);
     }
 }

@@ -7,74 +7,20 @@ namespace {
 constexpr unsigned char escape = 0x1B;
 constexpr unsigned char bell = 0x07;
 
-enum Match { no_answer, could_be, whole_answer };
-
 bool is_digit(unsigned char byte) {
     return byte >= '0' && byte <= '9';
 }
 
-// ESC ] 4 ; digits ; colour (BEL | ESC \)
-Match match_colour(const unsigned char* bytes, int length) {
-    static const unsigned char start[] = {escape, ']', '4', ';'};
-    for (int i = 0; i < length && i < 4; ++i) {
-        if (bytes[i] != start[i]) {
-            return no_answer;
-        }
+// A number of at most three digits from bytes[*at], ending before end; -1 when there are none.
+int read_number(const unsigned char* bytes, int end, int* at) {
+    int value = 0;
+    int digits = 0;
+    while (*at < end && is_digit(bytes[*at]) && digits < 3) {
+        value = value * 10 + (bytes[*at] - '0');
+        ++digits;
+        ++*at;
     }
-    if (length <= 4) {
-        return could_be;
-    }
-    int i = 4;
-    const int digits_from = i;
-    while (i < length && is_digit(bytes[i]) && i - digits_from < 3) {
-        ++i;
-    }
-    if (i == length) {
-        return could_be;
-    }
-    if (i == digits_from || bytes[i] != ';') {
-        return no_answer;
-    }
-    ++i;
-    const int colour_from = i;
-    while (i < length && bytes[i] > 0x20 && bytes[i] < 0x7F) {
-        ++i;
-    }
-    if (i == length) {
-        return could_be;
-    }
-    if (i == colour_from) {
-        return no_answer;
-    }
-    if (bytes[i] == bell) {
-        return i + 1 == length ? whole_answer : no_answer;
-    }
-    if (bytes[i] != escape) {
-        return no_answer;
-    }
-    if (i + 1 == length) {
-        return could_be;
-    }
-    return bytes[i + 1] == '\\' && i + 2 == length ? whole_answer : no_answer;
-}
-
-// ESC [ ? (digits and ;) c
-Match match_device(const unsigned char* bytes, int length) {
-    static const unsigned char start[] = {escape, '[', '?'};
-    for (int i = 0; i < length && i < 3; ++i) {
-        if (bytes[i] != start[i]) {
-            return no_answer;
-        }
-    }
-    for (int i = 3; i < length; ++i) {
-        if (bytes[i] == 'c') {
-            return i + 1 == length && i > 3 ? whole_answer : no_answer;
-        }
-        if (!is_digit(bytes[i]) && bytes[i] != ';') {
-            return no_answer;
-        }
-    }
-    return could_be;
+    return digits > 0 ? value : -1;
 }
 
 int hex_value(unsigned char byte) {
@@ -117,86 +63,37 @@ int read_rgb(const unsigned char* text, int length) {
     return i == length ? rgb : -1;
 }
 
-void pass_on(const unsigned char* bytes, int length, AnswerSink sink) {
-    Answer answer = {answer_device, 0, -1};
-    if (bytes[1] == ']') {
-        answer.kind = answer_colour;
-        int i = 4;
-        while (is_digit(bytes[i])) {
-            answer.entry = answer.entry * 10 + (bytes[i] - '0');
-            ++i;
-        }
-        ++i;
-        const int end = bytes[length - 1] == bell ? length - 1 : length - 2;
-        answer.rgb = read_rgb(bytes + i, end - i);
-    }
-    if (sink != nullptr) {
-        sink(answer);
-    }
-}
-
-int feed_byte(AnswerScanner* scanner, unsigned char byte, unsigned char* out, AnswerSink sink);
-
-// The held bytes are no answer: the first is an ordinary byte, the others are looked at again
-// (one may start an answer).
-int give_up(AnswerScanner* scanner, unsigned char* out, AnswerSink sink) {
-    unsigned char rest[answer_longest];
-    const int rest_count = scanner->held_count - 1;
-    std::memcpy(rest, scanner->held + 1, static_cast<size_t>(rest_count));
-    out[0] = scanner->held[0];
-    scanner->held_count = 0;
-    int written = 1;
-    for (int i = 0; i < rest_count; ++i) {
-        written += feed_byte(scanner, rest[i], out + written, sink);
-    }
-    return written;
-}
-
-int feed_byte(AnswerScanner* scanner, unsigned char byte, unsigned char* out, AnswerSink sink) {
-    if (scanner->held_count == 0) {
-        if (byte == escape) {
-            scanner->held[scanner->held_count++] = byte;
-            return 0;
-        }
-        out[0] = byte;
-        return 1;
-    }
-    scanner->held[scanner->held_count++] = byte;
-    const Match colour = match_colour(scanner->held, scanner->held_count);
-    const Match device = match_device(scanner->held, scanner->held_count);
-    if (colour == whole_answer || device == whole_answer) {
-        pass_on(scanner->held, scanner->held_count, sink);
-        scanner->held_count = 0;
-        return 0;
-    }
-    if ((colour == could_be || device == could_be) && scanner->held_count < answer_longest) {
-        return 0;
-    }
-    return give_up(scanner, out, sink);
-}
-
 } // namespace
 
-void answer_scanner_start(AnswerScanner* scanner) {
-    scanner->held_count = 0;
-}
-
-int answer_scanner_feed(AnswerScanner* scanner, const unsigned char* in, int count,
-                        unsigned char* out, AnswerSink sink) {
-    int written = 0;
-    for (int i = 0; i < count; ++i) {
-        written += feed_byte(scanner, in[i], out + written, sink);
+Answer read_answer(const unsigned char* bytes, int length) {
+    Answer answer = {answer_other, 0, -1};
+    if (length >= 4 && bytes[0] == escape && bytes[1] == '[' && bytes[2] == '?' &&
+        bytes[length - 1] == 'c') {
+        for (int i = 3; i < length - 1; ++i) {
+            if (!is_digit(bytes[i]) && bytes[i] != ';') {
+                return answer;
+            }
+        }
+        answer.kind = length > 4 ? answer_device : answer_other;
+        return answer;
     }
-    return written;
-}
-
-int answer_scanner_held(const AnswerScanner* scanner) {
-    return scanner->held_count;
-}
-
-int answer_scanner_release(AnswerScanner* scanner, unsigned char* out) {
-    const int count = scanner->held_count;
-    std::memcpy(out, scanner->held, static_cast<size_t>(count));
-    scanner->held_count = 0;
-    return count;
+    // ESC ] 4 ; entry ; colour, and its end: BEL or ESC backslash.
+    int end = -1;
+    if (length >= 1 && bytes[length - 1] == bell) {
+        end = length - 1;
+    } else if (length >= 2 && bytes[length - 2] == escape && bytes[length - 1] == '\\') {
+        end = length - 2;
+    }
+    if (end < 6 || bytes[0] != escape || bytes[1] != ']' || bytes[2] != '4' || bytes[3] != ';') {
+        return answer;
+    }
+    int at = 4;
+    const int entry = read_number(bytes, end, &at);
+    if (entry < 0 || at >= end || bytes[at] != ';') {
+        return answer;
+    }
+    answer.kind = answer_colour;
+    answer.entry = entry;
+    answer.rgb = read_rgb(bytes + at + 1, end - at - 1);
+    return answer;
 }

@@ -30,8 +30,6 @@ static_assert(palette_check_entry == 22, "the question names the check entry");
 
 // Long enough for a terminal over a slow network; meanwhile the palette is taken as set.
 constexpr long long answer_time_us = 500000;
-// How long the rest of an answer may lag behind its start.
-constexpr int answer_rest_wait_ms = 20;
 
 struct TerminalColours {
     ColourPlan plan = {depth_mono, depth_mono, false, false};
@@ -40,10 +38,8 @@ struct TerminalColours {
     bool palette_set = false;
     bool questions_due = false;     // asked with the next update
     bool asking = false;            // asked, no word yet about the palette
-    bool device_answered = false;   // the last answer has come: nothing more is taken out
-    bool scanning = false;          // answers are taken out of the input
+    bool answers_due = false;       // asked, the last answer not yet come
     long long answers_until_us = 0; // 0: the questions have not gone out yet
-    AnswerScanner scanner;
 };
 
 TerminalColours colours;
@@ -90,21 +86,9 @@ void settle(bool confirmed) {
     screen_colours_changed();
 }
 
-void take_answer(const Answer& answer) {
-    if (answer.kind == answer_device) {
-        colours.device_answered = true;
-        colours.scanning = false;
-        if (colours.asking) {
-            settle(false);
-        }
-    } else if (colours.asking && answer.entry == palette_check_entry) {
-        settle(palette_answer_confirms(answer.entry, answer.rgb));
-    }
-}
-
-// Answers may still come, and a lone Escape may be the start of one.
+// The answers may still come.
 bool answers_awaited() {
-    return colours.scanning && colours.answers_until_us > 0 && !colours.device_answered &&
+    return colours.answers_due && colours.answers_until_us > 0 &&
            clock_monotonic_us() < colours.answers_until_us;
 }
 
@@ -125,10 +109,8 @@ void colours_set_up(const char* term_name) {
     colours.palette_set = false;
     colours.asking = colours.depth == depth_palette;
     colours.questions_due = colours.asking;
-    colours.device_answered = false;
-    colours.scanning = colours.asking;
+    colours.answers_due = colours.asking;
     colours.answers_until_us = 0;
-    answer_scanner_start(&colours.scanner);
 }
 
 ColourDepth colours_depth() {
@@ -200,34 +182,23 @@ int colours_restore_bytes(char* bytes, int count, int capacity) {
     return count;
 }
 
-int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms) {
-    if (!colours.scanning) {
-        return keyboard_terminal_bytes(bytes, capacity, wait_ms);
-    }
-    unsigned char raw[256];
-    int count = 0;
-    for (;;) {
-        // Room for what is read and what may be held back from before.
-        const int room = capacity - count - answer_longest;
-        const int asked = room < static_cast<int>(sizeof raw) ? room : static_cast<int>(sizeof raw);
-        const int got = asked > 0 ? keyboard_terminal_bytes(raw, asked, wait_ms) : 0;
-        count += answer_scanner_feed(&colours.scanner, raw, got, bytes + count, take_answer);
-        const int held = answer_scanner_held(&colours.scanner);
-        if (held == 0) {
-            return count;
+// The device's attributes are answered last: after them, nothing about the palette comes. An
+// answer that comes again, or after the time for it, says nothing new.
+void colours_take_answer(const unsigned char* bytes, int length) {
+    const Answer answer = read_answer(bytes, length);
+    if (answer.kind == answer_device) {
+        colours.answers_due = false;
+        if (colours.asking) {
+            settle(false);
         }
-        // The start of an answer waits a moment for the rest; a lone Escape only while answers
-        // are awaited (after that it is a key, and is not held up). Nothing is held past this
-        // call: a key must never wait for the next one.
-        if (got == 0 || (held == 1 && !answers_awaited())) {
-            return count + answer_scanner_release(&colours.scanner, bytes + count);
-        }
-        wait_ms = answer_rest_wait_ms;
+    } else if (answer.kind == answer_colour && colours.asking &&
+               answer.entry == palette_check_entry) {
+        settle(palette_answer_confirms(answer.entry, answer.rgb));
     }
 }
 
 void colours_update(long long now_us) {
-    if (colours.answers_until_us == 0 && colours.scanning && !colours.questions_due) {
+    if (colours.answers_until_us == 0 && colours.answers_due && !colours.questions_due) {
         colours.answers_until_us = now_us + answer_time_us;
     } else if (colours.asking && colours.answers_until_us > 0 &&
                now_us >= colours.answers_until_us) {
@@ -240,15 +211,13 @@ long long colours_due_us() {
 }
 
 void colours_drain_answers() {
-    if (colours.scanning && colours.answers_until_us == 0 && !colours.questions_due) {
+    if (colours.answers_due && colours.answers_until_us == 0 && !colours.questions_due) {
         // Asked in an update that has not gone out (a stop before the first screen): out now,
         // and answered before the terminal is given back.
         cell_writer_flush();
         colours.answers_until_us = clock_monotonic_us() + answer_time_us;
     }
-    unsigned char ignored[256];
-    while (answers_awaited()) {
-        const long long left_ms = (colours.answers_until_us - clock_monotonic_us() + 999) / 1000;
-        colours_read_bytes(ignored, sizeof ignored, left_ms > 0 ? static_cast<int>(left_ms) : 0);
+    if (answers_awaited()) {
+        keyboard_read_answers(colours.answers_until_us, answers_awaited);
     }
 }

@@ -23,8 +23,9 @@ void colours_leave();
 // Returns the new count.
 int colours_restore_bytes(char* bytes, int count, int capacity);
 
-// The key reader's source: the terminal's input, without the answers to the questions.
-int colours_read_bytes(unsigned char* bytes, int capacity, int wait_ms);
+// An answer of the terminal's, whole, from the key reader: those to the questions are acted on,
+// any other (one that comes again, or late) is dropped.
+void colours_take_answer(const unsigned char* bytes, int length);
 // Called as each update starts: the answers' time runs from the update that asks; once it is
 // over without an answer, the colours that need none are taken.
 void colours_update(long long now_us);

@@ -5,13 +5,15 @@
 
 #include "platform/terminal/key_reader.h"
 
-// The terminal's keys from now on (its description loaded): the key reader started afresh on
-// source with the user's escape delay, the description's keys bound, typed characters read as
-// UTF-8 or not, and, with pointer, the starts of the mouse reports bound. True when the mouse
-// reports can be read.
-bool keyboard_take_terminal(KeyByteSource source, bool utf8, bool pointer);
-// Waits until the deadline on the monotonic clock, sending screen updates as they fall due and
-// acting on signals. With watch_keys, returns true as soon as a key is waiting.
+// The terminal's keys from now on (its description loaded): the key reader started afresh with
+// the user's escape delay and its answers going to answers, the description's keys bound, typed
+// characters read as UTF-8 or not, and, with pointer, the starts of the mouse reports bound.
+// True when the mouse reports can be read.
+bool keyboard_take_terminal(AnswerSink answers, bool utf8, bool pointer);
+// Waits until the deadline on the monotonic clock, sending screen updates as they fall due,
+// reading keys into the type-ahead as they come and acting on signals. With watch_keys, returns
+// true as soon as a key is waiting.
 bool keyboard_wait_until(long long deadline_us, bool watch_keys);
-// The terminal's input: what has come, waiting at most wait_ms for it.
-int keyboard_terminal_bytes(unsigned char* bytes, int capacity, int wait_ms);
+// Reads the terminal's input until done() or the deadline, for its answers: the keys in it are
+// dropped (the terminal is being given back).
+void keyboard_read_answers(long long deadline_us, bool (*done)());

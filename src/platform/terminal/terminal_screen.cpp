@@ -88,7 +88,7 @@ struct TerminalSession {
 TerminalSession session;
 
 // How far apart the cursor's steps are: far enough for a reader still busy with the first
-// update to see two, soon enough for the pupil to see the highlight follow the key at once.
+// update to see two. The highlight goes out with the first.
 constexpr long long cursor_step_us = 50000;
 
 const char* capability(const char* name) {
@@ -132,7 +132,7 @@ void set_up_keys() {
     const char* screen_session = std::getenv("STY");
     const bool pointer =
         capability("kmous") != nullptr && (screen_session == nullptr || screen_session[0] == 0);
-    session.pointer_on = keyboard_take_terminal(colours_read_bytes, session.utf8, pointer);
+    session.pointer_on = keyboard_take_terminal(colours_take_answer, session.utf8, pointer);
     if (session.pointer_on) {
         cell_writer_send(pointer_reports_on);
     }
@@ -503,12 +503,24 @@ void screen_flush() {
             draw_too_small_notice();
         }
     }
-    const bool cells_wait = session.fits && plan.step == cursor_row_first;
-    if (session.fits && !cells_wait) {
-        cell_writer_cells(session.shown_valid ? session.shown_cells : nullptr, video.cells,
+    // The selection reaching the other bar: the row it reached goes out now, its highlight with
+    // it; the old highlight goes with the cursor's next step, whose change of colours tells a
+    // reader that the step is no shell's history (after Up or Down, Fenrir would say the row
+    // again instead of the entry).
+    const bool rows_wait = session.fits && session.shown_valid && plan.step == cursor_row_first;
+    unsigned char sent[screen_bytes];
+    if (rows_wait) {
+        const int row_bytes = screen_columns * 2;
+        std::memcpy(sent, session.shown_cells, sizeof sent);
+        std::memcpy(sent + plan.place.row * row_bytes, video.cells + plan.place.row * row_bytes,
+                    static_cast<size_t>(row_bytes));
+    }
+    if (session.fits) {
+        const unsigned char* cells = rows_wait ? sent : video.cells;
+        cell_writer_cells(session.shown_valid ? session.shown_cells : nullptr, cells,
                           session.origin_row, session.origin_column, session.terminal_rows,
                           session.terminal_columns);
-        std::memcpy(session.shown_cells, video.cells, sizeof session.shown_cells);
+        std::memcpy(session.shown_cells, cells, sizeof session.shown_cells);
         session.shown_valid = true;
     }
     if (session.fits) {
@@ -523,7 +535,7 @@ void screen_flush() {
     }
     session.attention_shown = attention_changes();
     cell_writer_flush();
-    session.dirty = cells_wait;
+    session.dirty = false; // what waits goes with the cursor's next step
     session.cursor_step_due_us =
         session.fits && plan.step != cursor_arrives ? clock_monotonic_us() + cursor_step_us : -1;
     session.first_update_waits = false;
@@ -543,11 +555,14 @@ long long screen_flush_due_us() {
     }
     // The colours the terminal did not confirm in time are replaced even on a still screen.
     const long long colours_due = colours_due_us();
+    // What changed goes out at the usual pace, the cursor's next step (if it is on its way)
+    // still on time.
     long long due = -1;
-    if (session.cursor_step_due_us >= 0) {
-        due = session.cursor_step_due_us;
-    } else if (session.dirty || attention_changes() != session.attention_shown) {
+    if (session.dirty || attention_changes() != session.attention_shown) {
         due = session.last_flush_us + flush_interval_us;
+    }
+    if (session.cursor_step_due_us >= 0 && (due < 0 || session.cursor_step_due_us < due)) {
+        due = session.cursor_step_due_us;
     }
     return colours_due >= 0 && (due < 0 || colours_due < due) ? colours_due : due;
 }
