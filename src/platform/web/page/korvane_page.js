@@ -227,13 +227,59 @@ var KorvanePage = (function () {
     return row * COLUMNS + column;
   }
 
+  // A mouse acts when pressed, as in a terminal. A finger or a pen acts when it lifts, and only
+  // after a tap: a touch that starts and ends on one zone without moving (the program compares
+  // the zones of the two cells). A second finger on the screen, a move, or the browser taking the
+  // gesture for itself (a pinch, a scroll) cancels it.
+  const PRESS = 0x10000, TAP = 0x40000, TAP_DOWN_SHIFT = 20;
+  // How far a finger may tremble, in CSS pixels, and still tap.
+  const TAP_SLOP = 10;
+  const touching = new Set();
+  let touch = null; // the touch that may yet be a tap: { id, x, y, cell }
+
   function onPointerDown(e) {
     startAudio();
-    if (e.button !== 0) return;
+    if (e.pointerType === 'mouse') {
+      if (e.button !== 0) return;
+      const cell = cellAt(e);
+      if (cell < 0) return;
+      e.preventDefault();
+      queue(PRESS + cell);
+      return;
+    }
+    // The first finger down is the primary one: none is left from before.
+    if (e.isPrimary) touching.clear();
+    touching.add(e.pointerId);
+    if (touching.size > 1) {
+      touch = null;
+      return;
+    }
     const cell = cellAt(e);
-    if (cell < 0) return;
-    e.preventDefault();
-    queue(0x10000 + cell);
+    if (cell < 0) {
+      touch = null;
+      return;
+    }
+    e.preventDefault(); // no mouse events after it, which would move the focus
+    touch = { id: e.pointerId, x: e.clientX, y: e.clientY, cell };
+  }
+
+  function onPointerMove(e) {
+    if (touch && e.pointerId === touch.id &&
+      Math.hypot(e.clientX - touch.x, e.clientY - touch.y) > TAP_SLOP) touch = null;
+  }
+
+  function onPointerUp(e) {
+    touching.delete(e.pointerId);
+    if (!touch || e.pointerId !== touch.id) return;
+    onPointerMove(e);
+    const cell = touch ? cellAt(e) : -1;
+    if (cell >= 0) queue(TAP + (touch.cell << TAP_DOWN_SHIFT) + cell);
+    touch = null;
+  }
+
+  function onPointerCancel(e) {
+    touching.delete(e.pointerId);
+    if (touch && e.pointerId === touch.id) touch = null;
   }
 
   function onWheel(e) {
@@ -565,6 +611,9 @@ var KorvanePage = (function () {
     watchRatio();
     window.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('pointercancel', onPointerCancel);
     canvas.addEventListener('wheel', onWheel, { passive: false });
     // The key row's extended keys are named by their scan code.
     for (const b of document.querySelectorAll('#korvane-keys button[data-scan]')) {
