@@ -9,6 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { checkFocus } = require('./page_focus.cjs');
 
 const site = usePage(test);
 const AXE = path.join(require.resolve('axe-core/package.json'), '..', 'axe.min.js');
@@ -179,6 +180,9 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.strictEqual(await liveText(page), 'F5 Retour');
     assert.deepStrictEqual(errors, []);
   });
+
+test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
+  'screen is no longer a stop', () => checkFocus(site.open));
 
 // How many different looks one cell of the canvas takes over a little more than a second.
 async function looksOfCell(page, row, column) {

@@ -10,6 +10,7 @@ const { pathToFileURL } = require('node:url');
 const { PAGE_DIR, usePage, waitText } = require('./page_support.cjs');
 const { tapKey, tapToNameField } = require('./touch_support.cjs');
 const { checkGestures } = require('./touch_gestures.cjs');
+const { checkFocus } = require('./page_focus.cjs');
 
 const site = usePage(test, [], 'firefox');
 
@@ -41,6 +42,9 @@ test('a phone-sized window: the screen fits, and the name is typed through the t
 
 test('a tap on an answer row answers; two fingers, a pinch or a swipe do not',
   () => checkGestures(site.open, 'Pixel 5'));
+
+test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
+  'screen is no longer a stop', () => checkFocus(site.open));
 
 test('opened from a file, the program runs', async () => {
   const { page } = await site.open({ query: null });

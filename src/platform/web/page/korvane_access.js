@@ -61,10 +61,10 @@ var KorvaneAccess = (function () {
     frame.after(textBox, live);
     frame.focus({ preventScroll: true });
     // Once the program has ended, the page is a document again: its farewell and its button.
-    const end = document.getElementById('korvane-end');
-    new MutationObserver(() => {
-      if (!end.hidden) frame.removeAttribute('role');
-    }).observe(end, { attributes: true, attributeFilter: ['hidden'] });
+    KorvanePage.onEnd(() => {
+      for (const name of ['role', 'aria-label', 'aria-describedby', 'tabindex']) frame.removeAttribute(name);
+      textBox.hidden = true;
+    });
     KorvanePage.onAttention(attend);
     KorvanePage.onPaint(textChanged);
   }

@@ -181,7 +181,7 @@ var KorvanePage = (function () {
     PageUp: extended('page_up'), ArrowLeft: extended('left'), ArrowRight: extended('right'),
     End: extended('end'), ArrowDown: extended('down'), PageDown: extended('page_down'),
     Insert: extended('insert'), Delete: extended('delete'),
-    Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+    Enter: 13, Escape: 27, Backspace: 8,
   };
   const CTRL_END = extended('ctrl_end');
   // Control keys the program reads: Ctrl-C (break) and Ctrl+J (Enter in the line editor).
@@ -210,7 +210,18 @@ var KorvanePage = (function () {
     if (wakeOnEvent) wakeOnEvent();
   }
 
+  // The keys that belong to the page itself: Tab and Shift+Tab go from the screen to the key row
+  // and the links and back (no screen of the program takes Tab), Enter and Space work the key row's
+  // button and Enter the link that has the focus. Once the program has ended, every key is the
+  // browser's.
+  function pageKey(e) {
+    if (status !== null || e.key === 'Tab') return true;
+    const tag = e.target && e.target.tagName;
+    return (e.key === 'Enter' && (tag === 'BUTTON' || tag === 'A')) || (e.key === ' ' && tag === 'BUTTON');
+  }
+
   function onKeyDown(e) {
+    if (pageKey(e)) return;
     startAudio();
     const key = keyFor(e);
     if (key === null) return;
