@@ -90,8 +90,10 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.strictEqual(await page.evaluate(() => document.documentElement.lang), 'fr');
     assert.ok(!findNode(tree, n => n.role === 'canvas' || n.role === 'image' || n.role === 'img'),
       'the canvas is hidden from assistive technology');
-    const application = findNode(tree, n => n.role === 'application');
-    assert.ok(application && application.focused, 'the screen has the focus');
+    const application = findNode(tree, n => n.role === 'application' && n.focused);
+    assert.ok(application, 'the screen has the focus');
+    // What holds the attention is said by the live region, not again as the screen's description.
+    assert.strictEqual(application.description, undefined);
     const text = findNode(tree, n => n.role === 'region' && n.name === "Texte de l'écran");
     const texts = namesOf(text);
     assert.ok(texts.includes('Pseudonymes et Vrais Noms'), texts.join(' | '));

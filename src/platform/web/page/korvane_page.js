@@ -147,7 +147,7 @@ var KorvanePage = (function () {
       main.classList.toggle('korvane-side', beside);
       const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
       // What stands beside or under the screen, whatever the screen's size.
-      const across = beside ? k.width + parseFloat(getComputedStyle(main).columnGap) : 0;
+      const across = beside ? k.width + parseFloat(getComputedStyle($('korvane-app')).columnGap) : 0;
       const down = beside ? 0 : k.bottom - f.bottom;
       const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
         (height - 2 * PAD - down) / 400));
