@@ -1,7 +1,8 @@
 // The page in Debian's Firefox ESR, driven through WebDriver BiDi: the screen fitted to a phone's
 // width, the name typed into the record card through the text field (text inserted, as an
-// on-screen keyboard does), taps and the gestures that are none, and the page opened from a file,
-// which Firefox allows.
+// on-screen keyboard does), taps and the gestures that are none, Tab to the key row and back, the
+// audio context (none in a quiet mode, suspended after 3 s of silence; Firefox sounds through a
+// sound server of its own here), and the page opened from a file, which Firefox allows.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -11,6 +12,7 @@ const { PAGE_DIR, usePage, waitText } = require('./page_support.cjs');
 const { tapKey, tapToNameField } = require('./touch_support.cjs');
 const { checkGestures } = require('./touch_gestures.cjs');
 const { checkFocus } = require('./page_focus.cjs');
+const { checkQuietMode, checkSoundSuspends } = require('./audio_idle.cjs');
 
 const site = usePage(test, [], 'firefox');
 
@@ -45,6 +47,12 @@ test('a tap on an answer row answers; two fingers, a pinch or a swipe do not',
 
 test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
   'screen is no longer a stop', () => checkFocus(site.open));
+
+test('a quiet mode makes no audio context; F2 and the next key make one', () =>
+  checkQuietMode(site.open));
+
+test('after 3 s of silence the audio context is suspended, and runs again for the next key',
+  () => checkSoundSuspends(site.open));
 
 test('opened from a file, the program runs', async () => {
   const { page } = await site.open({ query: null });

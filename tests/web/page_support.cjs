@@ -52,17 +52,47 @@ async function launch(extraArgs = []) {
   return browser;
 }
 
-// Debian's Firefox ESR, driven through WebDriver BiDi; sound allowed before a gesture only
-// when asked, as Chromium's autoplay switch does.
+// A sound server of its own with a null sink (a clocked device that plays into nothing), for a
+// browser that sounds only through one; null where PulseAudio is not installed.
+async function startSoundServer() {
+  const onPath = name => (process.env.PATH || '').split(':').some(d => fs.existsSync(path.join(d, name)));
+  if (!onPath('pulseaudio') || !onPath('pactl')) return null;
+  const runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-pulse-'));
+  const env = { ...process.env, XDG_RUNTIME_DIR: runtime, HOME: runtime };
+  const child = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1',
+    '--use-pid-file=no', '-L', 'module-native-protocol-unix', '-L', 'module-null-sink'],
+  { env, stdio: 'ignore' });
+  const stop = () => {
+    child.kill();
+    fs.rmSync(runtime, { recursive: true, force: true });
+  };
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    try {
+      execFileSync('pactl', ['info'], { env, stdio: 'ignore' });
+      return { server: 'unix:' + path.join(runtime, 'pulse', 'native'), stop };
+    } catch (e) {
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+  }
+  stop();
+  return null;
+}
+
+// Debian's Firefox ESR, driven through WebDriver BiDi, with a sound server of its own (it has no
+// other sound output here); sound allowed before a gesture only when asked, as Chromium's
+// autoplay switch does.
 async function launchFirefox({ autoplay = false } = {}) {
   const executablePath = process.env.KORVANE_FIREFOX || '/usr/bin/firefox-esr';
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-firefox-'));
+  const sound = await startSoundServer();
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true,
     protocol: 'webDriverBiDi', userDataDir,
+    env: sound ? { ...process.env, PULSE_SERVER: sound.server } : process.env,
     extraPrefsFirefox: autoplay ? { 'media.autoplay.default': 0 } : {} });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
+    sound?.stop();
     fs.rmSync(userDataDir, { recursive: true, force: true });
   };
   return browser;

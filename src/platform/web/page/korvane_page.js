@@ -222,7 +222,7 @@ var KorvanePage = (function () {
 
   function onKeyDown(e) {
     if (pageKey(e)) return;
-    startAudio();
+    allowSound();
     const key = keyFor(e);
     if (key === null) return;
     e.preventDefault();
@@ -249,7 +249,7 @@ var KorvanePage = (function () {
   let touch = null; // the touch that may yet be a tap: { id, x, y, cell }
 
   function onPointerDown(e) {
-    startAudio();
+    allowSound();
     if (e.pointerType === 'mouse') {
       if (e.button !== 0) return;
       const cell = cellAt(e);
@@ -301,7 +301,7 @@ var KorvanePage = (function () {
   }
 
   function onKeyButton(e) {
-    startAudio();
+    allowSound();
     e.preventDefault();
     queue(Number(e.currentTarget.dataset.key));
   }
@@ -352,18 +352,26 @@ var KorvanePage = (function () {
   // ---- Sound --------------------------------------------------------------------------------
 
   const GAIN = 0.15;
+  // After this long without a tone the audio context is suspended, as the terminal closes its
+  // device: a running one keeps the browser's audio thread awake, and a quiet mode makes none.
+  const SUSPEND_AFTER_MS = 3000;
   let audio = null, oscillator = null, gain = null;
   let lastAudioTime = 0, lastWallTime = 0;
+  let suspendTimer = 0, suspending = false;
+  // What the speaker was asked while the context was not running (a frequency, 0 for off): it
+  // is heard from the moment the context runs, for what is left of it.
+  let pending = null;
+  // Browsers let a page sound only once a key or a tap has come.
+  let activated = false;
   const soundLog = [];
 
-  // Browsers let a page sound only after a key or a tap: the context starts with the first.
-  function startAudio() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+  function allowSound() {
+    activated = true;
+  }
+
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
+    if (!Context) return false;
     audio = new Context();
     oscillator = audio.createOscillator();
     oscillator.type = 'square';
@@ -373,13 +381,43 @@ var KorvanePage = (function () {
     if (audioTap) connectTap();
     else gain.connect(audio.destination);
     oscillator.start();
-    audio.resume();
+    audio.addEventListener('statechange', () => {
+      if (audio.state !== 'running' || pending === null) return;
+      const frequency = pending;
+      pending = null;
+      change(frequency);
+    });
+    return true;
+  }
+
+  function speaker(frequency) {
+    // Before the first key or tap the browser would not play it; silence needs no context.
+    if (!audio && (!activated || frequency <= 0 || !makeAudio())) return;
+    clearTimeout(suspendTimer);
+    suspendTimer = 0;
+    if (audio.state === 'running' && !suspending) {
+      change(frequency);
+      return;
+    }
+    pending = frequency;
+    if (audio.state === 'suspended' && !suspending) audio.resume();
+  }
+
+  // The context is suspended once the silence has lasted; a change asked for meanwhile runs it
+  // again as soon as it is.
+  function suspendAudio() {
+    suspendTimer = 0;
+    if (audio.state !== 'running') return;
+    suspending = true;
+    audio.suspend().then(() => {
+      suspending = false;
+      if (pending !== null) audio.resume();
+    });
   }
 
   // Changes keep the spacing they had in the program's time: each is placed that long after
   // the one before, a little ahead of the audio clock, so that 1 ms clicks are heard.
-  function speaker(frequency) {
-    if (!audio) return; // before the first key or tap: the browser would not play it
+  function change(frequency) {
     const wall = performance.now() - lateness;
     const now = audio.currentTime;
     let at = lastAudioTime + (wall - lastWallTime) / 1000;
@@ -391,6 +429,7 @@ var KorvanePage = (function () {
       gain.gain.setValueAtTime(GAIN, at);
     } else {
       gain.gain.setValueAtTime(0, at);
+      suspendTimer = setTimeout(suspendAudio, SUSPEND_AFTER_MS);
     }
     lastAudioTime = at;
     lastWallTime = wall;
@@ -669,7 +708,7 @@ var KorvanePage = (function () {
     },
     // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
     typeKeys(keys) {
-      startAudio();
+      allowSound();
       if (keys.length) queue(...keys);
     },
     cp437Byte: ch => FROM_UNICODE.get(ch) ?? -1,
