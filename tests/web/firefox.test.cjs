@@ -2,7 +2,8 @@
 // width, the name typed into the record card through the text field (text inserted, as an
 // on-screen keyboard does), taps and the gestures that are none, Tab to the key row and back, the
 // audio context (none in a quiet mode, suspended after 3 s of silence; Firefox sounds through a
-// sound server of its own here), and the page opened from a file, which Firefox allows.
+// sound server of its own here), the browser's zoom, and the page opened from a file, which
+// Firefox allows.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -13,6 +14,7 @@ const { tapKey, tapToNameField } = require('./touch_support.cjs');
 const { checkGestures } = require('./touch_gestures.cjs');
 const { checkFocus } = require('./page_focus.cjs');
 const { checkQuietMode, checkSoundSuspends } = require('./audio_idle.cjs');
+const { checkZoom } = require('./page_zoom.cjs');
 
 const site = usePage(test, [], 'firefox');
 
@@ -53,6 +55,8 @@ test('a quiet mode makes no audio context; F2 and the next key make one', () =>
 
 test('after 3 s of silence the audio context is suspended, and runs again for the next key',
   () => checkSoundSuspends(site.open));
+
+test("the browser's zoom enlarges the screen up to the window's room", () => checkZoom(site.open));
 
 test('opened from a file, the program runs', async () => {
   const { page } = await site.open({ query: null });

@@ -126,15 +126,20 @@ var KorvanePage = (function () {
     if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
   }
 
-  // The largest scale at which the screen and the key row fit in what the pupil sees: the
-  // visual viewport at the page's own zoom (a pinch zoom leaves the screen as it is; an
-  // on-screen keyboard takes its room from it), with the key row under the screen or, where
-  // that gives a larger screen (a phone held sideways), beside it. Each pixel of the screen is
-  // a whole number of the display's pixels (on a display at 125 % too), unless that loses more
-  // than 30 % of the size (10 % on a dense display, a phone's or a tablet's, whose pixels are
-  // too small for one more here and there to show): then all the room, its pixels still sharp
-  // (pixelated), a few a pixel wider.
+  // The screen's size. With a mouse, a cell of the screen is as tall as a line of the page's text
+  // (16 CSS pixels at the browser's text size), so that the browser's zoom enlarges the screen as
+  // it enlarges text, up to the room the window has; on a touch screen, whose browser zooms with a
+  // pinch, the screen takes all the room. The room is what the pupil sees (the visual viewport at
+  // the page's own zoom: a pinch leaves the screen as it is, an on-screen keyboard takes its room
+  // from it) with the key row in view under the screen or beside it, whichever gives the larger
+  // screen (beside: a phone held sideways), and with a mouse its keys smaller where that gives a
+  // larger screen (a high zoom; a finger needs them as they are). The reminder and the links
+  // below may go out of view. Each pixel of the screen is a whole number of the display's pixels
+  // where there is room: at the screen's own size the nearest number (a zoom of 110 % leaves it
+  // as it was, one of 200 % doubles it), filling the room the number below, unless that loses
+  // more than 10 % of the size; else a fraction, still sharp (pixelated), a few a pixel wider.
   const PAD = 8;
+  const touchScreen = matchMedia('(pointer: coarse)');
   function fit() {
     if (!canvas) return;
     const view = window.visualViewport;
@@ -142,23 +147,43 @@ var KorvanePage = (function () {
     const width = view ? Math.min(client, view.width * view.scale) : client;
     const height = view ? view.height * view.scale : window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
-    const main = $('korvane-main'), frame = $('korvane-frame'), keys = $('korvane-keys');
-    const scaleWith = beside => {
-      main.classList.toggle('korvane-side', beside);
-      const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
-      // What stands beside or under the screen, whatever the screen's size.
-      const across = beside ? k.width + parseFloat(getComputedStyle($('korvane-app')).columnGap) : 0;
-      const down = beside ? 0 : k.bottom - f.bottom;
-      const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
-        (height - 2 * PAD - down) / 400));
-      const whole = Math.floor(room * dpr) / dpr;
-      return whole >= (dpr >= 2 ? 0.9 : 0.7) * room ? whole : room;
+    const main = $('korvane-main'), app = $('korvane-app'), frame = $('korvane-frame'),
+      keys = $('korvane-keys');
+    const own = touchScreen.matches ? Infinity
+      : parseFloat(getComputedStyle(document.documentElement).fontSize) / 16;
+    const sharp = room => {
+      if (own <= room) {
+        const near = Math.round(own * dpr) / dpr;
+        if (near > 0 && near <= room) return near;
+      }
+      const target = Math.min(own, room);
+      const below = Math.floor(target * dpr) / dpr;
+      return below >= 0.9 * target ? below : target;
     };
-    const under = scaleWith(false), beside = scaleWith(true);
-    const scale = beside > under * 1.02 ? beside : under;
-    main.classList.toggle('korvane-side', scale !== under);
-    canvas.style.width = Math.floor(720 * scale) + 'px';
-    canvas.style.height = Math.floor(400 * scale) + 'px';
+    // The smallest screen: 30 % of its own size, or one display pixel to each of its own.
+    const least = Math.min(0.3, 1 / dpr);
+    let best = null;
+    for (const tight of touchScreen.matches ? [false] : [false, true]) {
+      for (const beside of [false, true]) {
+        main.classList.toggle('korvane-side', beside);
+        main.classList.toggle('korvane-tight', tight);
+        const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
+        // What stands beside or under the screen, whatever the screen's size.
+        const across = beside ? k.width + parseFloat(getComputedStyle(app).columnGap) : 0;
+        const down = beside ? 0 : k.bottom - f.bottom;
+        const room = Math.min((width - 2 * PAD - across) / 720, (height - 2 * PAD - down) / 400);
+        const fits = room >= least && (!beside || k.height <= height - 2 * PAD);
+        const scale = Math.max(least, sharp(room));
+        // A later layout only for a larger screen, or where the one before does not fit.
+        if (!best || (fits && !best.fits) || (fits === best.fits && scale > best.scale * 1.02)) {
+          best = { beside, tight, scale, fits };
+        }
+      }
+    }
+    main.classList.toggle('korvane-side', best.beside);
+    main.classList.toggle('korvane-tight', best.tight);
+    canvas.style.width = Math.floor(720 * best.scale) + 'px';
+    canvas.style.height = Math.floor(400 * best.scale) + 'px';
     placeCursor();
   }
 
@@ -654,6 +679,7 @@ var KorvanePage = (function () {
     cursorBox = $('korvane-cursor');
     fit();
     window.addEventListener('resize', fit);
+    touchScreen.addEventListener('change', fit);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
     // A change of zoom or of display changes the device pixel ratio without a resize.
     const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
