@@ -1,7 +1,8 @@
 // The web page's figures, measured in headless Chromium (not run by ctest): navigation to the
 // first screen with a configuration present, key event to painted screen (and to the frame
-// the browser renders after that paint), the size of what the page transfers, and the length
-// of a default shuffle. Prints a Markdown table.
+// the browser renders after that paint), the size of what the page transfers, the length of a
+// default shuffle, and what the page costs idle (CPU, wakeups and memory of the browser's
+// processes). Prints a Markdown table.
 //   node bench/web/measure.cjs [PAGE_DIR]    (NODE_PATH must reach puppeteer-core)
 'use strict';
 const zlib = require('node:zlib');
@@ -47,6 +48,91 @@ async function newPage(browser) {
   // answered yes.
   page.on('dialog', dialog => dialog.accept());
   return page;
+}
+
+// The browser's processes: its own and every one below it.
+function processTree(root) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch (e) { /* gone */ }
+  }
+  const all = [root];
+  for (let i = 0; i < all.length; i++) all.push(...(children.get(all[i]) || []));
+  return all;
+}
+
+// {process/thread: [CPU ns, context switches]} of every thread of the processes.
+function threadCounters(pids) {
+  const found = new Map();
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
+    for (const task of tasks) {
+      try {
+        const cpu = Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        let switches = 0;
+        for (const line of fs.readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8').split('\n')) {
+          if (/^(non)?voluntary_ctxt_switches/.test(line)) switches += Number(line.split(/\s+/)[1]);
+        }
+        found.set(`${pid}/${task}`, [cpu, switches]);
+      } catch (e) { /* gone */ }
+    }
+  }
+  return found;
+}
+
+function pssKiB(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m);
+      if (m) total += Number(m[1]);
+    } catch (e) { /* gone */ }
+  }
+  return total;
+}
+
+// A fresh browser on the page: a key first when asked (Space on the About box, then an arrow on
+// the main menu, whose click is the last sound), settle ms later the threads of all its
+// processes looked at every 100 ms for the given seconds (a thread that comes or goes counts
+// for the time it was seen).
+async function idleCost(url, key, settle, seconds) {
+  const browser = await launch();
+  const page = await newPage(browser);
+  await page.goto(url);
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  if (key) {
+    await page.keyboard.press('Space');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await page.keyboard.press('ArrowRight');
+  }
+  await new Promise(resolve => setTimeout(resolve, settle || 300));
+  const root = browser.process().pid;
+  let pids = processTree(root);
+  const first = threadCounters(pids), last = new Map(first);
+  const t0 = performance.now();
+  while (performance.now() - t0 < seconds * 1000) {
+    await new Promise(resolve => setTimeout(resolve, 100));
+    pids = processTree(root);
+    for (const [id, counters] of threadCounters(pids)) last.set(id, counters);
+  }
+  const elapsed = (performance.now() - t0) / 1000;
+  let cpu = 0, switches = 0;
+  for (const [id, [c, w]] of last) {
+    const [c0, w0] = first.get(id) || [0, 0];
+    cpu += c - c0;
+    switches += w - w0;
+  }
+  const result = { cpu: cpu / 1e9 / elapsed * 100, wakeups: switches / elapsed,
+    pssMiB: pssKiB(pids) / 1024, processes: pids.length };
+  await browser.close();
+  return result;
 }
 
 async function main() {
@@ -163,6 +249,29 @@ async function main() {
     shuffles.map(s => s.toFixed(2) + ' s').join(', '), 'within 5 % of the terminal\'s']);
 
   await browser.close();
+
+  // The page idle, in a browser of its own each time: CPU and wakeups of all the browser's
+  // processes over 10 s, and their memory (PSS) then; before any key, on the main menu in a
+  // quiet mode (with its banners, and in calm mode without them), and in a sound mode while the
+  // audio runs after a key and once it is suspended.
+  const idle = [
+    ['before any key (About box)', 'noblink=1', false, 4000],
+    ['on the main menu, quiet mode (korvane c)', 'noblink=1&args=c', true, 4000],
+    ['on the main menu, quiet and calm mode (no banners)', 'noblink=1&args=c&calme=1', true, 4000],
+    ['on the main menu, sound mode, the 3 s after a key (audio running)', 'noblink=1', true, 0],
+    ['on the main menu, sound mode, from 4 s after a key (audio suspended)', 'noblink=1', true, 4000],
+  ];
+  for (const [what, query, key, settle] of idle) {
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await idleCost(server.url + 'index.html?' + query, key, settle,
+      settle === 0 && key ? 2.5 : 10));
+    const mid = f => median(runs.map(f));
+    rows.push([`Idle ${what}, all the browser's processes, 3 runs`,
+      `${mid(r => r.cpu).toFixed(2)} % of a core, ${mid(r => r.wakeups).toFixed(0)} wakeups/s ` +
+      `(${runs.map(r => r.wakeups.toFixed(0)).join(', ')}), ${mid(r => r.pssMiB).toFixed(1)} MiB PSS, ` +
+      `${mid(r => r.processes)} processes`, '—']);
+  }
+
   server.close();
   console.log('| Figure | Measured | Goal |\n|---|---|---|');
   for (const r of rows) console.log('| ' + r.join(' | ') + ' |');

@@ -9,6 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { checkFocus } = require('./page_focus.cjs');
 
 const site = usePage(test);
 const AXE = path.join(require.resolve('axe-core/package.json'), '..', 'axe.min.js');
@@ -89,8 +90,10 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.strictEqual(await page.evaluate(() => document.documentElement.lang), 'fr');
     assert.ok(!findNode(tree, n => n.role === 'canvas' || n.role === 'image' || n.role === 'img'),
       'the canvas is hidden from assistive technology');
-    const application = findNode(tree, n => n.role === 'application');
-    assert.ok(application && application.focused, 'the screen has the focus');
+    const application = findNode(tree, n => n.role === 'application' && n.focused);
+    assert.ok(application, 'the screen has the focus');
+    // What holds the attention is said by the live region, not again as the screen's description.
+    assert.strictEqual(application.description, undefined);
     const text = findNode(tree, n => n.role === 'region' && n.name === "Texte de l'écran");
     const texts = namesOf(text);
     assert.ok(texts.includes('Pseudonymes et Vrais Noms'), texts.join(' | '));
@@ -179,6 +182,9 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.strictEqual(await liveText(page), 'F5 Retour');
     assert.deepStrictEqual(errors, []);
   });
+
+test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
+  'screen is no longer a stop', () => checkFocus(site.open));
 
 // How many different looks one cell of the canvas takes over a little more than a second.
 async function looksOfCell(page, row, column) {

@@ -1,39 +1,26 @@
 // The page in Debian's Firefox ESR, driven through WebDriver BiDi: the screen fitted to a phone's
 // width, the name typed into the record card through the text field (text inserted, as an
-// on-screen keyboard does), and the page opened from a file, which Firefox allows.
+// on-screen keyboard does), taps and the gestures that are none, Tab to the key row and back, the
+// audio context (none in a quiet mode, suspended after 3 s of silence; Firefox sounds through a
+// sound server of its own here), the browser's zoom, and the page opened from a file, which
+// Firefox allows.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const puppeteer = require('puppeteer-core');
-const { PAGE_DIR, serve, waitText } = require('./page_support.cjs');
+const { PAGE_DIR, usePage, waitText } = require('./page_support.cjs');
 const { tapKey, tapToNameField } = require('./touch_support.cjs');
+const { checkGestures } = require('./touch_gestures.cjs');
+const { checkFocus } = require('./page_focus.cjs');
+const { checkQuietMode, checkSoundSuspends } = require('./audio_idle.cjs');
+const { checkZoom } = require('./page_zoom.cjs');
 
-const FIREFOX = process.env.KORVANE_FIREFOX || '/usr/bin/firefox-esr';
-
-let server, browser, profile;
-test.before(async () => {
-  server = await serve();
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-firefox-'));
-  browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true,
-    userDataDir: profile });
-});
-test.after(async () => {
-  await browser?.close();
-  server?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
-});
+const site = usePage(test, [], 'firefox');
 
 test('a phone-sized window: the screen fits, and the name is typed through the text field',
   async () => {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', e => errors.push(e.message));
-    await page.setViewport({ width: 393, height: 851 });
-    await page.goto(server.url + 'index.html?noprint=1&noblink=1');
+    const { page, errors } = await site.open({ before: p => p.setViewport({ width: 393, height: 851 }) });
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
     const fitted = await page.evaluate(() => {
       const inside = r => r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
@@ -57,8 +44,22 @@ test('a phone-sized window: the screen fits, and the name is typed through the t
     await page.close();
   });
 
+test('a tap on an answer row answers; two fingers, a pinch or a swipe do not',
+  () => checkGestures(site.open, 'Pixel 5'));
+
+test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
+  'screen is no longer a stop', () => checkFocus(site.open));
+
+test('a quiet mode makes no audio context; F2 and the next key make one', () =>
+  checkQuietMode(site.open));
+
+test('after 3 s of silence the audio context is suspended, and runs again for the next key',
+  () => checkSoundSuspends(site.open));
+
+test("the browser's zoom enlarges the screen up to the window's room", () => checkZoom(site.open));
+
 test('opened from a file, the program runs', async () => {
-  const page = await browser.newPage();
+  const { page } = await site.open({ query: null });
   await page.goto(pathToFileURL(path.join(PAGE_DIR, 'index.html')).href);
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
   assert.strictEqual(await page.$('#korvane-refused'), null);

@@ -1,11 +1,12 @@
 // The 80x25 screen and the key row in what the pupil sees, on phones and tablets in portrait
 // and landscape: the largest crisp scale that fits, again after a rotation, and with room made
-// for an on-screen keyboard while a field is edited.
+// for an on-screen keyboard while a field is edited; and on a computer, the browser's zoom.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const { usePage, waitText } = require('./page_support.cjs');
 const { emulate, tapKey, tapToNameField, layout, KnownDevices } = require('./touch_support.cjs');
+const { checkZoom } = require('./page_zoom.cjs');
 
 const site = usePage(test);
 
@@ -88,3 +89,5 @@ test('a rotation refits the screen, and the text field follows its field', async
   assert.deepStrictEqual(errors, []);
   await page.close();
 });
+
+test("the browser's zoom enlarges the screen up to the window's room", () => checkZoom(site.open));

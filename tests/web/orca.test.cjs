@@ -1,12 +1,15 @@
-// A question of the test read by a real screen reader: Orca, on a session bus of its own with
-// the accessibility bus, under a virtual X server, with Chromium showing the page. Orca's debug
-// log names what it speaks; the question's sentence and its three answers must be there, as
-// the screen shows them. Skipped where Orca, Xvfb or the accessibility bus are missing
-// (scripts/install-deps.sh test installs them).
+// The page with a real screen reader, as a pupil meets it: Orca, on a session bus of its own with
+// the accessibility bus, under a virtual X server, with Chromium showing the page, and every key
+// a real X key event (xdotool) that passes through Orca first: the address typed into the
+// browser's own address bar, then the program's keys. Orca's debug log names what it speaks.
+// The screen puts Orca in its focus mode by itself (arrows and digits reach the program, not
+// Orca's own caret and heading keys), each message is said once, and Tab and Shift+Tab go to the
+// key row and back to the screen, which takes the keys again. Skipped where Orca, Xvfb, xdotool
+// or the accessibility bus are missing (scripts/install-deps.sh test installs them).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('node:child_process');
+const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -14,7 +17,7 @@ const puppeteer = require('puppeteer-core');
 const { serve, screenText, waitText } = require('./page_support.cjs');
 
 const BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
-const programs = ['orca', 'Xvfb', 'dbus-daemon', 'chromium', 'script'];
+const programs = ['orca', 'Xvfb', 'dbus-daemon', 'chromium', 'script', 'xdotool'];
 const onPath = name => (process.env.PATH || '').split(':').map(d => path.join(d, name))
   .find(file => fs.existsSync(file));
 const missing = programs.filter(p => !onPath(p)).concat(fs.existsSync(BUS_LAUNCHER) ? [] : [BUS_LAUNCHER]);
@@ -37,7 +40,7 @@ function startWithLine(command, args, env) {
 // What Orca's debug output says it spoke, each utterance with its blanks run together.
 function spokenByOrca(log) {
   const said = [];
-  const re = /SPEECH OUTPUT: '([^]*?)'(?:\{|\[)/g;
+  const re = /SPEECH OUTPUT: '([^]*?)' ?(?:\{|\[)/g;
   for (const m of log.text.matchAll(re)) said.push(m[1].replace(/\s+/g, ' ').trim());
   return said;
 }
@@ -52,8 +55,11 @@ async function until(what, test, timeout = 30000) {
   }
 }
 
-test('Orca reads a question and its three answers', { skip: missing.length ? 'missing: ' +
-  missing.join(', ') + ' (scripts/install-deps.sh test installs them)' : false }, async () => {
+const tidy = text => text.replace(/[\u2580-\u259F]/g, ' ').replace(/\s+/g, ' ').trim();
+
+test('with Orca and real keys: focus mode by itself, each message once, Tab to the key row and ' +
+  'back', { skip: missing.length ? 'missing: ' + missing.join(', ') +
+  ' (scripts/install-deps.sh test installs them)' : false }, async () => {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-orca-'));
   const log = { text: '' };
   const started = [];
@@ -75,44 +81,80 @@ test('Orca reads a question and its three answers', { skip: missing.length ? 'mi
     orca.stdout.on('data', chunk => { log.text += chunk; });
     started.push(orca);
     await until('Orca to start', () => spokenByOrca(log).includes('Screen reader on.'));
-    // Orca finishes starting only once an application shows up on the accessibility bus.
     server = await serve();
     browser = await puppeteer.launch({ executablePath: onPath('chromium'), headless: false, env,
       userDataDir: path.join(home, 'chromium'),
       args: ['--no-sandbox', '--force-renderer-accessibility', '--no-first-run', '--disable-gpu',
         '--disable-features=Translate,TranslateUI', '--disable-dev-shm-usage', '--mute-audio',
-        '--window-size=1000,750'] });
+        '--window-size=1000,750', '--window-position=0,0'] });
     const page = (await browser.pages())[0] || await browser.newPage();
-    await page.goto(server.url + 'index.html?noprint=1&calme=1');
+
+    // Real key events to the browser's window, which has the keyboard's focus (no window manager).
+    const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
+    const window = await until('the browser window', () =>
+      xdotool('search', '--onlyvisible', '--class', 'chromium').split('\n')[0]);
+    xdotool('windowfocus', '--sync', window);
+    // The address typed as a pupil types it: the page then has the focus, not the address bar.
+    xdotool('key', 'ctrl+l');
+    xdotool('type', '--delay', '2', server.url + 'index.html?noprint=1&calme=1');
+    xdotool('key', 'Return');
     await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
     await until('Orca to read the About box', () => spokenByOrca(log).some(s => s.startsWith('KORVANE V. 1.00')));
-    await page.keyboard.press('Space');
+
+    // Each step: keys, then what Orca must say of them; the start of each step in what it said.
+    // Each message is said once: from its step's keys to the end of what the next step brought
+    // (or all that it said, when the next step's message never came).
+    const steps = [];
+    const match = expected => s => (expected instanceof RegExp ? expected.test(s)
+      : typeof expected === 'function' ? expected(s) : s === expected);
+    const checkOnce = (i, to) => {
+      const { from, expected, what } = steps[i];
+      const times = spokenByOrca(log).slice(from, to).filter(match(expected)).length;
+      assert.strictEqual(times, 1, `${what} said ${times} times:\n` + spokenByOrca(log).slice(from).join('\n'));
+    };
+    async function step(keys, expected, what = String(expected)) {
+      const from = spokenByOrca(log).length;
+      steps.push({ from, expected, what });
+      xdotool('key', '--delay', '60', ...keys);
+      await until(`Orca to say ${what} after ${keys.join(' ')}`,
+        () => spokenByOrca(log).slice(from).some(match(expected))).catch(e => {
+        if (steps.length > 1) checkOnce(steps.length - 2);
+        throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(from).join('\n'));
+      });
+      if (steps.length > 2) checkOnce(steps.length - 3, from);
+    }
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+
+    await step(['space'], 'F1 Aide');
     await waitText(page, 'F6  Guide', { row: 24 });
-    await until('Orca to say the selected entry', () => spokenByOrca(log).includes('F1 Aide'));
-    await page.keyboard.press('F9');
-    await waitText(page, 'Test portant sur:', { row: 11 });
-    await page.keyboard.press('1');
-    await waitText(page, 'Longueur du Test:', { row: 11 });
-    await page.keyboard.press('1');
-    await waitText(page, 'Mélange des Noms', { row: 12 });
-    await page.keyboard.press('Escape'); // the shuffle cut short
+    // An arrow reaches the program: in browse mode it would move Orca's caret instead.
+    await step(['Right'], 'F2 Calme');
+    await step(['F9'], 'Test portant sur: 1 Les Pseudonymes 2 Les Vrais Noms');
+    // A digit reaches the program: in browse mode "1" is Orca's key for the first heading.
+    await step(['1'], 'Longueur du Test: 1 75 Questions 2 150 Questions');
+    await step(['1'], 'Mélange des Noms ...');
+    await step(['Escape'], /^Le Pseudonyme d.+ est: 1 .+ 2 .+ 3 .+$/, 'the first question');
     await waitText(page, 'est:', { row: 6 });
-
-    // The question as the screen shows it, and as Orca must say it.
+    // The question as the screen shows it is what Orca says.
     const rows = (await screenText(page)).split('\n');
-    const tidy = text => text.replace(/[\u2580-\u259F]/g, ' ').replace(/\s+/g, ' ').trim();
-    const expected = [tidy(rows[6]), ...[11, 12, 13].map(r => tidy(rows[r].slice(26, 55)))].join(' ');
-    assert.match(expected, /^Le Pseudonyme d.+ est: 1 .+ 2 .+ 3 .+$/);
-    const said = await until('Orca to read the question', () => spokenByOrca(log).find(s => s === expected))
-      .catch(e => { throw new Error(e.message + '\nexpected: ' + expected + '\nOrca said:\n' +
-        spokenByOrca(log).slice(-12).join('\n')); });
-    assert.strictEqual(said, expected);
+    const first = [tidy(rows[6]), ...[11, 12, 13].map(r => tidy(rows[r].slice(26, 55)))].join(' ');
+    assert.ok(spokenByOrca(log).slice(steps.at(-1).from).includes(first),
+      `Orca never said the question as shown: ${first}`);
+    Object.assign(steps.at(-1), { expected: first });
+    // An answer: the next question is said (the answer's notice before it may be cut short).
+    const nextQuestion = shown => s => s.startsWith('Le Pseudonyme d') && !s.startsWith(shown);
+    await step(['2'], nextQuestion(tidy(rows[6])), 'the second question');
 
-    // An answer: Orca says its notice.
-    await page.keyboard.press('2');
-    await until('Orca to say the answer\'s notice',
-      () => spokenByOrca(log).some(s => s === 'Bonne Réponse !' || s === 'Réponse Fausse !'))
-      .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
+    // Tab leaves the screen for the key row; Shift+Tab comes back, and the keys reach the program.
+    await step(['Tab'], /^Échap push button/, 'the key row');
+    assert.strictEqual(await focused(), 'Échap');
+    await step(['shift+Tab'], /^Écran de KORVANE/, 'the screen');
+    assert.strictEqual(await focused(), 'korvane-frame');
+    const second = tidy((await screenText(page)).split('\n')[6]);
+    await step(['3'], nextQuestion(second), 'the third question');
+    await step(['Right'], 'F9 Le 3ème');
+
+    for (const i of [steps.length - 3, steps.length - 2]) checkOnce(i);
   } finally {
     await browser?.close();
     server?.close();

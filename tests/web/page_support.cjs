@@ -55,12 +55,64 @@ async function launch(extraArgs = []) {
   return browser;
 }
 
+// A sound server of its own with a null sink (a clocked device that plays into nothing), for a
+// browser that sounds only through one; null where PulseAudio is not installed.
+async function startSoundServer() {
+  const onPath = name => (process.env.PATH || '').split(':').some(d => fs.existsSync(path.join(d, name)));
+  if (!onPath('pulseaudio') || !onPath('pactl')) return null;
+  const runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-pulse-'));
+  const env = { ...process.env, XDG_RUNTIME_DIR: runtime, HOME: runtime };
+  const child = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1',
+    '--use-pid-file=no', '-L', 'module-native-protocol-unix', '-L', 'module-null-sink'],
+  { env, stdio: 'ignore' });
+  const stop = () => {
+    child.kill();
+    fs.rmSync(runtime, { recursive: true, force: true });
+  };
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    try {
+      execFileSync('pactl', ['info'], { env, stdio: 'ignore' });
+      return { server: 'unix:' + path.join(runtime, 'pulse', 'native'), stop };
+    } catch (e) {
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+  }
+  stop();
+  return null;
+}
+
+// Debian's Firefox ESR, driven through WebDriver BiDi, with a sound server of its own (it has no
+// other sound output here); sound allowed before a gesture only when asked, as Chromium's
+// autoplay switch does.
+async function launchFirefox({ autoplay = false } = {}) {
+  const executablePath = process.env.KORVANE_FIREFOX || '/usr/bin/firefox-esr';
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-firefox-'));
+  const sound = await startSoundServer();
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true,
+    protocol: 'webDriverBiDi', userDataDir,
+    env: sound ? { ...process.env, PULSE_SERVER: sound.server } : process.env,
+    extraPrefsFirefox: autoplay ? { 'media.autoplay.default': 0 } : {} });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    sound?.stop();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+const isFirefox = page => page.browser().protocol === 'webDriverBiDi';
+
 // A page of the program with its error watch; Date frozen at the given instant, so that the
 // menu's date and the program's seed are known. On a device (a name of puppeteer's
 // KnownDevices) the page has its viewport and touch events; before(page) runs ahead of the load.
 async function openPage(browser, base, { query = 'noprint=1&noblink=1', date, device, before } = {}) {
   const page = await browser.newPage();
-  if (device) await page.emulate(KnownDevices[device]);
+  // Firefox takes a device's viewport and pixel ratio, not its touch screen or user agent.
+  if (device && isFirefox(page)) {
+    const { width, height, deviceScaleFactor } = KnownDevices[device].viewport;
+    await page.setViewport({ width, height, deviceScaleFactor });
+  } else if (device) await page.emulate(KnownDevices[device]);
   else await page.setViewport({ width: 1000, height: 700 });
   const errors = [];
   page.on('pageerror', e => errors.push('page error: ' + e.message));
@@ -145,11 +197,14 @@ function pdfText(pdfFile) {
 
 // Serves the page and starts the browser before a file's tests, stops both after them, and
 // opens pages on them: what every test file of the page needs.
-function usePage(test, launchArgs = []) {
+// In Firefox when browserName is 'firefox'; launchArgs are Chromium's.
+function usePage(test, launchArgs = [], browserName = 'chromium') {
   let server, browser;
   test.before(async () => {
     server = await serve();
-    browser = await launch(launchArgs);
+    browser = browserName === 'firefox'
+      ? await launchFirefox({ autoplay: launchArgs.includes('--autoplay-policy=no-user-gesture-required') })
+      : await launch(launchArgs);
   });
   test.after(async () => {
     await browser?.close();
@@ -158,5 +213,5 @@ function usePage(test, launchArgs = []) {
   return { open: options => openPage(browser, server.url, options) };
 }
 
-module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, openPage, usePage, screenText, waitText, waitGone,
+module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, launchFirefox, isFirefox, openPage, usePage, screenText, waitText, waitGone,
   typeChar, readLesson, pdfText };

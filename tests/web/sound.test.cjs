@@ -1,10 +1,12 @@
 // The speaker through WebAudio, checked on the samples that reach the output: a tap between the
 // speaker's gain and the output (the page's audiotap switch) keeps every sample with its time.
-// A right answer's tone is 495 Hz for 500 ms; the shuffle's 1 ms key clicks are all heard.
+// A right answer's tone is 495 Hz for 500 ms; the shuffle's 1 ms key clicks are all heard; the
+// audio context, none in a quiet mode, is suspended after 3 s of silence and heard again after.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { checkQuietMode, checkSoundSuspends } = require('./audio_idle.cjs');
 
 const site = usePage(test, ['--autoplay-policy=no-user-gesture-required']);
 
@@ -122,6 +124,32 @@ test('a right answer sounds 495 Hz for 500 ms and every 1 ms click is heard', as
   assert.ok(tone.wanted >= 0.499 && tone.wanted < 0.56, `the tone was given ${tone.wanted * 1000} ms`);
   assert.ok(Math.abs(tone.toneLength - tone.wanted) < 0.005,
     `the tone lasts ${tone.toneLength * 1000} ms for ${tone.wanted * 1000} ms given`);
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+test('a quiet mode makes no audio context; F2 and the next key make one', () =>
+  checkQuietMode(site.open));
+
+test('after 3 s of silence the audio context is suspended, and runs again for the next key',
+  () => checkSoundSuspends(site.open));
+
+test('the first click after the audio was suspended is heard', async () => {
+  const { page, errors } = await site.open({ query: 'noblink=1&audiotap=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await waitText(page, 'F6  Guide', { row: 24 });
+  await page.evaluate(() => KorvanePage.tap.ready);
+  await page.waitForFunction(() => KorvanePage.audio().state === 'suspended', { polling: 50,
+    timeout: 10000 });
+  const logged = await page.evaluate(() => KorvanePage.soundLog.length);
+  // A key of one byte: an extended key's click ends at once, cut short by its scan code.
+  await page.keyboard.press('-');
+  // The key's click, 100 ms at the default pause factor, from the moment the audio runs again.
+  const click = (await untilHeard(page, spans => spans.some(s => s.wanted > 0.05), logged))
+    .find(s => s.wanted > 0.05);
+  assert.ok(click.sounding >= 0.8, `the click sounds over ${(click.sounding * 100).toFixed(0)} % ` +
+    `of its ${(click.wanted * 1000).toFixed(0)} ms`);
   assert.deepStrictEqual(errors, []);
   await page.close();
 });

@@ -2,8 +2,8 @@
 // reaches the page. The Guide, the Lesson, the record card filled in through the text field as
 // an on-screen keyboard types (text inserted, an accent composed), a whole test, the sheet saved,
 // every prompt answered, and the program left; then the prompts' answers by their words, a test
-// abandoned, and the browser asking before the page is left during a test, and only then; and
-// the text field beside a keyboard.
+// abandoned, and the browser asking before the page is left during a test, and only then; taps,
+// and the gestures that are no taps; and the text field beside a keyboard.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -12,6 +12,7 @@ const path = require('node:path');
 const { usePage, waitText, typeChar } = require('./page_support.cjs');
 const { countKeyEvents, tapCell, tapKey, tapToNameField, insertText, compose, fieldState, row } =
   require('./touch_support.cjs');
+const { checkGestures } = require('./touch_gestures.cjs');
 
 const site = usePage(test);
 
@@ -177,6 +178,9 @@ test('on a phone in portrait, by touch alone: read, fill in the card, take a tes
     assert.deepStrictEqual(errors, []);
     await page.close();
   });
+
+test('on a phone, a tap on an answer row answers; two fingers, a pinch or a swipe do not',
+  () => checkGestures(site.open, 'Pixel 5'));
 
 // Reloads or steps back in the history from the page's own script and reports whether the
 // browser asked first (the question is dismissed: the page stays).

@@ -3,7 +3,7 @@
 // the text field, and a count of the key events the page has seen.
 'use strict';
 const { KnownDevices } = require('puppeteer-core');
-const { screenText, waitText } = require('./page_support.cjs');
+const { screenText, waitText, isFirefox } = require('./page_support.cjs');
 
 // Before the page's own scripts: every keydown the page will ever see is counted.
 async function countKeyEvents(page) {
@@ -39,6 +39,54 @@ async function tapToNameField(page) {
   await waitText(page, 'Saisir le Nom  F1 Aide', { row: 24 });
 }
 
+// The page point at the centre of a cell, moved by (dx, dy) CSS pixels.
+async function cellPoint(page, row, column, dx = 0, dy = 0) {
+  const box = await (await page.$('#korvane-screen')).boundingBox();
+  return [box.x + (column + 0.5) * box.width / 80 + dx, box.y + (row + 0.5) * box.height / 25 + dy];
+}
+
+// Fingers on the touch screen, tick by tick: each finger lands at tick `down` on the first of
+// its points, is at the next point on each following tick, and lifts on the tick after its last.
+// Chromium is given every finger on the screen in each event (its protocol takes a finger left
+// out as lifted); Firefox the fingers' actions side by side, one a tick.
+async function touchGesture(page, fingers) {
+  const up = f => f.down + f.points.length;
+  const ticks = Math.max(...fingers.map(up)) + 1;
+  if (isFirefox(page)) {
+    // Two steps a tick, the same for every finger: where it is, then whether it lands or lifts.
+    const pause = { type: 'pause' };
+    const steps = f => {
+      const list = [];
+      for (let t = 0; t < ticks; t++) {
+        const point = f.points[t - f.down];
+        if (point) {
+          list.push({ type: 'pointerMove', x: Math.round(point[0]), y: Math.round(point[1]) },
+            t === f.down ? { type: 'pointerDown', button: 0 } : pause);
+        } else {
+          list.push(pause, t === up(f) ? { type: 'pointerUp', button: 0 } : pause);
+        }
+      }
+      return list;
+    };
+    await page.mainFrame().browsingContext.performActions(fingers.map((f, i) => ({
+      type: 'pointer', id: 'korvane-finger-' + i, parameters: { pointerType: 'touch' },
+      actions: steps(f) })));
+    return;
+  }
+  const cdp = await page.createCDPSession();
+  const at = (f, t) => f.points[t - f.down];
+  const active = t => fingers.filter(f => t >= f.down && t < up(f))
+    .map(f => ({ id: fingers.indexOf(f), x: Math.round(at(f, t)[0]), y: Math.round(at(f, t)[1]),
+      radiusX: 5, radiusY: 5, force: 0.5 }));
+  for (let t = 0; t < ticks; t++) {
+    const now = active(t);
+    const landing = fingers.some(f => f.down === t);
+    if (now.length === 0) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    else await cdp.send('Input.dispatchTouchEvent', { type: landing ? 'touchStart' : 'touchMove', touchPoints: now });
+  }
+  await cdp.detach();
+}
+
 // What an on-screen keyboard sends to the focused text field: plain text inserted, or a word
 // composed (each step of the composition, then its commit).
 async function insertText(page, text) {
@@ -71,5 +119,5 @@ function layout(page) {
   });
 }
 
-module.exports = { countKeyEvents, emulate, tapCell, tapKey, tapToNameField, insertText, compose,
+module.exports = { countKeyEvents, emulate, cellPoint, touchGesture, tapCell, tapKey, tapToNameField, insertText, compose,
   fieldState, row, layout, KnownDevices };

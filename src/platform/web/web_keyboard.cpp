@@ -22,12 +22,17 @@ constexpr double yield_interval_ms = 4;
 constexpr double paint_interval_ms = 16;
 constexpr int ctrl_c = 3;
 
-// What the page queues, beside a key byte (1-255) or 256 + scan code: a press of the pointer
-// (click, tap) or a wheel turn over a cell, as kind + row * 80 + column.
+// What the page queues, beside a key byte (1-255) or 256 + scan code: a press of the mouse or
+// a wheel turn over a cell, as kind + row * 80 + column; a tap of a finger or a pen, as its kind,
+// the cell it lifted from, and the cell it landed on shifted up by tap_down_shift.
 constexpr int event_press = 0x10000;
 constexpr int event_wheel_up = 0x20000;
 constexpr int event_wheel_down = 0x30000;
+constexpr int event_tap = 0x40000;
 constexpr int event_kind_mask = 0x70000;
+constexpr int event_cell_mask = 0xFFFF;
+constexpr int tap_down_shift = 20;
+constexpr int tap_cell_mask = 0x7FF;
 
 // When the program last let the page run and had it paint, and when the page last queued
 // something. For a frame's time after a key, click or tap, every change is painted at the first
@@ -48,16 +53,28 @@ EM_JS(int, js_wait, (double milliseconds, int wake_on_key), {
         function(wakeUp) { KorvanePage.wait(milliseconds, wake_on_key, wakeUp); });
 });
 
+int zone_key(int cell, PointerAction action) {
+    if (cell < 0 || cell >= screen_rows * screen_columns) {
+        return -1;
+    }
+    return click_zone_key(cell / screen_columns, cell % screen_columns, action);
+}
+
 void take_pointer_event(int event) {
     const int kind = event & event_kind_mask;
-    const int cell = event & 0xFFFF;
-    if (kind != event_press && kind != event_wheel_up && kind != event_wheel_down) {
-        return;
+    int key = -1;
+    if (kind == event_tap) {
+        // A tap types its zone's key when it lifts where it landed: on the same zone.
+        key = zone_key((event >> tap_down_shift) & tap_cell_mask, pointer_press);
+        if (key != zone_key(event & tap_cell_mask, pointer_press)) {
+            key = -1;
+        }
+    } else if (kind == event_press || kind == event_wheel_up || kind == event_wheel_down) {
+        const PointerAction action = kind == event_wheel_up     ? pointer_wheel_up
+                                     : kind == event_wheel_down ? pointer_wheel_down
+                                                                : pointer_press;
+        key = zone_key(event & event_cell_mask, action);
     }
-    const PointerAction action = kind == event_wheel_up     ? pointer_wheel_up
-                                 : kind == event_wheel_down ? pointer_wheel_down
-                                                            : pointer_press;
-    const int key = click_zone_key(cell / screen_columns, cell % screen_columns, action);
     if (key > 0) {
         type_ahead_put(key);
     }

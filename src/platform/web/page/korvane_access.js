@@ -25,7 +25,7 @@ var KorvaneAccess = (function () {
   // Where a row's texts part: a wide gap, or the gap before a key's name ("F3  Noir/Blanc  F4").
   const GAPS = /( {3,}| {2}(?=F\d{1,2} ))/;
 
-  let textBox = null, live = null, frame = null;
+  let textBox = null, live = null, frame = null, note = null;
   let lastText = '';
   let textTimer = 0;
   let attention = null, before = null;
@@ -35,18 +35,30 @@ var KorvaneAccess = (function () {
     'overflow:hidden;clip-path:inset(50%);white-space:nowrap;border:0';
 
   function setUp() {
-    const main = document.getElementById('korvane-main');
+    const app = document.getElementById('korvane-app');
     frame = document.getElementById('korvane-frame');
     const heading = document.createElement('h1');
     heading.id = 'korvane-heading';
     heading.textContent = 'KORVANE';
     heading.style.cssText = hiddenStyle;
-    main.prepend(heading);
-    // Keys go to the program: a screen reader passes them on inside an application.
+    app.prepend(heading);
+    // Keys go to the program: a screen reader passes them on inside an application, the screen,
+    // which has the focus; what it says comes from the live region alone (a description of the
+    // screen would say it twice). The screen, its key row and its links stand in one application:
+    // a screen reader that takes an application for a document of its own says nothing as the
+    // focus crosses from one document to another, nor passes the keys on again coming back.
+    app.setAttribute('role', 'application');
+    app.setAttribute('aria-label', 'KORVANE');
     frame.setAttribute('role', 'application');
-    frame.setAttribute('aria-label', "Écran de KORVANE : les touches vont au programme");
-    frame.setAttribute('aria-describedby', 'korvane-live');
+    frame.setAttribute('aria-label', 'Écran de KORVANE');
     frame.tabIndex = 0;
+    // Its one line of text: a screen reader takes an application with a name and nothing in it
+    // for a button of the document, and stays in its browse mode, keeping arrows and digits.
+    note = document.createElement('p');
+    note.id = 'korvane-note';
+    note.textContent = "Les touches vont au programme. Tab : les touches sous l'écran et les liens.";
+    note.style.cssText = hiddenStyle;
+    frame.prepend(note);
     textBox = document.createElement('section');
     textBox.id = 'korvane-text';
     textBox.setAttribute('aria-label', "Texte de l'écran");
@@ -58,13 +70,16 @@ var KorvaneAccess = (function () {
     live.setAttribute('aria-atomic', 'true');
     // One text, its lines kept: a screen reader says it in one go, in order.
     live.style.cssText = hiddenStyle + ';white-space:pre-line';
-    frame.after(textBox, live);
+    // Outside the applications: texts to browse and read.
+    app.after(textBox, live);
     frame.focus({ preventScroll: true });
     // Once the program has ended, the page is a document again: its farewell and its button.
-    const end = document.getElementById('korvane-end');
-    new MutationObserver(() => {
-      if (!end.hidden) frame.removeAttribute('role');
-    }).observe(end, { attributes: true, attributeFilter: ['hidden'] });
+    KorvanePage.onEnd(() => {
+      for (const name of ['role', 'aria-label', 'tabindex']) frame.removeAttribute(name);
+      for (const name of ['role', 'aria-label']) app.removeAttribute(name);
+      note.remove();
+      textBox.hidden = true;
+    });
     KorvanePage.onAttention(attend);
     KorvanePage.onPaint(textChanged);
   }

@@ -126,15 +126,20 @@ var KorvanePage = (function () {
     if (bottom >= 0) ctx.putImageData(image, 0, 0, 0, top * CELL_H, 720, (bottom - top + 1) * CELL_H);
   }
 
-  // The largest scale at which the screen and the key row fit in what the pupil sees: the
-  // visual viewport at the page's own zoom (a pinch zoom leaves the screen as it is; an
-  // on-screen keyboard takes its room from it), with the key row under the screen or, where
-  // that gives a larger screen (a phone held sideways), beside it. Each pixel of the screen is
-  // a whole number of the display's pixels (on a display at 125 % too), unless that loses more
-  // than 30 % of the size (10 % on a dense display, a phone's or a tablet's, whose pixels are
-  // too small for one more here and there to show): then all the room, its pixels still sharp
-  // (pixelated), a few a pixel wider.
+  // The screen's size. With a mouse, a cell of the screen is as tall as a line of the page's text
+  // (16 CSS pixels at the browser's text size), so that the browser's zoom enlarges the screen as
+  // it enlarges text, up to the room the window has; on a touch screen, whose browser zooms with a
+  // pinch, the screen takes all the room. The room is what the pupil sees (the visual viewport at
+  // the page's own zoom: a pinch leaves the screen as it is, an on-screen keyboard takes its room
+  // from it) with the key row in view under the screen or beside it, whichever gives the larger
+  // screen (beside: a phone held sideways), and with a mouse its keys smaller where that gives a
+  // larger screen (a high zoom; a finger needs them as they are). The reminder and the links
+  // below may go out of view. Each pixel of the screen is a whole number of the display's pixels
+  // where there is room: at the screen's own size the nearest number (a zoom of 110 % leaves it
+  // as it was, one of 200 % doubles it), filling the room the number below, unless that loses
+  // more than 10 % of the size; else a fraction, still sharp (pixelated), a few a pixel wider.
   const PAD = 8;
+  const touchScreen = matchMedia('(pointer: coarse)');
   function fit() {
     if (!canvas) return;
     const view = window.visualViewport;
@@ -142,23 +147,43 @@ var KorvanePage = (function () {
     const width = view ? Math.min(client, view.width * view.scale) : client;
     const height = view ? view.height * view.scale : window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
-    const main = $('korvane-main'), frame = $('korvane-frame'), keys = $('korvane-keys');
-    const scaleWith = beside => {
-      main.classList.toggle('korvane-side', beside);
-      const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
-      // What stands beside or under the screen, whatever the screen's size.
-      const across = beside ? k.width + parseFloat(getComputedStyle(main).columnGap) : 0;
-      const down = beside ? 0 : k.bottom - f.bottom;
-      const room = Math.max(0.3, Math.min((width - 2 * PAD - across) / 720,
-        (height - 2 * PAD - down) / 400));
-      const whole = Math.floor(room * dpr) / dpr;
-      return whole >= (dpr >= 2 ? 0.9 : 0.7) * room ? whole : room;
+    const main = $('korvane-main'), app = $('korvane-app'), frame = $('korvane-frame'),
+      keys = $('korvane-keys');
+    const own = touchScreen.matches ? Infinity
+      : parseFloat(getComputedStyle(document.documentElement).fontSize) / 16;
+    const sharp = room => {
+      if (own <= room) {
+        const near = Math.round(own * dpr) / dpr;
+        if (near > 0 && near <= room) return near;
+      }
+      const target = Math.min(own, room);
+      const below = Math.floor(target * dpr) / dpr;
+      return below >= 0.9 * target ? below : target;
     };
-    const under = scaleWith(false), beside = scaleWith(true);
-    const scale = beside > under * 1.02 ? beside : under;
-    main.classList.toggle('korvane-side', scale !== under);
-    canvas.style.width = Math.floor(720 * scale) + 'px';
-    canvas.style.height = Math.floor(400 * scale) + 'px';
+    // The smallest screen: 30 % of its own size, or one display pixel to each of its own.
+    const least = Math.min(0.3, 1 / dpr);
+    let best = null;
+    for (const tight of touchScreen.matches ? [false] : [false, true]) {
+      for (const beside of [false, true]) {
+        main.classList.toggle('korvane-side', beside);
+        main.classList.toggle('korvane-tight', tight);
+        const f = frame.getBoundingClientRect(), k = keys.getBoundingClientRect();
+        // What stands beside or under the screen, whatever the screen's size.
+        const across = beside ? k.width + parseFloat(getComputedStyle(app).columnGap) : 0;
+        const down = beside ? 0 : k.bottom - f.bottom;
+        const room = Math.min((width - 2 * PAD - across) / 720, (height - 2 * PAD - down) / 400);
+        const fits = room >= least && (!beside || k.height <= height - 2 * PAD);
+        const scale = Math.max(least, sharp(room));
+        // A later layout only for a larger screen, or where the one before does not fit.
+        if (!best || (fits && !best.fits) || (fits === best.fits && scale > best.scale * 1.02)) {
+          best = { beside, tight, scale, fits };
+        }
+      }
+    }
+    main.classList.toggle('korvane-side', best.beside);
+    main.classList.toggle('korvane-tight', best.tight);
+    canvas.style.width = Math.floor(720 * best.scale) + 'px';
+    canvas.style.height = Math.floor(400 * best.scale) + 'px';
     placeCursor();
   }
 
@@ -181,7 +206,7 @@ var KorvanePage = (function () {
     PageUp: extended('page_up'), ArrowLeft: extended('left'), ArrowRight: extended('right'),
     End: extended('end'), ArrowDown: extended('down'), PageDown: extended('page_down'),
     Insert: extended('insert'), Delete: extended('delete'),
-    Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+    Enter: 13, Escape: 27, Backspace: 8,
   };
   const CTRL_END = extended('ctrl_end');
   // Control keys the program reads: Ctrl-C (break) and Ctrl+J (Enter in the line editor).
@@ -210,8 +235,19 @@ var KorvanePage = (function () {
     if (wakeOnEvent) wakeOnEvent();
   }
 
+  // The keys that belong to the page itself: Tab and Shift+Tab go from the screen to the key row
+  // and the links and back (no screen of the program takes Tab), Enter and Space work the key row's
+  // button and Enter the link that has the focus. Once the program has ended, every key is the
+  // browser's.
+  function pageKey(e) {
+    if (status !== null || e.key === 'Tab') return true;
+    const tag = e.target && e.target.tagName;
+    return (e.key === 'Enter' && (tag === 'BUTTON' || tag === 'A')) || (e.key === ' ' && tag === 'BUTTON');
+  }
+
   function onKeyDown(e) {
-    startAudio();
+    if (pageKey(e)) return;
+    allowSound();
     const key = keyFor(e);
     if (key === null) return;
     e.preventDefault();
@@ -227,13 +263,59 @@ var KorvanePage = (function () {
     return row * COLUMNS + column;
   }
 
+  // A mouse acts when pressed, as in a terminal. A finger or a pen acts when it lifts, and only
+  // after a tap: a touch that starts and ends on one zone without moving (the program compares
+  // the zones of the two cells). A second finger on the screen, a move, or the browser taking the
+  // gesture for itself (a pinch, a scroll) cancels it.
+  const PRESS = 0x10000, TAP = 0x40000, TAP_DOWN_SHIFT = 20;
+  // How far a finger may tremble, in CSS pixels, and still tap.
+  const TAP_SLOP = 10;
+  const touching = new Set();
+  let touch = null; // the touch that may yet be a tap: { id, x, y, cell }
+
   function onPointerDown(e) {
-    startAudio();
-    if (e.button !== 0) return;
+    allowSound();
+    if (e.pointerType === 'mouse') {
+      if (e.button !== 0) return;
+      const cell = cellAt(e);
+      if (cell < 0) return;
+      e.preventDefault();
+      queue(PRESS + cell);
+      return;
+    }
+    // The first finger down is the primary one: none is left from before.
+    if (e.isPrimary) touching.clear();
+    touching.add(e.pointerId);
+    if (touching.size > 1) {
+      touch = null;
+      return;
+    }
     const cell = cellAt(e);
-    if (cell < 0) return;
-    e.preventDefault();
-    queue(0x10000 + cell);
+    if (cell < 0) {
+      touch = null;
+      return;
+    }
+    e.preventDefault(); // no mouse events after it, which would move the focus
+    touch = { id: e.pointerId, x: e.clientX, y: e.clientY, cell };
+  }
+
+  function onPointerMove(e) {
+    if (touch && e.pointerId === touch.id &&
+      Math.hypot(e.clientX - touch.x, e.clientY - touch.y) > TAP_SLOP) touch = null;
+  }
+
+  function onPointerUp(e) {
+    touching.delete(e.pointerId);
+    if (!touch || e.pointerId !== touch.id) return;
+    onPointerMove(e);
+    const cell = touch ? cellAt(e) : -1;
+    if (cell >= 0) queue(TAP + (touch.cell << TAP_DOWN_SHIFT) + cell);
+    touch = null;
+  }
+
+  function onPointerCancel(e) {
+    touching.delete(e.pointerId);
+    if (touch && e.pointerId === touch.id) touch = null;
   }
 
   function onWheel(e) {
@@ -244,7 +326,7 @@ var KorvanePage = (function () {
   }
 
   function onKeyButton(e) {
-    startAudio();
+    allowSound();
     e.preventDefault();
     queue(Number(e.currentTarget.dataset.key));
   }
@@ -294,18 +376,26 @@ var KorvanePage = (function () {
   // ---- Sound --------------------------------------------------------------------------------
 
   const GAIN = 0.15;
+  // After this long without a tone the audio context is suspended, as the terminal closes its
+  // device: a running one keeps the browser's audio thread awake, and a quiet mode makes none.
+  const SUSPEND_AFTER_MS = 3000;
   let audio = null, oscillator = null, gain = null;
   let lastAudioTime = 0, lastWallTime = 0;
+  let suspendTimer = 0, suspending = false;
+  // What the speaker was asked while the context was not running (a frequency, 0 for off): it
+  // is heard from the moment the context runs, for what is left of it.
+  let pending = null;
+  // Browsers let a page sound only once a key or a tap has come.
+  let activated = false;
   const soundLog = [];
 
-  // Browsers let a page sound only after a key or a tap: the context starts with the first.
-  function startAudio() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+  function allowSound() {
+    activated = true;
+  }
+
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
+    if (!Context) return false;
     audio = new Context();
     oscillator = audio.createOscillator();
     oscillator.type = 'square';
@@ -315,13 +405,43 @@ var KorvanePage = (function () {
     if (audioTap) connectTap();
     else gain.connect(audio.destination);
     oscillator.start();
-    audio.resume();
+    audio.addEventListener('statechange', () => {
+      if (audio.state !== 'running' || pending === null) return;
+      const frequency = pending;
+      pending = null;
+      change(frequency);
+    });
+    return true;
+  }
+
+  function speaker(frequency) {
+    // Before the first key or tap the browser would not play it; silence needs no context.
+    if (!audio && (!activated || frequency <= 0 || !makeAudio())) return;
+    clearTimeout(suspendTimer);
+    suspendTimer = 0;
+    if (audio.state === 'running' && !suspending) {
+      change(frequency);
+      return;
+    }
+    pending = frequency;
+    if (audio.state === 'suspended' && !suspending) audio.resume();
+  }
+
+  // The context is suspended once the silence has lasted; a change asked for meanwhile runs it
+  // again as soon as it is.
+  function suspendAudio() {
+    suspendTimer = 0;
+    if (audio.state !== 'running') return;
+    suspending = true;
+    audio.suspend().then(() => {
+      suspending = false;
+      if (pending !== null) audio.resume();
+    });
   }
 
   // Changes keep the spacing they had in the program's time: each is placed that long after
   // the one before, a little ahead of the audio clock, so that 1 ms clicks are heard.
-  function speaker(frequency) {
-    if (!audio) return; // before the first key or tap: the browser would not play it
+  function change(frequency) {
     const wall = performance.now() - lateness;
     const now = audio.currentTime;
     let at = lastAudioTime + (wall - lastWallTime) / 1000;
@@ -333,6 +453,7 @@ var KorvanePage = (function () {
       gain.gain.setValueAtTime(GAIN, at);
     } else {
       gain.gain.setValueAtTime(0, at);
+      suspendTimer = setTimeout(suspendAudio, SUSPEND_AFTER_MS);
     }
     lastAudioTime = at;
     lastWallTime = wall;
@@ -837,6 +958,7 @@ var KorvanePage = (function () {
     cursorBox = $('korvane-cursor');
     fit();
     window.addEventListener('resize', fit);
+    touchScreen.addEventListener('change', fit);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
     // A change of zoom or of display changes the device pixel ratio without a resize.
     const watchRatio = () => matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
@@ -844,6 +966,9 @@ var KorvanePage = (function () {
     watchRatio();
     window.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('pointercancel', onPointerCancel);
     canvas.addEventListener('wheel', onWheel, { passive: false });
     // The key row's extended keys are named by their scan code.
     for (const b of document.querySelectorAll('#korvane-keys button[data-scan]')) {
@@ -892,7 +1017,7 @@ var KorvanePage = (function () {
     },
     // Keys typed from elsewhere on the page (its text field): bytes, or 256 + a scan code.
     typeKeys(keys) {
-      startAudio();
+      allowSound();
       if (keys.length) queue(...keys);
     },
     cp437Byte: ch => FROM_UNICODE.get(ch) ?? -1,
