@@ -99,7 +99,9 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.ok(texts.includes('Pseudonymes et Vrais Noms'), texts.join(' | '));
     assert.ok(texts.includes("Appuyer sur la Barre d'Espacement"));
     assert.ok(!texts.some(t => /[\u2500-\u259F]/.test(t)), 'no block or shade glyph is text');
-    const status = findNode(tree, n => n.role === 'status');
+    // The live region; the storage's note under the screen has a status of its own, silent here.
+    const status = findNode(tree, n => n.role === 'status' && namesOf(n).length > 0);
+    assert.ok(status, 'the live region says something');
     assert.match(namesOf(status).join('\n'), /Conception, textes et programme : Ventoria, Rennes/);
     // The key row's buttons have names.
     for (const name of ['Échap', 'Entrée', 'Espace', '1', '2', '3', 'Inser', 'Suppr']) {

@@ -978,6 +978,12 @@ var KorvanePage = (function () {
       b.addEventListener('pointerdown', e => e.preventDefault()); // keep the keyboard's focus
       b.addEventListener('click', onKeyButton);
     }
+    // Clicked, the link and the button below the screen leave the keyboard's focus where it was,
+    // as the key row does, so that the next Space or Enter goes to the program and not to them
+    // again; reached with Tab, they take it as any link or button does.
+    for (const id of ['korvane-download', 'korvane-empty']) {
+      $(id).addEventListener('pointerdown', e => { if (e.pointerType === 'mouse') e.preventDefault(); });
+    }
     $('korvane-download').addEventListener('click', downloadSheet);
     $('korvane-empty').addEventListener('click', onEmptySheets);
     $('korvane-restart').addEventListener('click', () => location.reload());
