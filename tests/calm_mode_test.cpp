@@ -47,6 +47,7 @@ struct CalmCase {
     int status;          // 2: the usage text
     bool calm;           // calm during the run
     const char* written; // KORVANE.CLM after the run, nullptr: none
+    bool reader = false; // a screen reader reads the screen
 };
 
 TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
@@ -72,7 +73,17 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
         // own word wins.
         {{}, nullptr, true, 1, true, nullptr},
         {{"c"}, "0", true, 10, true, "0"},
-        {{"--calme=non"}, nullptr, true, 1, false, nullptr},
+        {{"--calme=non"}, nullptr, true, 1, false, "0"},
+        // A screen reader: calm for this run, unless the pupil leaves calm mode, now or in an
+        // earlier run (which is kept, as a choice is).
+        {{}, nullptr, false, 1, true, nullptr, true},
+        {{"c"}, nullptr, false, 10, true, nullptr, true},
+        {{}, "x", false, 1, true, "x", true},
+        {{}, "1", false, 1, true, "1", true},
+        {{"--calme=non"}, nullptr, false, 1, false, "0", true},
+        {{"--calme=non"}, "1", false, 1, false, "0", true},
+        {{}, "0", false, 1, false, "0", true},
+        {{"--calme"}, "0", false, 1, true, "1", true},
         // Not the option, or twice: the usage text, nothing drawn or written.
         {{"--calme", "--calme"}, nullptr, false, 2, false, nullptr},
         {{"--calme", "--calme=non"}, "1", false, 2, false, "1"},
@@ -89,11 +100,13 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
             label += argument + " ";
         }
         label += c.saved ? std::string("(saved ") + c.saved + ")" : "(none saved)";
+        label += c.reader ? " (a screen reader)" : "";
         write_file("KORVANE.CFG", "N");
         if (c.saved != nullptr) {
             write_file("KORVANE.CLM", c.saved);
         }
         scripted_set_prefers_calm(c.prefers_calm);
+        scripted_set_screen_reader_runs(c.reader);
         script_about_then_quit();
         bool calm_seen = false;
         scripted_set_wait_hook([&] { calm_seen = calm_seen || calm_mode(); });

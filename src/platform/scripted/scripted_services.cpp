@@ -43,6 +43,10 @@ bool environment_prefers_calm() {
     return scripted.prefers_calm;
 }
 
+bool environment_screen_reader_runs() {
+    return scripted.screen_reader_runs;
+}
+
 // Video.
 
 void video_set_mode() {

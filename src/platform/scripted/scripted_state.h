@@ -55,6 +55,7 @@ struct ScriptedState {
     std::string configured_data_folder;
     bool exit_can_be_skipped;
     bool prefers_calm;
+    bool screen_reader_runs;
     bool held_still;
 };
 
