@@ -233,4 +233,38 @@ TEST_F(Attend, ATestFromItsChoicesToItsScore) {
         << log.text_of(scored);
 }
 
+// Each answer's verdict reaches the screen before the next question covers it, even where its
+// tone takes no time (pause factor 0 in a sound mode).
+TEST_F(Attend, EveryVerdictIsShownWhateverThePause) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"c"}}) {
+        TearDown();
+        SetUp();
+        AttentionLog log;
+        // Pause factor 0 on the menu, then a test whose shuffle is one swap (its poll takes the
+        // first of the keys after it), and answers.
+        type_keys({' ', '0', f9, '1', '1', '2', '2', '3', '1', extended_key(scan_ctrl_end)});
+        run_program(arguments);
+        const std::string mode = arguments.empty() ? "a sound mode" : "a quiet mode";
+        int questions = 0;
+        bool verdict_since = false;
+        for (const std::string& entry : log.entries()) {
+            if (entry.rfind("question 6,", 0) == 0) {
+                EXPECT_TRUE(questions == 0 || verdict_since)
+                    << mode << ": no verdict before question " << questions + 1 << "\n"
+                    << log.all();
+                ++questions;
+                verdict_since = false;
+            }
+            if (entry == "notice 12,33+15" || entry == "notice 12,33+16") {
+                const std::string said = log.text_of(entry);
+                EXPECT_TRUE(said == cp437("Bonne Réponse !") || said == cp437("Réponse Fausse !"))
+                    << mode << ": " << said;
+                verdict_since = true;
+            }
+        }
+        EXPECT_GE(questions, 3) << mode << "\n" << log.all();
+    }
+}
+
 } // namespace

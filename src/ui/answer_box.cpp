@@ -7,6 +7,7 @@
 #include "console/shapes.h"
 #include "console/sounds.h"
 #include "platform/click_zones.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -56,5 +57,8 @@ void show_answer_notice(AnswerNotice notice) {
     attend_text(attention_notice, 12, 28, notice_texts[notice]);
     if (notice == notice_right || notice == notice_wrong) {
         tone(notice_tones[notice], 500);
+        // A tone of no length (pause factor 0), or one that a key typed ahead cuts short, would
+        // leave the verdict unseen and unsaid under the next question.
+        video_show();
     }
 }

@@ -180,6 +180,26 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.deepStrictEqual(errors, []);
   });
 
+// At pause factor 0 an answer's tone takes no time, and the next question follows at once: its
+// verdict is still said first.
+test('every verdict reaches the live region, at pause factor 0 too', async () => {
+  const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await mainMenu(page);
+  await page.keyboard.press('0');
+  await press(page, 'F9', /^Test portant sur:/);
+  await press(page, '1', /^Longueur du Test:/);
+  await press(page, '1', /^Le Pseudonyme d/);
+  for (const key of ['1', '2', '3', '2']) {
+    const from = await saidCount(page);
+    await page.keyboard.press(key);
+    const said = await waitSaid(page, /^Le Pseudonyme d/, from);
+    assert.match(said[0], /^(Bonne Réponse !|Réponse Fausse !)$/, said.join(' | '));
+  }
+  assert.deepStrictEqual(errors, []);
+});
+
 // How many different looks one cell of the canvas takes over a little more than a second.
 async function looksOfCell(page, row, column) {
   return page.evaluate((row, column) => new Promise(resolve => {

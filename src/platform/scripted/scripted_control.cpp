@@ -55,6 +55,8 @@ void scripted_reset() {
     scripted.prefers_calm = false;
     scripted.screen_reader_runs = false;
     scripted.held_still = false;
+    scripted.unshown = false;
+    scripted.attention_shown = attention_changes();
 }
 
 void scripted_set_environment(const char* name, const char* value) {

@@ -56,6 +56,9 @@ struct ScriptedState {
     bool exit_can_be_skipped;
     bool prefers_calm;
     bool screen_reader_runs;
+    // Drawn since the last wait, which showed the screen (video_show); the attention then.
+    bool unshown;
+    unsigned attention_shown;
     bool held_still;
 };
 
