@@ -46,7 +46,8 @@ expect_said_only Left "1er"
 # Del ends the test: its notice, then the score line.
 say DC "Ce Test est Terminé !"
 wait_said "$FROM" "Appuyer sur la Barre d'Espacement"
-# (Fenrir says the "!" that touches the box's frame as "11 bang": the run of symbols it starts
-# is shortened to a count.)
+# The score line's "!" stands apart from its box's frame: Fenrir says it, not a count of the run
+# of symbols it would start with the frame ("11 bang").
 say Space "Score: [01] points sur 75, Hyper Nul"
+! grep -qE "[0-9]+ +(colon|bang)" "$SPOKEN" || fail "a sign was read with a frame: $(grep -E "[0-9]+ +(colon|bang)" "$SPOKEN")"
 say Space "F6 Guide"
