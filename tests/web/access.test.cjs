@@ -249,7 +249,8 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
     const alert = await page.evaluate(() => window.korvaneScreenAttr(12, 29));
     assert.ok(alert & 0x80, 'the question has the blink bit');
     assert.strictEqual(await looksOfCell(page, 12, 29), 1, 'and still it does not blink');
-    await page.keyboard.press('o');
+    // The quit question answered: the farewell line under the screen is said.
+    await press(page, 'o', /^Les auteurs vous remercient d'avoir utilisé ce programme\.$/);
     await page.waitForFunction(() => window.korvaneStatus() !== null, { polling: 10 });
     await page.waitForFunction(() => FS.readdir('/korvane').includes('KORVANE.CLM'), { polling: 10 });
     assert.strictEqual(await page.evaluate(() => FS.readFile('/korvane/KORVANE.CLM',

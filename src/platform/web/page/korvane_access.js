@@ -67,6 +67,14 @@ var KorvaneAccess = (function () {
     }).observe(end, { attributes: true, attributeFilter: ['hidden'] });
     KorvanePage.onAttention(attend);
     KorvanePage.onPaint(textChanged);
+    KorvanePage.onEnd(farewell);
+  }
+
+  // The program has ended: what it wrote last, under its screen (the farewell line), is said
+  // as the page shows it.
+  function farewell() {
+    const text = document.getElementById('korvane-console').textContent;
+    say(text.split('\n').map(tidy).filter(Boolean));
   }
 
   // The texts of the cells top..bottom, left..right, a line a row.
