@@ -180,6 +180,20 @@ test('what a screen reader is given and told, from the About box to the quit que
     assert.deepStrictEqual(errors, []);
   });
 
+// A help page is said line by line, as it stands: each line names its keys in order, and the
+// page as a whole names them from F1 to F10.
+test('a help page names its keys in order', async () => {
+  const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await mainMenu(page);
+  const said = await press(page, 'F1', /^MENU PRINCIPAL\n/);
+  const keys = said.at(-1).match(/\bF\d+\b/g);
+  assert.deepStrictEqual(keys, ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F5'],
+    said.at(-1));
+  assert.deepStrictEqual(errors, []);
+});
+
 // At pause factor 0 an answer's tone takes no time, and the next question follows at once: its
 // verdict is still said first.
 test('every verdict reaches the live region, at pause factor 0 too', async () => {
