@@ -1,5 +1,6 @@
 // Calm mode: how it is asked for on the command line, kept in KORVANE.CLM beside KORVANE.CFG
-// and taken from the system's wish for little motion; and what it holds still: the idle main
+// and taken from the system's wish for little motion or a screen reader at work; and what it
+// holds still: the idle main
 // menu, the shuffle's flying names, the zoom's frames, blinking. Tones and pauses stay.
 #include "console/calm_mode.h"
 #include "console/display_mode.h"
@@ -238,8 +239,8 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
     EXPECT_EQ(std::memcmp(orders[0], orders[1], sizeof orders[0]), 0) << "the same shuffle";
 }
 
-// The zoom plays all its sixteen tones; in calm mode the screen shows only its last frame.
-TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
+// The zoom plays all its sixteen tones; in calm mode the screen shows none of its frames.
+TEST_F(Calm, TheZoomIsHeardNotSeen) {
     std::vector<SpeakerEvent> tones[2];
     for (const bool calm : {false, true}) {
         TearDown();
@@ -255,15 +256,17 @@ TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
         });
         tones[calm] = scripted_speaker();
         ASSERT_EQ(log.shots().size(), 16u);
-        for (int k = 0; k < 15; ++k) {
+        for (int k = 0; k < 16; ++k) {
             const bool unchanged = std::memcmp(log.shots()[k].cells, before.cells, 4000) == 0;
             EXPECT_EQ(unchanged, calm) << "frame " << k + 1;
         }
-        // Frame 16: the box 21,12 - 59,12, its frame row above it.
-        const ScreenShot& last = log.shots()[15];
-        EXPECT_EQ(last.character(11, 19), 0xDB);
-        EXPECT_EQ(last.character(12, 21), ' ');
-        EXPECT_EQ(last.attribute(12, 21), attr_frame());
+        if (!calm) {
+            // Frame 16: the box 21,12 - 59,12, its frame row above it.
+            const ScreenShot& last = log.shots()[15];
+            EXPECT_EQ(last.character(11, 19), 0xDB);
+            EXPECT_EQ(last.character(12, 21), ' ');
+            EXPECT_EQ(last.attribute(12, 21), attr_frame());
+        }
         EXPECT_EQ(std::memcmp(current_screen().cells, before.cells, 4000), 0);
     }
     ASSERT_EQ(tones[0].size(), 32u);

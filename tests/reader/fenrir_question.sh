@@ -49,5 +49,8 @@ wait_said "$FROM" "Appuyer sur la Barre d'Espacement"
 # The score line's "!" stands apart from its box's frame: Fenrir says it, not a count of the run
 # of symbols it would start with the frame ("11 bang").
 say Space "Score: [01] points sur 75, Hyper Nul"
+# Calm, the zoom before it shows no frame, which Fenrir would read as a text of its own.
+frames=$(printf '%s\n' "$SAID" | sed '/Score: /,$d' | grep -cv '[[:alnum:]]' || true)
+[ "$frames" = 0 ] || fail "the zoom's frames were read: $SAID"
 ! grep -qE "[0-9]+ +(colon|bang)" "$SPOKEN" || fail "a sign was read with a frame: $(grep -E "[0-9]+ +(colon|bang)" "$SPOKEN")"
 say Space "F6 Guide"
