@@ -1,6 +1,6 @@
 // Where each update leaves the terminal's cursor for a screen reader: on the pupil's attention
 // (a bar entry's word that tells it from the others), by way of its row's start when the
-// selection reaches the other bar, and onto a field only after the field's new text.
+// selection reaches the other bar, and onto a field with the field's prompt.
 #include "platform/terminal/reader_cursor.h"
 
 #include "platform/video.h"
@@ -107,14 +107,14 @@ TEST(ReaderCursor, WhereEachUpdateLeavesIt) {
          {24, 41, false},
          cursor_arrives,
          {6, 20, false}},
-        {"a field: its new text first, the cursor hidden where it was",
+        {"a field: the program's cursor there with the field's prompt",
          at(attention_field, 18, 14, 11),
          true,
          cursor_underline,
          {24, 8, false},
-         cursor_waits,
-         {24, 8, false}},
-        {"then the program's cursor on the field",
+         cursor_arrives,
+         {18, 14, true}},
+        {"a field reached with no new text",
          at(attention_field, 18, 14, 11),
          false,
          cursor_underline,

@@ -54,10 +54,8 @@ CursorPlan plan_cursor(const Attention& attention, const unsigned char* cells, b
     if (!shown && attention.kind == attention_selection && !text_changed) {
         return {cursor_row_first, {target.row, 0, false}};
     }
-    // New text is said as it comes; the text of a field (what it holds) is not new. The
-    // cursor reaches the field in an update of its own, and the reader says the field's row.
-    if (shown && text_changed) {
-        return {cursor_waits, {last.row, last.column, false}};
-    }
+    // The program's cursor reaches a field with the field's prompt: the reader says the prompt,
+    // the new text, to its end. A cursor that came on its own, after it, would have the reader
+    // say the field's whole row, which holds the other fields too, and cut the prompt short.
     return {cursor_arrives, target};
 }

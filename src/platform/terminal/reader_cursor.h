@@ -16,7 +16,6 @@ struct CursorPlace {
 enum CursorStep {
     cursor_arrives,   // the cells, and the cursor at its place
     cursor_row_first, // the cursor alone, at the start of its new row; the cells wait
-    cursor_waits,     // the cells, with the cursor hidden where it was
 };
 
 struct CursorPlan {
