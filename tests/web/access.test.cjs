@@ -164,6 +164,9 @@ test('what a screen reader is given and told, from the About box to the quit que
     said = await press(page, 'Enter', /^F1 Aide$/);
     said = await press(page, 'F8', /^Fichier: KORVANE\.SCR$/);
     said = await press(page, 'Escape', /^F1 Aide$/);
+    // The score sheet saved: its notice, then the card again, after the link that now names it.
+    said = await press(page, 'F9', /^Télécharger la fiche de notes \(KORVANE\.SCR\)\nF1 Aide$/);
+    assert.ok(said.some(text => /^Sauvegarde de la Fiche$/.test(text)), said.join(' | '));
     said = await press(page, 'F5', /^F5 Retour$/);
 
     // The Guide: its first page, then the page turned, each whole.

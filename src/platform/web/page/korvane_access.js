@@ -68,6 +68,15 @@ var KorvaneAccess = (function () {
     KorvanePage.onAttention(attend);
     KorvanePage.onPaint(textChanged);
     KorvanePage.onEnd(farewell);
+    KorvanePage.onFileWritten(fileWritten);
+  }
+
+  // What the page itself shows anew, said before what next holds the attention: a score sheet
+  // written, as the link to download it now names it.
+  let news = [];
+  function fileWritten(name) {
+    const link = document.getElementById('korvane-download');
+    if (link && link.textContent.endsWith('(' + name + ')')) news = [tidy(link.textContent)];
   }
 
   // The program has ended: what it wrote last, under its screen (the farewell line), is said
@@ -172,7 +181,8 @@ var KorvaneAccess = (function () {
     heard = changes;
     before = attention;
     attention = place;
-    say(announcement(attention, before));
+    say([...news, ...announcement(attention, before)]);
+    news = [];
     textChanged();
   }
 
