@@ -104,8 +104,12 @@ test('what a screen reader is given and told, from the About box to the quit que
     }
     await expectNoViolations(page, 'the About box');
 
-    // The main menu, and the selection moving along the ring of ten entries.
-    let said = await press(page, 'Space', /^F1 Aide$/);
+    // The main menu, named by its title and date line, and the selection moving along the ring
+    // of ten entries.
+    const menu = 'KORVANE V\\. 1\\.00 Date: \\d\\d/\\d\\d/\\d{4}\\n';
+    const card = 'Fichier: KORVANE\\.SCR\\n';
+    const named = (heading, entry) => new RegExp('^' + heading + entry + '$');
+    let said = await press(page, 'Space', named(menu, 'F1 Aide'));
     await mainMenu(page);
     await expectNoViolations(page, 'the main menu');
     said = await press(page, 'ArrowRight', /^F2 Calme$/);
@@ -150,36 +154,37 @@ test('what a screen reader is given and told, from the About box to the quit que
     said = await press(page, 'Space',
       /^Score: [01] points sur 75, Hyper Nul !\nAppuyer sur la Barre d'Espacement$/);
     await expectNoViolations(page, 'the Score screen');
-    said = await press(page, 'Space', /^F5 Retour$/);
+    said = await press(page, 'Space', named(menu, 'F5 Retour'));
 
     // The record card: the selection, then each field with its label and what it holds.
-    said = await press(page, 'F8', /^F1 Aide$/);
+    said = await press(page, 'F8', named(card, 'F1 Aide'));
     await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
     await expectNoViolations(page, 'the record card');
     said = await press(page, 'F6', /^Nom: \(vide\)$/);
     for (const ch of 'Dupont') await page.keyboard.press(ch);
     await waitText(page, 'Dupont', { row: 18 });
-    said = await press(page, 'Enter', /^F1 Aide$/);
+    said = await press(page, 'Enter', named(card, 'F1 Aide'));
     said = await press(page, 'F6', /^Nom: Dupont$/);
-    said = await press(page, 'Enter', /^F1 Aide$/);
+    said = await press(page, 'Enter', named(card, 'F1 Aide'));
     said = await press(page, 'F8', /^Fichier: KORVANE\.SCR$/);
-    said = await press(page, 'Escape', /^F1 Aide$/);
+    said = await press(page, 'Escape', named(card, 'F1 Aide'));
     // The score sheet saved: its notice, then the card again, after the link that now names it.
-    said = await press(page, 'F9', /^Télécharger la fiche de notes \(KORVANE\.SCR\)\nF1 Aide$/);
+    said = await press(page, 'F9',
+      named('Télécharger la fiche de notes \\(KORVANE\\.SCR\\)\\n' + card, 'F1 Aide'));
     assert.ok(said.some(text => /^Sauvegarde de la Fiche$/.test(text)), said.join(' | '));
-    said = await press(page, 'F5', /^F5 Retour$/);
+    said = await press(page, 'F5', named(menu, 'F5 Retour'));
 
     // The Guide: its first page, then the page turned, each whole.
     said = await press(page, 'F6', /^GUIDE Page: 1 sur 10\n/);
     assert.match(said.at(-1), /\nQU'EST-CE QU'UN PSEUDONYME \?\n/);
     said = await press(page, 'Space', /^GUIDE Page: 2 sur 10\nLANCER LE PROGRAMME\n/);
-    said = await press(page, 'Escape', /^F5 Retour$/);
+    said = await press(page, 'Escape', named(menu, 'F5 Retour'));
 
     // The quit question, refused.
     said = await press(page, 'Escape', /^Retourner au Système \?\n.*pour OUI.*pour NON$/);
-    said = await press(page, 'n', /^F5 Retour$/);
+    said = await press(page, 'n', named(menu, 'F5 Retour'));
     assert.ok(await focusOnScreen(page));
-    assert.strictEqual(await liveText(page), 'F5 Retour');
+    assert.match(await liveText(page), named(menu, 'F5 Retour'));
     assert.deepStrictEqual(errors, []);
   });
 

@@ -1,9 +1,9 @@
 // What assistive technology is given of the page. The canvas is only a picture to it; beside
 // it stand a heading, the screen's texts as a structure that a screen reader can browse (the
 // backdrop, frames and shadows left out), and a polite live region that says, each time the
-// pupil's attention moves, what now holds it: the new selection, a question with its answers,
-// a notice, a prompt, the page turned, the score. Where the attention is (platform/attention.h)
-// and the cells come from KorvanePage.
+// pupil's attention moves, what now holds it: the new selection (after the screen's title when
+// the screen is new), a question with its answers, a notice, a prompt, the page turned, the
+// score. Where the attention is (platform/attention.h) and the cells come from KorvanePage.
 'use strict';
 
 var KorvaneAccess = (function () {
@@ -108,8 +108,15 @@ var KorvaneAccess = (function () {
   // The text of the region that went with the attention last time.
   let regionBefore = '';
 
+  // What names the screen, said first where the screen was just drawn whole.
   function announcement(a, previous) {
     if (a.kind === 'none') return [];
+    const heading = a.headingBottom < a.headingTop ? []
+      : regionLines(a.headingTop, a.headingLeft, a.headingBottom, a.headingRight);
+    return [...heading, ...placeAnnouncement(a, previous)];
+  }
+
+  function placeAnnouncement(a, previous) {
     let main = tidy(rowText(a.row).slice(a.column, a.column + a.width));
     if (a.kind === 'selection' || a.kind === 'field' || a.kind === 'option') {
       const name = nameBefore(a.row, a.column);
