@@ -31,7 +31,9 @@ say Enter "F6 Nom F7 Prénom"
 # Back to the menu through " Retour ", then the Guide.
 expect_said_only Left "Nom"
 expect_said_last Left "Retour"
+# The menu again, named by its title, which the card showed too.
 say Enter "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+said_first "KORVANE +V\. 1\.00 +Date:" "F6 Guide"
 expect_said_only Left "Leçon"
 expect_said_only Left "Guide"
 say Enter "QU'EST dash CE QU'UN PSEUDONYME"

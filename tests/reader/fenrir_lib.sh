@@ -108,6 +108,16 @@ expect_said_last() {
     [ "$(last_said "$FROM")" = "$2" ] || fail "after $1 Fenrir ended with: $(last_said "$FROM") (expected: $2)"
 }
 
+# said_first FIRST THEN: since the last key, FIRST (an extended regex) was said before THEN.
+said_first() {
+    local text before after
+    text=$(printf '%s\n' "$SAID" | tr '\n' ' ')
+    before=$(printf '%s' "$text" | grep -boE -- "$1" | head -1 | cut -d: -f1 || true)
+    after=$(printf '%s' "$text" | grep -boE -- "$2" | head -1 | cut -d: -f1 || true)
+    [ -n "$before" ] && [ -n "$after" ] && [ "$before" -lt "$after" ] ||
+        fail "/$1/ was not said before /$2/: $SAID"
+}
+
 # The screen's text of a row, as the pane shows it.
 screen_row() { screen_text | sed -n "$(($1 + 1))p"; }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fenrir and a test: the choices, the shuffle's notice, a question with its sentence and its
-# three answers, the answer's notice, the next question, a move on the bottom bar, the end of
-# the test and the score line.
+# three answers, said again after the score so far, the answer's notice, the next question, a
+# move on the bottom bar, the end of the test and the score line.
 source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
@@ -32,6 +32,16 @@ question_said() {
     done
 }
 question_said
+
+# The score so far (F10), then Space: the question is said again; so too after the abandon
+# question, refused (" Retour ", then n).
+say F10 "Appuyer sur la Barre d'Espacement"
+say Space "Le Pseudonyme d.* est"
+expect_said_last PPage "Noir slash Blanc"
+expect_said_only Right "Propos"
+expect_said_only Right "Retour"
+say Enter "Abandonner ce Test \?"
+say n "Le Pseudonyme d.* est"
 
 # An answer: its notice, then the next question.
 say 2 "Le Pseudonyme d.* est"
