@@ -1,7 +1,7 @@
 // A question of the test read by a real screen reader: Orca, on a session bus of its own with
 // the accessibility bus, under a virtual X server, with Chromium showing the page. Orca's debug
-// log names what it speaks; the question's sentence and its three answers must be there, as
-// the screen shows them. Skipped where Orca, Xvfb or the accessibility bus are missing
+// log names what it speaks: the main menu named and its entry, the question's sentence and its
+// three answers as the screen shows them, the answer's notice, the farewell line. Skipped where Orca, Xvfb or the accessibility bus are missing
 // (scripts/install-deps.sh test installs them).
 'use strict';
 const test = require('node:test');
@@ -88,7 +88,10 @@ test('Orca reads a question and its three answers', { skip: missing.length ? 'mi
     await until('Orca to read the About box', () => spokenByOrca(log).some(s => s.startsWith('KORVANE V. 1.00')));
     await page.keyboard.press('Space');
     await waitText(page, 'F6  Guide', { row: 24 });
-    await until('Orca to say the selected entry', () => spokenByOrca(log).includes('F1 Aide'));
+    // The menu named by its title and date line, then its selected entry.
+    await until('Orca to name the menu and say the selected entry', () => spokenByOrca(log)
+      .some(s => /^KORVANE V\. 1\.00 Date: \d\d\/\d\d\/\d{4} F1 Aide$/.test(s)))
+      .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
     await page.keyboard.press('F9');
     await waitText(page, 'Test portant sur:', { row: 11 });
     await page.keyboard.press('1');
@@ -112,6 +115,18 @@ test('Orca reads a question and its three answers', { skip: missing.length ? 'mi
     await page.keyboard.press('2');
     await until('Orca to say the answer\'s notice',
       () => spokenByOrca(log).some(s => s === 'Bonne Réponse !' || s === 'Réponse Fausse !'))
+      .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
+
+    // The test abandoned, then the program left: Orca says the farewell line.
+    await page.keyboard.press('Escape');
+    await waitText(page, 'Abandonner ce Test', { row: 12 });
+    await page.keyboard.press('o');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await page.keyboard.press('Escape');
+    await waitText(page, 'Retourner au Syst', { row: 12 });
+    await page.keyboard.press('o');
+    await until('Orca to say the farewell line', () => spokenByOrca(log)
+      .includes("Les auteurs vous remercient d'avoir utilisé ce programme."))
       .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
   } finally {
     await browser?.close();
