@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,7 @@ struct Process {
     int pid;
     const char* name;
     int parent;
+    int owner = -1; // another user's, or (-1) the test's own
 };
 
 // A system in a folder of its own: its processes, the daemon's process file, the braille
@@ -89,12 +91,17 @@ class System {
     }
     ~System() { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
-    void add(const Process& process) {
+    // False where the process cannot be given to its owner (only root can).
+    bool add(const Process& process) {
         const std::string folder = root_ + "/proc/" + std::to_string(process.pid);
         mkdir(folder.c_str(), 0755);
+        if (process.owner >= 0 && chown(folder.c_str(), process.owner, process.owner) != 0) {
+            return false;
+        }
         std::ofstream(folder + "/comm") << process.name << "\n";
         std::ofstream(folder + "/stat")
             << process.pid << " (" << process.name << ") S " << process.parent << " 1 1 0 -1\n";
+        return true;
     }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
@@ -217,13 +224,25 @@ TEST(ScreenReaderSearch, WhereAReaderShows) {
          nullptr,
          false,
          false},
+        {"another user's desktop reader",
+         {{300, "orca", 1, 65534}},
+         100,
+         nullptr,
+         nullptr,
+         true,
+         false},
     };
     for (const SearchCase& c : cases) {
         System system;
         system.add({1, "systemd", 0});
         system.add({100, "bash", 1});
+        bool laid_out = true;
         for (const Process& process : c.processes) {
-            system.add(process);
+            laid_out = system.add(process) && laid_out;
+        }
+        if (!laid_out) {
+            std::printf("skipped, not run as root: %s\n", c.what);
+            continue;
         }
         system.add({200, "korvane", c.program_parent});
         if (c.lay_out != nullptr) {

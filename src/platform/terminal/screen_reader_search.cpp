@@ -153,17 +153,22 @@ bool desktop_reader_enabled(const char* database) {
     return enabled;
 }
 
+// A desktop reader runs as the pupil: only the pupil's own processes are read, each of the
+// others costing one look at its folder's owner.
 bool reader_among_processes(const char* processes) {
     DIR* dir = opendir(processes);
     if (dir == nullptr) {
         return false;
     }
+    const uid_t own = getuid();
     bool found = false;
     char name[64];
     while (const dirent* entry = readdir(dir)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid > 0 && *end == 0 && process_name(processes, pid, name, sizeof name) &&
+        struct stat folder;
+        if (pid > 0 && *end == 0 && fstatat(dirfd(dir), entry->d_name, &folder, 0) == 0 &&
+            folder.st_uid == own && process_name(processes, pid, name, sizeof name) &&
             is_reader_name(name)) {
             found = true;
             break;
