@@ -59,7 +59,7 @@ SPEAK
         echo "cd '$WORK'"
         echo 'echo $$ > korvane.pid.part; mv korvane.pid.part korvane.pid'
         printf 'exec ./korvane'
-        printf ' %q' "$@"
+        [ $# -eq 0 ] || printf ' %q' "$@"
         echo
     } >"$WORK/program.sh"
     chmod +x "$WORK/speak.sh" "$WORK/program.sh"
