@@ -130,9 +130,11 @@ test('what a screen reader is given and told, from the About box to the quit que
     said = await press(page, 'ArrowUp', /^1 Les Pseudonymes$/);
     said = await press(page, '1', /^Longueur du Test:\n1 75 Questions\n2 150 Questions$/);
     said = await press(page, '1', /^Mélange des Noms \.\.\.$/);
+    // Escape cuts the shuffle short: its notice, covered at once, is said again at the head of
+    // the question.
     await page.keyboard.press('Escape');
-    said = await waitSaid(page, /^Le Pseudonyme d/, 0);
-    const question = said.at(-1).split('\n');
+    said = await waitSaid(page, /^(Mélange des Noms \.\.\.\n)?Le Pseudonyme d/, 0);
+    const question = said.at(-1).split('\n').filter(line => line !== 'Mélange des Noms ...');
     let screen = await rows(page);
     assert.deepStrictEqual(question, [
       screen[6].replace(/[^ -~À-ÿ]/g, ' ').replace(/\s+/g, ' ').trim(),
@@ -145,7 +147,7 @@ test('what a screen reader is given and told, from the About box to the quit que
     // An answer says its notice; the next question follows.
     let from = await saidCount(page);
     await page.keyboard.press('2');
-    said = await waitSaid(page, /^Le Pseudonyme d/, from);
+    said = await waitSaid(page, /^Le Pseudonyme d/m, from);
     assert.match(said[0], /^(Bonne Réponse !|Réponse Fausse !)$/, said.join(' | '));
     assert.ok(await focusOnScreen(page));
 
@@ -203,7 +205,8 @@ test('a help page names its keys in order', async () => {
 });
 
 // At pause factor 0 an answer's tone takes no time, and the next question follows at once: its
-// verdict is still said first.
+// verdict is still said first, and again at the head of the question that covers it (a screen
+// reader says a polite region's last text).
 test('every verdict reaches the live region, at pause factor 0 too', async () => {
   const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
   await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
@@ -212,12 +215,14 @@ test('every verdict reaches the live region, at pause factor 0 too', async () =>
   await page.keyboard.press('0');
   await press(page, 'F9', /^Test portant sur:/);
   await press(page, '1', /^Longueur du Test:/);
-  await press(page, '1', /^Le Pseudonyme d/);
+  await press(page, '1', /^Le Pseudonyme d/m);
   for (const key of ['1', '2', '3', '2']) {
     const from = await saidCount(page);
     await page.keyboard.press(key);
-    const said = await waitSaid(page, /^Le Pseudonyme d/, from);
+    const said = await waitSaid(page, /^Le Pseudonyme d/m, from);
     assert.match(said[0], /^(Bonne Réponse !|Réponse Fausse !)$/, said.join(' | '));
+    assert.match(said.at(-1), /^(Bonne Réponse !|Réponse Fausse !)\nLe Pseudonyme d/,
+      said.join(' | '));
   }
   assert.deepStrictEqual(errors, []);
 });

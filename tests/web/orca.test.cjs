@@ -106,7 +106,10 @@ test('Orca reads a question and its three answers', { skip: missing.length ? 'mi
     const tidy = text => text.replace(/[\u2580-\u259F]/g, ' ').replace(/\s+/g, ' ').trim();
     const expected = [tidy(rows[6]), ...[11, 12, 13].map(r => tidy(rows[r].slice(26, 55)))].join(' ');
     assert.match(expected, /^Le Pseudonyme d.+ est: 1 .+ 2 .+ 3 .+$/);
-    const said = await until('Orca to read the question', () => spokenByOrca(log).find(s => s === expected))
+    // (The shuffle's notice, covered at once by the question when Escape cuts the shuffle short,
+    // is said at its head.)
+    const said = await until('Orca to read the question', () => spokenByOrca(log)
+      .map(s => s.replace(/^Mélange des Noms \.\.\. /, '')).find(s => s === expected))
       .catch(e => { throw new Error(e.message + '\nexpected: ' + expected + '\nOrca said:\n' +
         spokenByOrca(log).slice(-12).join('\n')); });
     assert.strictEqual(said, expected);
@@ -116,6 +119,27 @@ test('Orca reads a question and its three answers', { skip: missing.length ? 'mi
     await until('Orca to say the answer\'s notice',
       () => spokenByOrca(log).some(s => s === 'Bonne Réponse !' || s === 'Réponse Fausse !'))
       .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
+
+    // At pause factor 0 the next question follows an answer's notice at once: Orca still says
+    // each answer's verdict. (The test abandoned, "0" on the menu, then a test again.)
+    await page.keyboard.press('Escape');
+    await waitText(page, 'Abandonner ce Test', { row: 12 });
+    await page.keyboard.press('o');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await page.keyboard.press('0');
+    await page.keyboard.press('F9');
+    await waitText(page, 'Test portant sur:', { row: 11 });
+    await page.keyboard.press('1');
+    await waitText(page, 'Longueur du Test:', { row: 11 });
+    await page.keyboard.press('1');
+    await waitText(page, 'est:', { row: 6 });
+    for (const key of ['1', '3', '2']) {
+      const before = spokenByOrca(log).length;
+      await page.keyboard.press(key);
+      await until(`Orca to say the verdict of ${key} at pause factor 0`, () => spokenByOrca(log)
+        .slice(before).some(s => /^(Bonne Réponse|Réponse Fausse) !/.test(s)))
+        .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(before).join('\n')); });
+    }
 
     // The test abandoned, then the program left: Orca says the farewell line.
     await page.keyboard.press('Escape');

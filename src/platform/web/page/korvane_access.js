@@ -181,6 +181,11 @@ var KorvaneAccess = (function () {
 
   // What now holds the attention, said once the screen that goes with it is painted; a move
   // back to the same cells is a move too.
+  // A notice that what comes next covers within this time (an answer's verdict at the shortest
+  // pauses, one frame before the next question) would be lost to a screen reader, which says a
+  // polite region's last text: it is said again at the head of what covers it.
+  const NOTICE_COVERED_MS = 250;
+  let notice = null;
   let heard = 0;
   function attend(a, waiting, shown) {
     if (!shown || a.changes === heard) return;
@@ -188,7 +193,11 @@ var KorvaneAccess = (function () {
     heard = changes;
     before = attention;
     attention = place;
-    say([...news, ...announcement(attention, before)]);
+    const lines = [...news, ...announcement(attention, before)];
+    const covered = notice && attention.kind !== 'notice' &&
+      performance.now() - notice.at < NOTICE_COVERED_MS ? notice.lines : [];
+    say([...covered, ...lines]);
+    notice = attention.kind === 'notice' ? { lines, at: performance.now() } : null;
     news = [];
     textChanged();
   }
