@@ -23,6 +23,11 @@ std::string describe(const Attention& a) {
                       a.also_bottom, a.also_right);
         out += text;
     }
+    if (a.heading_bottom >= a.heading_top) {
+        std::snprintf(text, sizeof text, " named by %d,%d-%d,%d", a.heading_top, a.heading_left,
+                      a.heading_bottom, a.heading_right);
+        out += text;
+    }
     return out;
 }
 
@@ -39,6 +44,11 @@ class AttentionLog {
             const Attention a = attention_now();
             entries_.push_back(describe(a));
             texts_.push_back(a.width > 0 ? scripted_row(a.row, a.column, a.width) : "");
+            std::string heading;
+            for (int r = a.heading_top; r <= a.heading_bottom; ++r) {
+                heading += scripted_row(r, a.heading_left, a.heading_right - a.heading_left + 1);
+            }
+            headings_.push_back(heading);
         });
     }
     ~AttentionLog() { scripted_set_wait_hook(nullptr); }
@@ -66,6 +76,15 @@ class AttentionLog {
         }
         return "(not seen)";
     }
+    // The cells that name the screen, of the first entry that is exactly this one.
+    std::string heading_of(const std::string& entry) const {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i] == entry) {
+                return headings_[i];
+            }
+        }
+        return "(not seen)";
+    }
     std::string all() const {
         std::string out;
         for (size_t i = 0; i < entries_.size(); ++i) {
@@ -78,6 +97,7 @@ class AttentionLog {
     unsigned seen_ = ~0u;
     std::vector<std::string> entries_;
     std::vector<std::string> texts_;
+    std::vector<std::string> headings_;
 };
 
 using Attend = Scenario;
@@ -96,9 +116,10 @@ TEST_F(Attend, BarsHelpAndTheQuitQuestion) {
                extended_key(scan_f1), ' ', extended_key(scan_up), 27, 'N', 27, 'O'});
     run_program({"c"});
     const std::string about = "prompt 5,32+16 with 5,6-19,73";
+    const std::string menu = " named by 6,0-6,79"; // the title and date line
     log.expect_in_order({
         about,
-        "selection 0,8+4",                              // " Aide "
+        "selection 0,8+4" + menu,                       // " Aide ", after the menu's title
         "selection 0,23+5",                             // " Bruit "
         "selection 0,8+4",                              //
         "selection 24,68+5",                            // "∙ Score ": from its letters
@@ -106,9 +127,11 @@ TEST_F(Attend, BarsHelpAndTheQuitQuestion) {
         "selection 24,68+5",                            // given back as it was
         "selection 0,68+6",                             // " Retour "
         std::string("yes_no 12,29+22") + yes_no_prompt, // "Retourner au Système ?"
-        "selection 0,68+6",                             // N: the menu as it was
+        "selection 0,68+6" + menu,                      // N: the menu as it was
         std::string("yes_no 12,29+22") + yes_no_prompt,
     });
+    EXPECT_EQ(log.heading_of("selection 0,8+4" + menu).substr(9, 16), "KORVANE  V. 1.00");
+    EXPECT_NE(log.heading_of("selection 0,8+4" + menu).find("Date: 05/03/1995"), std::string::npos);
     EXPECT_EQ(log.text_of(about), "KORVANE  V. 1.00");
     EXPECT_EQ(log.text_of("prompt 5,33+14 with 5,6-19,73"), "MENU PRINCIPAL");
     EXPECT_EQ(log.text_of("selection 24,68+5"), "Score");
@@ -142,26 +165,29 @@ TEST_F(Attend, ViewerCardAndNoScore) {
                extended_key(scan_ctrl_end)}); // the Score screen
     run_program({"c"});
     const std::string no_score = std::string("notice 12,29+22") + space_prompt;
+    const std::string menu = "selection 0,8+4 named by 6,0-6,79";    // after the title line
+    const std::string card = "selection 0,8+4 named by 12,29-12,50"; // after the file line
     log.expect_in_order({
-        "selection 0,8+4",
+        menu,
         "page 9,9+62 with 5,8-20,71",  // the Guide's first line, its page around it
         "page 9,9+62 with 5,8-20,71",  // Space: the page turned
         "selection 0,23+5",            // a move on the viewer's bar
-        "selection 0,8+4",             // the menu again
+        menu,                          // the menu again
         "page 11,9+62 with 5,8-20,71", // the Lesson's first entry, under its header
-        "selection 0,8+4",
-        "selection 0,8+4", // the card
-        "field 18,14+11",  // Nom
-        "selection 0,8+4",
+        menu,
+        card,             // the card
+        "field 18,14+11", // Nom
+        card,
         "field 18,63+8", // Prénom
-        "selection 0,8+4",
+        card,
         "field 12,38+13", // Fichier
-        "selection 0,8+4",
+        card,
         no_score, // F9 without a score
-        "selection 0,8+4",
-        "selection 0,8+4", // the menu
-        no_score,          // F10 without a score
+        card,
+        menu,     // the menu
+        no_score, // F10 without a score
     });
+    EXPECT_EQ(log.heading_of(card), cp437("Fichier: KORVANE.SCR  "));
     EXPECT_EQ(log.text_of("field 12,38+13"), "KORVANE.SCR  ");
     EXPECT_EQ(log.text_of(no_score), cp437("Aucun Score Effectué !"));
 }
@@ -231,6 +257,40 @@ TEST_F(Attend, ATestFromItsChoicesToItsScore) {
                   log.text_of(scored).rfind("Score: 0 points sur 75, ", 0) == 0,
               true)
         << log.text_of(scored);
+}
+
+// Each answer's verdict reaches the screen before the next question covers it, even where its
+// tone takes no time (pause factor 0 in a sound mode).
+TEST_F(Attend, EveryVerdictIsShownWhateverThePause) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"c"}}) {
+        TearDown();
+        SetUp();
+        AttentionLog log;
+        // Pause factor 0 on the menu, then a test whose shuffle is one swap (its poll takes the
+        // first of the keys after it), and answers.
+        type_keys({' ', '0', f9, '1', '1', '2', '2', '3', '1', extended_key(scan_ctrl_end)});
+        run_program(arguments);
+        const std::string mode = arguments.empty() ? "a sound mode" : "a quiet mode";
+        int questions = 0;
+        bool verdict_since = false;
+        for (const std::string& entry : log.entries()) {
+            if (entry.rfind("question 6,", 0) == 0) {
+                EXPECT_TRUE(questions == 0 || verdict_since)
+                    << mode << ": no verdict before question " << questions + 1 << "\n"
+                    << log.all();
+                ++questions;
+                verdict_since = false;
+            }
+            if (entry == "notice 12,33+15" || entry == "notice 12,33+16") {
+                const std::string said = log.text_of(entry);
+                EXPECT_TRUE(said == cp437("Bonne Réponse !") || said == cp437("Réponse Fausse !"))
+                    << mode << ": " << said;
+                verdict_since = true;
+            }
+        }
+        EXPECT_GE(questions, 3) << mode << "\n" << log.all();
+    }
 }
 
 } // namespace

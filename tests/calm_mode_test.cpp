@@ -1,5 +1,6 @@
 // Calm mode: how it is asked for on the command line, kept in KORVANE.CLM beside KORVANE.CFG
-// and taken from the system's wish for little motion; and what it holds still: the idle main
+// and taken from the system's wish for little motion or a screen reader at work; and what it
+// holds still: the idle main
 // menu, the shuffle's flying names, the zoom's frames, blinking. Tones and pauses stay.
 #include "console/calm_mode.h"
 #include "console/display_mode.h"
@@ -47,6 +48,7 @@ struct CalmCase {
     int status;          // 2: the usage text
     bool calm;           // calm during the run
     const char* written; // KORVANE.CLM after the run, nullptr: none
+    bool reader = false; // a screen reader reads the screen
 };
 
 TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
@@ -72,7 +74,17 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
         // own word wins.
         {{}, nullptr, true, 1, true, nullptr},
         {{"c"}, "0", true, 10, true, "0"},
-        {{"--calme=non"}, nullptr, true, 1, false, nullptr},
+        {{"--calme=non"}, nullptr, true, 1, false, "0"},
+        // A screen reader: calm for this run, unless the pupil leaves calm mode, now or in an
+        // earlier run (which is kept, as a choice is).
+        {{}, nullptr, false, 1, true, nullptr, true},
+        {{"c"}, nullptr, false, 10, true, nullptr, true},
+        {{}, "x", false, 1, true, "x", true},
+        {{}, "1", false, 1, true, "1", true},
+        {{"--calme=non"}, nullptr, false, 1, false, "0", true},
+        {{"--calme=non"}, "1", false, 1, false, "0", true},
+        {{}, "0", false, 1, false, "0", true},
+        {{"--calme"}, "0", false, 1, true, "1", true},
         // Not the option, or twice: the usage text, nothing drawn or written.
         {{"--calme", "--calme"}, nullptr, false, 2, false, nullptr},
         {{"--calme", "--calme=non"}, "1", false, 2, false, "1"},
@@ -89,11 +101,13 @@ TEST_F(Calm, CommandLineSavedChoiceAndTheSystemsWish) {
             label += argument + " ";
         }
         label += c.saved ? std::string("(saved ") + c.saved + ")" : "(none saved)";
+        label += c.reader ? " (a screen reader)" : "";
         write_file("KORVANE.CFG", "N");
         if (c.saved != nullptr) {
             write_file("KORVANE.CLM", c.saved);
         }
         scripted_set_prefers_calm(c.prefers_calm);
+        scripted_set_screen_reader_runs(c.reader);
         script_about_then_quit();
         bool calm_seen = false;
         scripted_set_wait_hook([&] { calm_seen = calm_seen || calm_mode(); });
@@ -225,8 +239,8 @@ TEST_F(Calm, TheShuffleShowsItsNoticesButNoNames) {
     EXPECT_EQ(std::memcmp(orders[0], orders[1], sizeof orders[0]), 0) << "the same shuffle";
 }
 
-// The zoom plays all its sixteen tones; in calm mode the screen shows only its last frame.
-TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
+// The zoom plays all its sixteen tones; in calm mode the screen shows none of its frames.
+TEST_F(Calm, TheZoomIsHeardNotSeen) {
     std::vector<SpeakerEvent> tones[2];
     for (const bool calm : {false, true}) {
         TearDown();
@@ -242,15 +256,17 @@ TEST_F(Calm, TheZoomShowsItsLastFrameOnly) {
         });
         tones[calm] = scripted_speaker();
         ASSERT_EQ(log.shots().size(), 16u);
-        for (int k = 0; k < 15; ++k) {
+        for (int k = 0; k < 16; ++k) {
             const bool unchanged = std::memcmp(log.shots()[k].cells, before.cells, 4000) == 0;
             EXPECT_EQ(unchanged, calm) << "frame " << k + 1;
         }
-        // Frame 16: the box 21,12 - 59,12, its frame row above it.
-        const ScreenShot& last = log.shots()[15];
-        EXPECT_EQ(last.character(11, 19), 0xDB);
-        EXPECT_EQ(last.character(12, 21), ' ');
-        EXPECT_EQ(last.attribute(12, 21), attr_frame());
+        if (!calm) {
+            // Frame 16: the box 21,12 - 59,12, its frame row above it.
+            const ScreenShot& last = log.shots()[15];
+            EXPECT_EQ(last.character(11, 19), 0xDB);
+            EXPECT_EQ(last.character(12, 21), ' ');
+            EXPECT_EQ(last.attribute(12, 21), attr_frame());
+        }
         EXPECT_EQ(std::memcmp(current_screen().cells, before.cells, 4000), 0);
     }
     ASSERT_EQ(tones[0].size(), 32u);

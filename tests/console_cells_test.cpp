@@ -105,9 +105,13 @@ TEST_F(Cells, BoxedTexts) {
     EXPECT_EQ(row(10, 29, 26), std::string(26, '\xB0'));
     EXPECT_EQ(row(11, 53, 2), "\xB0\xB0");
     EXPECT_EQ(row(12, 53, 2), "\xB0\xB0");
-    // Odd length: the text ends on the interior's last column.
-    EXPECT_EQ(row(5, 35, 10), " 123456789");
-    EXPECT_EQ(scripted_char(5, 45), 0xDB);
+    // Odd length: centred as an even one would be, the box one column wider on the right, so
+    // that the text's last sign does not touch the frame.
+    EXPECT_EQ(row(5, 35, 11), " 123456789 ");
+    EXPECT_EQ(scripted_char(5, 34), 0xDB);
+    EXPECT_EQ(scripted_char(5, 46), 0xDB);
+    EXPECT_EQ(row(4, 35, 11), std::string(11, '\xDF'));
+    EXPECT_EQ(row(5, 47, 2), "\xB0\xB0");
 }
 
 TEST_F(Cells, BackdropCoversEveryCellTheSameWayEachTime) {

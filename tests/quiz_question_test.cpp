@@ -148,6 +148,9 @@ TEST_F(Question, ArticleRuleAndNameFields) {
         EXPECT_EQ(row(6, 40 - length / 2, length), sentence);
         EXPECT_EQ(scripted_attr(6, 40 - length / 2), attr_text());
         EXPECT_EQ(scripted_char(6, 40 - length / 2 - 2), 0xDB) << "boxed";
+        // Of either length, a blank keeps the colon off the frame.
+        EXPECT_EQ(scripted_char(6, 40 - length / 2 + length), ' ') << sentence;
+        EXPECT_EQ(scripted_char(6, 40 - length / 2 + length + 1), 0xDB) << sentence;
         EXPECT_STREQ(question_on_screen().question_name, c.name);
     }
 }

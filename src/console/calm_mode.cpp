@@ -3,11 +3,11 @@
 namespace {
 
 struct CalmMode {
-    bool calm_mode; // this run
-    bool chosen;    // the pupil's choice, which KORVANE.CLM keeps
+    bool calm_mode;    // this run
+    CalmChoice choice; // the pupil's, which KORVANE.CLM keeps
 };
 
-CalmMode calm = {false, false};
+CalmMode calm = {false, calm_unchosen};
 
 } // namespace
 
@@ -16,17 +16,17 @@ bool calm_mode() {
 }
 
 void choose_calm_mode(bool chosen) {
-    calm = {chosen, chosen};
+    calm = {chosen, chosen ? calm_chosen : calm_left};
 }
 
 void use_calm_mode_for_this_run() {
     calm.calm_mode = true;
 }
 
-bool calm_mode_to_save() {
-    return calm.chosen;
+CalmChoice calm_mode_choice() {
+    return calm.choice;
 }
 
 void reset_calm_mode_state() {
-    calm = {false, false};
+    calm = {false, calm_unchosen};
 }

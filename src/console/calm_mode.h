@@ -6,10 +6,14 @@
 
 bool calm_mode();
 
+// What the pupil said of calm mode, now or in an earlier run: nothing, chosen, or left.
+enum CalmChoice { calm_unchosen, calm_chosen, calm_left };
+
 // The pupil's choice (the command line, or the one saved last time): this run, and saved.
 void choose_calm_mode(bool calm);
-// Calm for this run only, because the system asks for little motion; the saved choice stays.
+// Calm for this run only, because the system asks for little motion or a screen reader reads
+// the screen; the saved choice stays.
 void use_calm_mode_for_this_run();
 // What KORVANE.CLM is to hold.
-bool calm_mode_to_save();
+CalmChoice calm_mode_choice();
 void reset_calm_mode_state();

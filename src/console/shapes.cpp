@@ -53,9 +53,12 @@ void put_boxed_text(int row, int column, const char* text, int attribute) {
     put_text(row, column, text, attribute);
 }
 
+// A text of odd length would end on the box's last column, against its frame; a screen reader
+// then reads its last sign with the frame's glyphs as one run of symbols ("11 colon"), so the
+// box takes one column more on the right, and the text stays where it is.
 void put_boxed_centred(int row, const char* text, int attribute) {
     const int length = static_cast<int>(std::strlen(text));
-    draw_box(40 - length / 2, row, 40 + length / 2, row);
+    draw_box(40 - length / 2, row, 40 + length / 2 + length % 2, row);
     put_centred(row, text, attribute);
 }
 

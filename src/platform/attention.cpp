@@ -26,6 +26,14 @@ void attention_also(int top, int left, int bottom, int right) {
     ++changes;
 }
 
+void attention_heading(int top, int left, int bottom, int right) {
+    current.heading_top = top;
+    current.heading_left = left;
+    current.heading_bottom = bottom;
+    current.heading_right = right;
+    ++changes;
+}
+
 void attention_clear() {
     attention_set(attention_none, 0, 0, 0);
 }

@@ -30,6 +30,13 @@ struct Attention {
     int also_left;
     int also_bottom;
     int also_right;
+    // What names the screen the attention is on, said before it: the cells top..bottom,
+    // left..right of its title or its first line, where the screen was just drawn whole. None
+    // when heading_bottom < heading_top.
+    int heading_top = 0;
+    int heading_left = 0;
+    int heading_bottom = -1;
+    int heading_right = -1;
 };
 
 // From now on the pupil's attention is on width cells of row from column (0-based), with
@@ -37,6 +44,9 @@ struct Attention {
 void attention_set(AttentionKind kind, int row, int column, int width);
 // What goes with the attention as it now stands: the cells top..bottom, left..right.
 void attention_also(int top, int left, int bottom, int right);
+// What names the screen as it now stands, said before the attention: the cells top..bottom,
+// left..right. A screen drawn whole gives it after it has said where the attention is.
+void attention_heading(int top, int left, int bottom, int right);
 // Nothing in particular holds it.
 void attention_clear();
 // What holds it now.

@@ -9,6 +9,9 @@ const char* program_file_path();
 // True when the system asks programs for as little motion as they can (the browser's
 // prefers-reduced-motion); a terminal has no such setting.
 bool environment_prefers_calm();
+// True when a screen reader reads the screen to the pupil (one that the system shows at work);
+// the page cannot tell. Looked for once, at the first question.
+bool environment_screen_reader_runs();
 // The data folder that the build was configured to install into: the fallback when the
 // program's file has no data folder beside it.
 const char* configured_data_folder();

@@ -28,5 +28,8 @@ void video_restore_screen(const unsigned char* cells);
 // update interval away), so that a picture that is taken away at once is still seen; returns
 // non-zero as soon as a key is waiting.
 int video_show_or_key();
+// Waits until what is drawn has reached the screen, even with a key waiting: a notice that the
+// next screen covers at once is still seen, and said by a screen reader, once.
+void video_show();
 // Gives the screen back to the user (leaves the full-screen mode); drawing stops here.
 void video_give_back();

@@ -85,8 +85,9 @@ void zoom_animation() {
     }
     while (top < 13) {
         video_restore_screen(screen);
-        // In calm mode only the last frame is seen; every frame's tone still plays.
-        if (!calm_mode() || top == 12) {
+        // In calm mode no frame is seen (a screen reader would say each one); every frame's
+        // tone still plays.
+        if (!calm_mode()) {
             draw_box(left, top, right, bottom);
         }
         tone(frequency, step_length * pause_factor());

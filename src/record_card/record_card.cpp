@@ -6,6 +6,7 @@
 #include "console/display_mode.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "quiz/test_run.h"
 #include "record_card/line_editor.h"
 #include "record_card/score_sheet.h"
@@ -136,6 +137,8 @@ int record_card() {
     for (;;) {
         draw_record_card();
         attend_selected_entry(record_card_screen.label_set, &selection);
+        // Its file line names the card, before its selected entry.
+        attention_heading(12, 29, 12, 50);
         bool redraw = false;
         while (!redraw) {
             const SchemeResult result = run_key_scheme(&record_card_screen, &selection);

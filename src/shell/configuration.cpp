@@ -16,7 +16,7 @@ constexpr char config_file_name[] = "KORVANE.CFG";
 constexpr char calm_file_name[] = "KORVANE.CLM";
 
 // What KORVANE.CLM held at start-up.
-bool calm_in_file = false;
+CalmChoice calm_in_file = calm_unchosen;
 
 // The letters of KORVANE.CFG and its folder, as the data files' loader keeps them.
 char* config_letters() {
@@ -114,26 +114,29 @@ void write_config_at_once() {
     }
 }
 
-// The file's first byte decides; a missing or unreadable file, or any other content, is the
-// mode the pupil never chose.
+// The file's first byte decides: 1 chosen, 0 left; a missing or unreadable file, or any other
+// content, is the mode the pupil never chose.
 void read_calm_config() {
-    calm_in_file = false;
+    calm_in_file = calm_unchosen;
     const int handle = file_open(calm_file_name, "r", folder_to_read(calm_file_name));
     if (handle >= 0) {
-        calm_in_file = file_read_byte(handle) == '1';
+        const int first = file_read_byte(handle);
+        calm_in_file = first == '1' ? calm_chosen : first == '0' ? calm_left : calm_unchosen;
         file_close(handle);
     }
-    choose_calm_mode(calm_in_file);
+    if (calm_in_file != calm_unchosen) {
+        choose_calm_mode(calm_in_file == calm_chosen);
+    }
 }
 
 // Written as KORVANE.CFG is: whole, in one step, with the writing notice when it fails.
 void write_calm_config() {
-    const bool calm = calm_mode_to_save();
-    if (calm != calm_in_file) {
-        write_text_file(calm ? "1" : "0", calm_file_name, "w", config_folder());
+    const CalmChoice choice = calm_mode_choice();
+    if (choice != calm_unchosen && choice != calm_in_file) {
+        write_text_file(choice == calm_chosen ? "1" : "0", calm_file_name, "w", config_folder());
     }
 }
 
 void reset_configuration_state() {
-    calm_in_file = false;
+    calm_in_file = calm_unchosen;
 }

@@ -13,6 +13,7 @@ void write_config_at_once();
 void remove_config_leftovers();
 // Calm mode as the pupil last chose it ("1" chosen, "0" left; no file: never chosen).
 void read_calm_config();
-// Only when the choice changed: a pupil who never asks for calm mode gets no file for it.
+// Only when the pupil's choice differs from the file's: a pupil who never says a word of calm
+// mode gets no file for it.
 void write_calm_config();
 void reset_configuration_state();

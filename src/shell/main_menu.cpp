@@ -8,6 +8,7 @@
 #include "console/random.h"
 #include "console/shapes.h"
 #include "console/sounds.h"
+#include "platform/attention.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "quiz/score.h"
@@ -158,6 +159,8 @@ void main_menu() {
         draw_backdrop();
         draw_title_screen(title_main_menu);
         attend_selected_entry(screen->label_set, &selection);
+        // The title and date line names the menu, before its selected entry.
+        attention_heading(6, 0, 6, screen_columns - 1);
         bool redraw = false;
         while (!redraw) {
             const SchemeResult result = run_key_scheme(screen, &selection);

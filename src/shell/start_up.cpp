@@ -79,13 +79,16 @@ CalmRequest take_calm_request(int* argc, char** argv) {
 }
 
 // The pupil's choice wins; without one, the saved choice, and calm for this run wherever the
-// system asks for little motion or the teacher's settings ask it for the whole class. Calm, the
+// system asks for little motion, the teacher's settings ask it for the whole class, or a screen
+// reader would speak every change (the last two unless the pupil once left calm mode). Calm, the
 // screen itself holds still too: nothing blinks.
 void decide_calm_mode(CalmRequest request) {
     read_calm_config();
     if (request == calm_asked || request == calm_refused) {
         choose_calm_mode(request == calm_asked);
-    } else if (!calm_mode() && (environment_prefers_calm() || class_settings().calm)) {
+    } else if (!calm_mode() && (environment_prefers_calm() ||
+                                (calm_mode_choice() != calm_left &&
+                                 (class_settings().calm || environment_screen_reader_runs())))) {
         use_calm_mode_for_this_run();
     }
     if (calm_mode()) {

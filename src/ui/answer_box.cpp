@@ -88,6 +88,9 @@ void show_answer_notice(AnswerNotice notice, const char* under) {
     }
     if (notice == notice_right || notice == notice_wrong) {
         tone(notice_tones[notice], 500);
+        // A tone of no length (pause factor 0), or one that a key typed ahead cuts short, would
+        // leave the verdict unseen and unsaid under the next question.
+        video_show();
     }
     if (under != nullptr) {
         clear_under_notice(attribute);

@@ -140,6 +140,9 @@ TEST(Datagen, RefusesWhatTheProgramCouldNotShow) {
         {"help body line over 67", Kind::help,
          [](Lines& s) { s[help_index(6, 15)] = std::string(help_body_limit + 1, 'b'); },
          help_line(6, 15), "68 caractères, 67 au plus"},
+        {"help body line in two columns", Kind::help,
+         [](Lines& s) { s[help_index(1, 4)] = "F1  Aide : cette page   F6  Guide"; },
+         help_line(1, 4), "deux colonnes"},
         {"Guide page one line short", Kind::guide,
          [](Lines& s) { s.erase(s.begin() + static_cast<long>(guide_index(2, 5))); },
          guide_line(2, 0), "page 2 : 11 lignes au lieu de 12"},
@@ -281,11 +284,13 @@ TEST(Datagen, GuideAndHelpKeepTheirLinesAndTurnArrowsIntoGlyphsOnlyInHelpText) {
     help[help_index(1, 1)] = std::string(68, 't'); // centred from column 6 to 73
     help[help_index(1, 2)] = std::string(help_subtitle_limit, 's');
     help[help_index(1, 3)] = "← → ↑ ↓ : déplacer le choix" + std::string(40, '.');
+    // An indent, two blanks after a key's name, blanks after the text: one column all the same.
+    help[help_index(1, 4)] = "    F1  Aide   ";
     const std::string help_bytes = build_help(join(help), "aide.txt", &refusals);
     ASSERT_TRUE(refusals.empty()) << format_refusal(refusals[0]);
     const std::string help_start = std::string(68, 't') + "\n" + std::string(54, 's') +
                                    "\n\xFD \xFC \xFA \xFB : d\x82placer le choix" +
-                                   std::string(40, '.') + "\nTexte 1.4\n";
+                                   std::string(40, '.') + "\n    F1  Aide\nTexte 1.5\n";
     EXPECT_EQ(help_bytes.substr(0, help_start.size()), help_start);
     EXPECT_EQ(std::count(help_bytes.begin(), help_bytes.end(), '\n'), 90);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fenrir and the record card: each field says its label and what it holds as its editing
-# starts; and the Guide: its first page read whole, then each page turned.
+# Fenrir and the record card: each field says its prompt as its editing starts; and the Guide:
+# its first page read whole, then each page turned.
 source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
@@ -15,17 +15,15 @@ expect_said_only Left "Fiche"
 say Enter "Fichier: KORVANE\.SCR"
 expect_said_last Up "Nom"
 
-# The name field: its prompt, then its row with the label and what the field holds.
-say Enter "Nom: +Prénom:"
-said_matches "$FROM" "Saisir le Nom F1 Aide" || fail "the field's prompt was not said: $SAID"
+# The name field: its prompt; the card again, with the name.
+say Enter "Saisir le Nom F1 Aide"
 tm send-keys -l Dupont
 wait_for_text "Nom: Dupont"
 say Enter "F6 Nom F7 Prénom"
-say Enter "Nom: Dupont +Prénom:"
+say Enter "Saisir le Nom F1 Aide"
 say Enter "F6 Nom F7 Prénom"
 expect_said_only Right "Prénom"
-say Enter "Nom: Dupont +Prénom:"
-said_matches "$FROM" "Saisir le Prénom F1 Aide" || fail "the field's prompt was not said: $SAID"
+say Enter "Saisir le Prénom F1 Aide"
 tm send-keys -l Léa
 wait_for_text "Prénom: Léa"
 say Enter "F6 Nom F7 Prénom"
@@ -33,7 +31,9 @@ say Enter "F6 Nom F7 Prénom"
 # Back to the menu through " Retour ", then the Guide.
 expect_said_only Left "Nom"
 expect_said_last Left "Retour"
+# The menu again, named by its title, which the card showed too.
 say Enter "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+said_first "KORVANE +V\. 1\.00 +Date:" "F6 Guide"
 expect_said_only Left "Leçon"
 expect_said_only Left "Guide"
 say Enter "QU'EST dash CE QU'UN PSEUDONYME"

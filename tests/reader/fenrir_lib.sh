@@ -8,7 +8,9 @@ if ! command -v fenrir >/dev/null; then
     exit 77
 fi
 SPOKEN="$WORK/spoken.txt"
+CUT="$WORK/cut.txt"
 : >"$SPOKEN"
+: >"$CUT"
 
 # Fenrir and the program it runs are gone before the working folder is: Fenrir outlives its
 # pane for a moment, and its speech command writes into the folder.
@@ -35,16 +37,29 @@ trap '[ $? -eq 0 ] || { echo "--- said last:" >&2; tail -n 12 "$SPOKEN" | cut -c
 start_reader() {
     cp "$KORVANE_DATA"/KORVANE.GDE "$KORVANE_DATA"/KORVANE.AID "$KORVANE_DATA"/KORVANE.LCN "$WORK"/
     ln -sf "$KORVANE_EXE" "$WORK/korvane"
-    cat >"$WORK/speak.sh" <<SPEAK
+    if [ -z "${SPEECH_MS_PER_CHARACTER:-}" ]; then
+        cat >"$WORK/speak.sh" <<SPEAK
 #!/bin/sh
 printf '%s\n' "\$(printf '%s' "\$1" | tr '\n' ' ')" >> '$SPOKEN'
 SPEAK
+    else
+        # A voice that takes its time: each utterance lasts as long as its characters take to
+        # say, and one that Fenrir cuts short (its next utterance interrupts it) goes to $CUT too.
+        cat >"$WORK/speak.sh" <<SPEAK
+#!/bin/bash
+text=\$(printf '%s' "\$1" | tr '\n' ' ')
+printf '%s\n' "\$text" >> '$SPOKEN'
+trap 'kill \$! 2>/dev/null; printf "%s\\n" "\$text" >> "$CUT"; exit 0' TERM
+sleep "\$(awk -v n=\${#text} 'BEGIN { printf "%.3f", n * $SPEECH_MS_PER_CHARACTER / 1000 }')" &
+wait \$!
+SPEAK
+    fi
     {
         echo '#!/bin/sh'
         echo "cd '$WORK'"
         echo 'echo $$ > korvane.pid.part; mv korvane.pid.part korvane.pid'
         printf 'exec ./korvane'
-        printf ' %q' "$@"
+        [ $# -eq 0 ] || printf ' %q' "$@"
         echo
     } >"$WORK/program.sh"
     chmod +x "$WORK/speak.sh" "$WORK/program.sh"
@@ -91,6 +106,16 @@ expect_said_only() {
 expect_said_last() {
     say "$1" "^$2\$"
     [ "$(last_said "$FROM")" = "$2" ] || fail "after $1 Fenrir ended with: $(last_said "$FROM") (expected: $2)"
+}
+
+# said_first FIRST THEN: since the last key, FIRST (an extended regex) was said before THEN.
+said_first() {
+    local text before after
+    text=$(printf '%s\n' "$SAID" | tr '\n' ' ')
+    before=$(printf '%s' "$text" | grep -boE -- "$1" | head -1 | cut -d: -f1 || true)
+    after=$(printf '%s' "$text" | grep -boE -- "$2" | head -1 | cut -d: -f1 || true)
+    [ -n "$before" ] && [ -n "$after" ] && [ "$before" -lt "$after" ] ||
+        fail "/$1/ was not said before /$2/: $SAID"
 }
 
 # The screen's text of a row, as the pane shows it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fenrir and a test: the choices, the shuffle's notice, a question with its sentence and its
-# three answers, the answer's notice, the next question, a move on the bottom bar, the end of
-# the test and the score line.
+# three answers, said again after the score so far, the answer's notice, the next question, a
+# move on the bottom bar, the end of the test and the score line.
 source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
@@ -33,6 +33,16 @@ question_said() {
 }
 question_said
 
+# The score so far (F10), then Space: the question is said again; so too after the abandon
+# question, refused (" Retour ", then n).
+say F10 "Appuyer sur la Barre d'Espacement"
+say Space "Le Pseudonyme d.* est"
+expect_said_last PPage "Noir slash Blanc"
+expect_said_only Right "Propos"
+expect_said_only Right "Retour"
+say Enter "Abandonner ce Test \?"
+say n "Le Pseudonyme d.* est"
+
 # An answer: its notice, then the next question.
 say 2 "Le Pseudonyme d.* est"
 echo "$SAID" | grep -qE "(Bonne Réponse|Réponse Fausse) !" || fail "no notice was said: $SAID"
@@ -46,7 +56,11 @@ expect_said_only Left "1er"
 # Del ends the test: its notice, then the score line.
 say DC "Ce Test est Terminé !"
 wait_said "$FROM" "Appuyer sur la Barre d'Espacement"
-# (Fenrir says the "!" that touches the box's frame as "11 bang": the run of symbols it starts
-# is shortened to a count.)
+# The score line's "!" stands apart from its box's frame: Fenrir says it, not a count of the run
+# of symbols it would start with the frame ("11 bang").
 say Space "Score: [01] points sur 75, Hyper Nul"
+# Calm, the zoom before it shows no frame, which Fenrir would read as a text of its own.
+frames=$(printf '%s\n' "$SAID" | sed '/Score: /,$d' | grep -cv '[[:alnum:]]' || true)
+[ "$frames" = 0 ] || fail "the zoom's frames were read: $SAID"
+! grep -qE "[0-9]+ +(colon|bang)" "$SPOKEN" || fail "a sign was read with a frame: $(grep -E "[0-9]+ +(colon|bang)" "$SPOKEN")"
 say Space "F6 Guide"

@@ -109,8 +109,12 @@ test('what a screen reader is given and told, from the About box to the quit que
     }
     await expectNoViolations(page, 'the About box');
 
-    // The main menu, and the selection moving along the ring of ten entries.
-    let said = await press(page, 'Space', /^F1 Aide$/);
+    // The main menu, named by its title and date line, and the selection moving along the ring
+    // of ten entries.
+    const menu = 'KORVANE V\\. 1\\.00 Date: \\d\\d/\\d\\d/\\d{4}\\n';
+    const card = 'Fichier: KORVANE\\.SCR\\n';
+    const named = (heading, entry) => new RegExp('^' + heading + entry + '$');
+    let said = await press(page, 'Space', named(menu, 'F1 Aide'));
     await mainMenu(page);
     await expectNoViolations(page, 'the main menu');
     said = await press(page, 'ArrowRight', /^F2 Calme$/);
@@ -131,9 +135,11 @@ test('what a screen reader is given and told, from the About box to the quit que
     said = await press(page, 'ArrowUp', /^1 Les Pseudonymes$/);
     said = await press(page, '1', /^Longueur du Test:\n1 75 Questions\n2 150 Questions$/);
     said = await press(page, '1', /^Mélange des Noms \.\.\.$/);
+    // Escape cuts the shuffle short: its notice, covered at once, is said again at the head of
+    // the question.
     await page.keyboard.press('Escape');
-    said = await waitSaid(page, /^Le Pseudonyme d/, 0);
-    const question = said.at(-1).split('\n');
+    said = await waitSaid(page, /^(Mélange des Noms \.\.\.\n)?Le Pseudonyme d/, 0);
+    const question = said.at(-1).split('\n').filter(line => line !== 'Mélange des Noms ...');
     let screen = await rows(page);
     assert.deepStrictEqual(question, [
       screen[6].replace(/[^ -~À-ÿ]/g, ' ').replace(/\s+/g, ' ').trim(),
@@ -146,7 +152,7 @@ test('what a screen reader is given and told, from the About box to the quit que
     // An answer says its notice; the next question follows.
     let from = await saidCount(page);
     await page.keyboard.press('2');
-    said = await waitSaid(page, /^Le Pseudonyme d/, from);
+    said = await waitSaid(page, /^Le Pseudonyme d/m, from);
     assert.match(said[0], /^(Bonne Réponse !|Réponse Fausse !)$/, said.join(' | '));
     assert.ok(await focusOnScreen(page));
 
@@ -155,38 +161,79 @@ test('what a screen reader is given and told, from the About box to the quit que
     said = await press(page, 'Space',
       /^Score: [01] points sur 75, Hyper Nul !\nAppuyer sur la Barre d'Espacement$/);
     await expectNoViolations(page, 'the Score screen');
-    said = await press(page, 'Space', /^F5 Retour$/);
+    said = await press(page, 'Space', named(menu, 'F5 Retour'));
 
     // The record card: the selection, then each field with its label and what it holds.
-    said = await press(page, 'F8', /^F1 Aide$/);
+    said = await press(page, 'F8', named(card, 'F1 Aide'));
     await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
     await expectNoViolations(page, 'the record card');
     said = await press(page, 'F6', /^Nom: \(vide\)$/);
     for (const ch of 'Dupont') await page.keyboard.press(ch);
     await waitText(page, 'Dupont', { row: 18 });
-    said = await press(page, 'Enter', /^F1 Aide$/);
+    said = await press(page, 'Enter', named(card, 'F1 Aide'));
     said = await press(page, 'F6', /^Nom: Dupont$/);
-    said = await press(page, 'Enter', /^F1 Aide$/);
+    said = await press(page, 'Enter', named(card, 'F1 Aide'));
     said = await press(page, 'F8', /^Fichier: KORVANE\.SCR$/);
-    said = await press(page, 'Escape', /^F1 Aide$/);
-    said = await press(page, 'F5', /^F5 Retour$/);
+    said = await press(page, 'Escape', named(card, 'F1 Aide'));
+    // The score sheet saved: its notice, then the card again, after the link that now names it.
+    said = await press(page, 'F9',
+      named('Télécharger la fiche de notes \\(KORVANE\\.SCR\\)\\n' + card, 'F1 Aide'));
+    assert.ok(said.some(text => /^Sauvegarde de la Fiche$/.test(text)), said.join(' | '));
+    said = await press(page, 'F5', named(menu, 'F5 Retour'));
 
     // The Guide: its first page, then the page turned, each whole.
     said = await press(page, 'F6', /^GUIDE Page: 1 sur 10\n/);
     assert.match(said.at(-1), /\nQU'EST-CE QU'UN PSEUDONYME \?\n/);
     said = await press(page, 'Space', /^GUIDE Page: 2 sur 10\nLANCER LE PROGRAMME\n/);
-    said = await press(page, 'Escape', /^F5 Retour$/);
+    said = await press(page, 'Escape', named(menu, 'F5 Retour'));
 
     // The quit question, refused.
     said = await press(page, 'Escape', /^Retourner au Système \?\n.*pour OUI.*pour NON$/);
-    said = await press(page, 'n', /^F5 Retour$/);
+    said = await press(page, 'n', named(menu, 'F5 Retour'));
     assert.ok(await focusOnScreen(page));
-    assert.strictEqual(await liveText(page), 'F5 Retour');
+    assert.match(await liveText(page), named(menu, 'F5 Retour'));
     assert.deepStrictEqual(errors, []);
   });
 
 test('Tab leaves the screen for the key row and the links and comes back; at the end the ' +
   'screen is no longer a stop', () => checkFocus(site.open));
+
+// A help page is said line by line, as it stands: each line names its keys in order, and the
+// page as a whole names them from F1 to F10.
+test('a help page names its keys in order', async () => {
+  const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await mainMenu(page);
+  const said = await press(page, 'F1', /^MENU PRINCIPAL\n/);
+  const keys = said.at(-1).match(/\bF\d+\b/g);
+  assert.deepStrictEqual(keys, ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F5'],
+    said.at(-1));
+  assert.deepStrictEqual(errors, []);
+});
+
+// At pause factor 0 an answer's tone takes no time, and the next question follows at once: its
+// verdict is still said first, and again at the head of the question that covers it (a screen
+// reader says a polite region's last text).
+test('every verdict reaches the live region, at pause factor 0 too', async () => {
+  const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
+  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press('Space');
+  await mainMenu(page);
+  await page.keyboard.press('0');
+  await press(page, 'F9', /^Test portant sur:/);
+  await press(page, '1', /^Longueur du Test:/);
+  await press(page, '1', /^Le Pseudonyme d/m);
+  for (const key of ['1', '2', '3', '2']) {
+    const from = await saidCount(page);
+    await page.keyboard.press(key);
+    const said = await waitSaid(page, /^Le Pseudonyme d/m, from);
+    assert.match(said[0], /^(Bonne Réponse !|Réponse Fausse !)$/, said.join(' | '));
+    assert.match(said.at(-1), /^(Bonne Réponse !|Réponse Fausse !)\nLe Pseudonyme d/,
+      said.join(' | '));
+  }
+  assert.deepStrictEqual(errors, []);
+});
 
 // How many different looks one cell of the canvas takes over a little more than a second.
 async function looksOfCell(page, row, column) {
@@ -237,7 +284,8 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
     const alert = await page.evaluate(() => window.korvaneScreenAttr(12, 29));
     assert.ok(alert & 0x80, 'the question has the blink bit');
     assert.strictEqual(await looksOfCell(page, 12, 29), 1, 'and still it does not blink');
-    await page.keyboard.press('o');
+    // The quit question answered: the farewell line under the screen is said.
+    await press(page, 'o', /^Les auteurs vous remercient d'avoir utilisé ce programme\.$/);
     await page.waitForFunction(() => window.korvaneStatus() !== null, { polling: 10 });
     await page.waitForFunction(() => FS.readdir('/korvane').includes('KORVANE.CLM'), { polling: 10 });
     assert.strictEqual(await page.evaluate(() => FS.readFile('/korvane/KORVANE.CLM',

@@ -4,8 +4,10 @@
 // browser's own address bar, then the program's keys. Orca's debug log names what it speaks.
 // The screen puts Orca in its focus mode by itself (arrows and digits reach the program, not
 // Orca's own caret and heading keys), each message is said once, and Tab and Shift+Tab go to the
-// key row and back to the screen, which takes the keys again. Skipped where Orca, Xvfb, xdotool
-// or the accessibility bus are missing (scripts/install-deps.sh test installs them).
+// key row and back to the screen, which takes the keys again. What it says: the main menu named
+// and its entry, the question's sentence and its three answers as the screen shows them, every
+// answer's verdict at pause factor 0 too, the farewell line. Skipped where Orca, Xvfb, xdotool or
+// the accessibility bus are missing (scripts/install-deps.sh test installs them).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -125,7 +127,9 @@ test('with Orca and real keys: focus mode by itself, each message once, Tab to t
     }
     const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
 
-    await step(['space'], 'F1 Aide');
+    // The menu named by its title and date line, then its selected entry.
+    await step(['space'], /^KORVANE V\. 1\.00 Date: \d\d\/\d\d\/\d{4} F1 Aide$/,
+      'the menu named and its entry');
     await waitText(page, 'F6  Guide', { row: 24 });
     // An arrow reaches the program: in browse mode it would move Orca's caret instead.
     await step(['Right'], 'F2 Calme');
@@ -133,16 +137,21 @@ test('with Orca and real keys: focus mode by itself, each message once, Tab to t
     // A digit reaches the program: in browse mode "1" is Orca's key for the first heading.
     await step(['1'], 'Longueur du Test: 1 75 Questions 2 150 Questions');
     await step(['1'], 'Mélange des Noms ...');
-    await step(['Escape'], /^Le Pseudonyme d.+ est: 1 .+ 2 .+ 3 .+$/, 'the first question');
+    // (A notice covered at once by what follows is said at its head: the shuffle's by the
+    // question, an answer's by the next question.)
+    const unled = s => s.replace(/^(Mélange des Noms \.\.\.|Bonne Réponse !|Réponse Fausse !) /, '');
+    await step(['Escape'], s => /^Le Pseudonyme d.+ est: 1 .+ 2 .+ 3 .+$/.test(unled(s)),
+      'the first question');
     await waitText(page, 'est:', { row: 6 });
     // The question as the screen shows it is what Orca says.
     const rows = (await screenText(page)).split('\n');
     const first = [tidy(rows[6]), ...[11, 12, 13].map(r => tidy(rows[r].slice(26, 55)))].join(' ');
-    assert.ok(spokenByOrca(log).slice(steps.at(-1).from).includes(first),
+    assert.ok(spokenByOrca(log).slice(steps.at(-1).from).map(unled).includes(first),
       `Orca never said the question as shown: ${first}`);
-    Object.assign(steps.at(-1), { expected: first });
+    Object.assign(steps.at(-1), { expected: s => unled(s) === first });
     // An answer: the next question is said (the answer's notice before it may be cut short).
-    const nextQuestion = shown => s => s.startsWith('Le Pseudonyme d') && !s.startsWith(shown);
+    const nextQuestion = shown => s => unled(s).startsWith('Le Pseudonyme d') &&
+      !unled(s).startsWith(shown);
     await step(['2'], nextQuestion(tidy(rows[6])), 'the second question');
 
     // Tab leaves the screen for the key row; Shift+Tab comes back, and the keys reach the program.
@@ -155,6 +164,39 @@ test('with Orca and real keys: focus mode by itself, each message once, Tab to t
     await step(['Right'], 'F9 Le 3ème');
 
     for (const i of [steps.length - 3, steps.length - 2]) checkOnce(i);
+
+    // At pause factor 0 the next question follows an answer's notice at once: Orca still says
+    // each answer's verdict. (The test abandoned, "0" on the menu, then a test again.)
+    const keys = async (...names) => { for (const n of names) xdotool('key', n); };
+    await keys('Escape');
+    await waitText(page, 'Abandonner ce Test', { row: 12 });
+    await keys('o');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await keys('0', 'F9');
+    await waitText(page, 'Test portant sur:', { row: 11 });
+    await keys('1');
+    await waitText(page, 'Longueur du Test:', { row: 11 });
+    await keys('1');
+    await waitText(page, 'est:', { row: 6 });
+    for (const key of ['1', '3', '2']) {
+      const before = spokenByOrca(log).length;
+      await keys(key);
+      await until(`Orca to say the verdict of ${key} at pause factor 0`, () => spokenByOrca(log)
+        .slice(before).some(s => /^(Bonne Réponse|Réponse Fausse) !/.test(s)))
+        .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(before).join('\n')); });
+    }
+
+    // The test abandoned, then the program left: Orca says the farewell line.
+    await keys('Escape');
+    await waitText(page, 'Abandonner ce Test', { row: 12 });
+    await keys('o');
+    await waitText(page, 'F6  Guide', { row: 24 });
+    await keys('Escape');
+    await waitText(page, 'Retourner au Syst', { row: 12 });
+    await keys('o');
+    await until('Orca to say the farewell line', () => spokenByOrca(log)
+      .includes("Les auteurs vous remercient d'avoir utilisé ce programme."))
+      .catch(e => { throw new Error(e.message + '\nOrca said:\n' + spokenByOrca(log).slice(-6).join('\n')); });
   } finally {
     await browser?.close();
     server?.close();

@@ -225,6 +225,13 @@ void add_text_line(const SourceLine& line, bool arrows, int limit, const std::st
     bytes->push_back('\n');
 }
 
+// A help line with a wide gap between two texts is a table's row, read by a screen reader
+// row by row across both columns. Blanks before the text (an indent) are no gap.
+bool holds_two_columns(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && text.find("   ", first) < text.find_last_not_of(' ');
+}
+
 int last_line_number(const std::vector<SourceLine>& lines) {
     return lines.empty() ? 1 : lines.back().number;
 }
@@ -407,6 +414,11 @@ std::string build_help(std::string_view source, const std::string& file_name, Re
             } else if (k == 1) {
                 add_text_line(line, false, help_subtitle_limit, "sous-titre", file_name, &bytes,
                               refusals);
+            } else if (holds_two_columns(line.text)) {
+                refuse(refusals, file_name, line.number,
+                       "deux colonnes (trois blancs ou plus entre deux textes) : un lecteur "
+                       "d'écran lit la page ligne par ligne et mêlerait les colonnes ; une chose "
+                       "par ligne, ou deux séparées par « ; »");
             } else {
                 add_text_line(line, true, help_body_limit, "ligne", file_name, &bytes, refusals);
             }

@@ -23,8 +23,8 @@ struct SpeakerEvent {
 // Fresh backend: blank screen not yet taken over, empty script, clock at 0, date 5 March 1995,
 // seconds at 0, the seed source's fine time and run value at 0, the printer ready, an empty
 // environment, the program's file "korvane" in the current folder, a configured data folder that
-// does not exist, no click zones, no attention, a system that asks for no less motion than usual,
-// and an exit that runs at every end (as in the terminal).
+// does not exist, no click zones, no attention, a system that asks for no less motion than usual
+// and runs no screen reader, and an exit that runs at every end (as in the terminal).
 void scripted_reset();
 
 // The environment: a variable's value (nullptr unsets it), the program's own file (a full
@@ -36,6 +36,8 @@ void scripted_set_configured_data_folder(const std::string& path);
 void scripted_set_exit_can_be_skipped(bool skipped);
 // Whether the system asks for little motion (environment_prefers_calm).
 void scripted_set_prefers_calm(bool prefers);
+// Whether a screen reader reads the screen (environment_screen_reader_runs).
+void scripted_set_screen_reader_runs(bool runs);
 
 // Keys, in script order. scripted_key types a byte when the program asks for one: a blocking
 // read or a poll sees it at once, and a flush of the type-ahead does not drop it. scripted_key_at

@@ -55,7 +55,10 @@ void scripted_reset() {
     scripted.configured_data_folder = "/nonexistent/korvane-data";
     scripted.exit_can_be_skipped = false;
     scripted.prefers_calm = false;
+    scripted.screen_reader_runs = false;
     scripted.held_still = false;
+    scripted.unshown = false;
+    scripted.attention_shown = attention_changes();
 }
 
 void scripted_set_environment(const char* name, const char* value) {
@@ -72,6 +75,10 @@ void scripted_set_exit_can_be_skipped(bool skipped) {
 
 void scripted_set_prefers_calm(bool prefers) {
     scripted.prefers_calm = prefers;
+}
+
+void scripted_set_screen_reader_runs(bool runs) {
+    scripted.screen_reader_runs = runs;
 }
 
 bool scripted_screen_held_still() {

@@ -1,5 +1,6 @@
 // The scripted backend of every service but files (real files in the test's own folder, see
 // scripted_files.cpp for their failures).
+#include "platform/attention.h"
 #include "platform/click_zones.h"
 #include "platform/clock.h"
 #include "platform/command.h"
@@ -24,6 +25,15 @@ constexpr long long poll_us = keyboard_poll_us;
 constexpr long long update_us = (1000000 + 59) / 60;
 constexpr int ctrl_c = 3;
 
+// Every wait shows the screen as it stands, as the terminal's next update does.
+static void shown_at_wait() {
+    scripted.unshown = false;
+    scripted.attention_shown = attention_changes();
+    if (scripted.wait_hook) {
+        scripted.wait_hook();
+    }
+}
+
 void platform_start() {}
 
 void platform_start_tool() {}
@@ -45,6 +55,10 @@ const char* configured_data_folder() {
 
 bool environment_prefers_calm() {
     return scripted.prefers_calm;
+}
+
+bool environment_screen_reader_runs() {
+    return scripted.screen_reader_runs;
 }
 
 // Video.
@@ -78,6 +92,7 @@ void video_write_cells(int character, int attribute, int count) {
             scripted.cells[cell * 2 + 1] = static_cast<unsigned char>(attribute);
         }
     }
+    scripted.unshown = true;
 }
 
 void video_save_screen(unsigned char* cells) {
@@ -85,16 +100,24 @@ void video_save_screen(unsigned char* cells) {
 }
 void video_restore_screen(const unsigned char* cells) {
     std::memcpy(scripted.cells, cells, 4000);
+    scripted.unshown = true;
 }
 
 static int wait_until_key_or(long long end);
 
 // A picture shown at once waits for the next screen update.
 int video_show_or_key() {
-    if (scripted.wait_hook) {
-        scripted.wait_hook();
-    }
+    shown_at_wait();
     return wait_until_key_or(scripted.now_us + update_us);
+}
+
+// Keys typed meanwhile wait, as the terminal's do; a screen shown already needs no wait.
+void video_show() {
+    if (!scripted.unshown && scripted.attention_shown == attention_changes()) {
+        return;
+    }
+    shown_at_wait();
+    scripted_advance(update_us);
 }
 
 void video_give_back() {
@@ -202,9 +225,7 @@ static void check_break() {
 
 int keyboard_read() {
     type_ahead_run_query_hook();
-    if (scripted.wait_hook) {
-        scripted.wait_hook();
-    }
+    shown_at_wait();
     for (;;) {
         check_break();
         if (key_ready()) {
@@ -231,9 +252,7 @@ int keyboard_wait_polls(int count) {
     if (count <= 0) {
         return 0;
     }
-    if (scripted.wait_hook) {
-        scripted.wait_hook();
-    }
+    shown_at_wait();
     return wait_until_key_or(scripted.now_us + count * poll_us) ? 1 : count;
 }
 
@@ -287,9 +306,7 @@ long clock_seconds() {
 
 void clock_wait_ms(int milliseconds) {
     type_ahead_run_query_hook();
-    if (scripted.wait_hook) {
-        scripted.wait_hook();
-    }
+    shown_at_wait();
     if (milliseconds > 0) {
         scripted_advance(milliseconds * 1000LL);
     }

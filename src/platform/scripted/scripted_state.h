@@ -57,6 +57,10 @@ struct ScriptedState {
     std::string configured_data_folder;
     bool exit_can_be_skipped;
     bool prefers_calm;
+    bool screen_reader_runs;
+    // Drawn since the last wait, which showed the screen (video_show); the attention then.
+    bool unshown;
+    unsigned attention_shown;
     bool held_still;
 };
 

@@ -53,10 +53,86 @@ CursorPlan plan_cursor(const Attention& attention, const unsigned char* cells, b
     if (!shown && attention.kind == attention_selection && !text_changed) {
         return {cursor_row_first, {target.row, 0, false}};
     }
-    // New text is said as it comes; the text of a field (what it holds) is not new. The
-    // cursor reaches the field in an update of its own, and the reader says the field's row.
-    if (shown && text_changed) {
-        return {cursor_waits, {last.row, last.column, false}};
-    }
+    // The program's cursor reaches a field with the field's prompt: the reader says the prompt,
+    // the new text, to its end. A cursor that came on its own, after it, would have the reader
+    // say the field's whole row, which holds the other fields too, and cut the prompt short.
     return {cursor_arrives, target};
+}
+
+namespace {
+
+bool row_changed(const unsigned char* shown, const unsigned char* cells, int row) {
+    for (int column = 0; column < screen_columns; ++column) {
+        const int at = (row * screen_columns + column) * 2;
+        if (shown[at] != cells[at]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lead's rows: what names the screen, or a question's sentence and what goes with it.
+bool lead_rows(const Attention& attention, bool* rows) {
+    for (int row = 0; row < screen_rows; ++row) {
+        rows[row] = false;
+    }
+    int top = -1;
+    int bottom = -1;
+    if (attention.heading_bottom >= attention.heading_top) {
+        top = attention.heading_top;
+        bottom = attention.heading_bottom;
+    } else if (attention.kind == attention_question) {
+        rows[clamped(attention.row, screen_rows - 1)] = true;
+        top = attention.also_top;
+        bottom = attention.also_bottom;
+    } else {
+        return false;
+    }
+    for (int row = clamped(top, screen_rows - 1); top >= 0 && row <= bottom && row < screen_rows;
+         ++row) {
+        rows[row] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+LeadPlan plan_lead(const Attention& attention, const unsigned char* shown,
+                   const unsigned char* cells, const CursorPlace& last) {
+    LeadPlan plan = {false, {}, {-1, 0, false}};
+    bool lead[screen_rows];
+    if (!lead_rows(attention, lead)) {
+        return plan;
+    }
+    int first_lead = -1;
+    int first_changed = -1;
+    for (int row = 0; row < screen_rows; ++row) {
+        const bool changed = row_changed(shown, cells, row);
+        if (lead[row] && first_lead < 0) {
+            first_lead = row;
+        }
+        if (changed && first_changed < 0) {
+            first_changed = row;
+        }
+        plan.rows[row] = lead[row] && changed;
+    }
+    const bool heading = attention.heading_bottom >= attention.heading_top;
+    plan.place = {first_lead,
+                  clamped(heading ? attention.heading_left : attention.column, screen_columns - 1),
+                  false};
+    if (first_changed < 0) {
+        return plan; // nothing new: the cursor says what it reaches, as ever
+    }
+    // A lead whose first row did not change (the rest of it perhaps covered a moment) is said
+    // only by the cursor's reaching that row from another one, alone; changed, it is said
+    // first unless new text stands above it.
+    if (!row_changed(shown, cells, first_lead)) {
+        for (bool& row : plan.rows) {
+            row = false;
+        }
+        plan.first = last.row != first_lead;
+        return plan;
+    }
+    plan.first = first_changed < first_lead;
+    return plan;
 }

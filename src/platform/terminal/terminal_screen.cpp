@@ -5,6 +5,7 @@
 
 #include "platform/attention.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/terminal/cell_writer.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/console_errors.h"
@@ -63,6 +64,8 @@ struct TerminalSession {
     CursorPlace cursor_last_place = {-1, 0, false};
     // When the cursor, on its way (reader_cursor.h), takes its next step (-1: none due).
     long long cursor_step_due_us = -1;
+    // A screen reader reads the terminal: a new attention's lead goes out first.
+    bool reader = false;
     bool utf8 = true;
 
     // Where our 80x25 screen sits in the terminal; fits is false while the terminal is too
@@ -391,6 +394,44 @@ void take_terminal_again() {
     screen_flush();
 }
 
+// With a screen reader at work, what leads a new attention goes out in an update of its own
+// (reader_cursor.h); true when it did, and the rest follows a cursor step later.
+bool flush_lead_first(const VideoCells& video) {
+    if (!session.reader || !session.fits || !session.shown_valid || session.clear_due ||
+        video.cursor_shape != cursor_hidden || attention_changes() == session.attention_shown) {
+        return false;
+    }
+    const LeadPlan lead =
+        plan_lead(attention_now(), session.shown_cells, video.cells, session.cursor_last_place);
+    if (!lead.first) {
+        return false;
+    }
+    unsigned char cells[screen_bytes];
+    std::memcpy(cells, session.shown_cells, sizeof cells);
+    constexpr int row_bytes = screen_columns * 2;
+    for (int row = 0; row < screen_rows; ++row) {
+        if (lead.rows[row]) {
+            std::memcpy(cells + row * row_bytes, video.cells + row * row_bytes, row_bytes);
+        }
+    }
+    if (session.applied_shape != cursor_hidden) {
+        apply_cursor_shape(cursor_hidden);
+    }
+    cell_writer_cells(session.shown_cells, cells, session.origin_row, session.origin_column,
+                      session.terminal_rows, session.terminal_columns);
+    std::memcpy(session.shown_cells, cells, sizeof session.shown_cells);
+    cell_writer_move(session.origin_row + lead.place.row,
+                     session.origin_column + lead.place.column);
+    session.cursor_last_place = lead.place;
+    session.attention_shown = attention_changes();
+    cell_writer_flush();
+    session.dirty = true;
+    session.cursor_step_due_us = clock_monotonic_us() + cursor_step_us;
+    session.first_update_waits = false;
+    session.last_flush_us = clock_monotonic_us();
+    return true;
+}
+
 } // namespace
 
 bool screen_take_over() {
@@ -437,6 +478,7 @@ bool screen_take_over() {
     session.shape_changed = false;
     session.shape_kind = find_shape_kind(name);
     session.utf8 = locale_is_utf8();
+    session.reader = environment_screen_reader_runs();
     colours_set_up(name);
     session.blink_available = !session.held_still && capability("blink") != nullptr;
     start_cell_writer();
@@ -480,6 +522,9 @@ void screen_flush() {
     }
     colours_update(clock_monotonic_us());
     const VideoCells& video = video_cells();
+    if (flush_lead_first(video)) {
+        return;
+    }
     // Where this update leaves the cursor (reader_cursor.h): the program's, or hidden where the
     // pupil's attention is; on its way to either, one more update follows.
     bool text_changed = !session.shown_valid;

@@ -106,6 +106,13 @@ int video_show_or_key() {
     return keyboard_wait_until(due, screen_is_taken()) ? 1 : 0;
 }
 
+void video_show() {
+    const long long due = screen_flush_due_us();
+    if (due >= 0) {
+        keyboard_wait_until(due, false);
+    }
+}
+
 void video_give_back() {
     if (screen_is_taken()) {
         screen_flush();

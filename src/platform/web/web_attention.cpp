@@ -25,18 +25,22 @@ struct AttentionTold {
 AttentionTold told = {};
 
 EM_JS(void, js_attention,
-      (const char* kind, int row, int column, int width, int also_top, int also_left,
-       int also_bottom, int also_right, int changes, int waiting_for_key, int shown),
+      (const char* kind, int row, int column, int width, const int* regions, int changes,
+       int waiting_for_key, int shown),
       {
           KorvanePage.attention({
               kind : UTF8ToString(kind),
               row,
               column,
               width,
-              alsoTop : also_top,
-              alsoLeft : also_left,
-              alsoBottom : also_bottom,
-              alsoRight : also_right,
+              alsoTop : HEAP32[regions >> 2],
+              alsoLeft : HEAP32[(regions >> 2) + 1],
+              alsoBottom : HEAP32[(regions >> 2) + 2],
+              alsoRight : HEAP32[(regions >> 2) + 3],
+              headingTop : HEAP32[(regions >> 2) + 4],
+              headingLeft : HEAP32[(regions >> 2) + 5],
+              headingBottom : HEAP32[(regions >> 2) + 6],
+              headingRight : HEAP32[(regions >> 2) + 7],
               changes
           },
                                 waiting_for_key != 0, shown != 0);
@@ -58,7 +62,10 @@ void web_tell_attention(bool waiting_for_key) {
     if (!web_screen_taken() || now.kind < 0 || now.kind >= kind_count) {
         now = {attention_none, 0, 0, 0, 0, 0, -1, -1};
     }
-    js_attention(kind_names[now.kind], now.row, now.column, now.width, now.also_top, now.also_left,
-                 now.also_bottom, now.also_right, static_cast<int>(changes),
-                 waiting_for_key ? 1 : 0, shown ? 1 : 0);
+    // What goes with it, then what names its screen: top, left, bottom, right of each.
+    const int regions[8] = {now.also_top,       now.also_left,    now.also_bottom,
+                            now.also_right,     now.heading_top,  now.heading_left,
+                            now.heading_bottom, now.heading_right};
+    js_attention(kind_names[now.kind], now.row, now.column, now.width, regions,
+                 static_cast<int>(changes), waiting_for_key ? 1 : 0, shown ? 1 : 0);
 }

@@ -25,6 +25,11 @@ bool environment_prefers_calm() {
     return js_prefers_reduced_motion() != 0;
 }
 
+// A page is not told whether a screen reader reads it.
+bool environment_screen_reader_runs() {
+    return false;
+}
+
 const char* configured_data_folder() {
     return home_folder;
 }

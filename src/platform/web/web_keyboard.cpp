@@ -186,6 +186,10 @@ int video_show_or_key() {
     return web_key_waiting() ? 1 : 0;
 }
 
+void video_show() {
+    web_wait(1000.0 / 60, false);
+}
+
 void clock_today(int* day, int* month, int* year) {
     const std::time_t now = std::time(nullptr);
     std::tm local;

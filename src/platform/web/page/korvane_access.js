@@ -1,9 +1,9 @@
 // What assistive technology is given of the page. The canvas is only a picture to it; beside
 // it stand a heading, the screen's texts as a structure that a screen reader can browse (the
 // backdrop, frames and shadows left out), and a polite live region that says, each time the
-// pupil's attention moves, what now holds it: the new selection, a question with its answers,
-// a notice, a prompt, the page turned, the score. Where the attention is (platform/attention.h)
-// and the cells come from KorvanePage.
+// pupil's attention moves, what now holds it: the new selection (after the screen's title when
+// the screen is new), a question with its answers, a notice, a prompt, the page turned, the
+// score. Where the attention is (platform/attention.h) and the cells come from KorvanePage.
 'use strict';
 
 var KorvaneAccess = (function () {
@@ -82,6 +82,23 @@ var KorvaneAccess = (function () {
     });
     KorvanePage.onAttention(attend);
     KorvanePage.onPaint(textChanged);
+    KorvanePage.onEnd(farewell);
+    KorvanePage.onFileWritten(fileWritten);
+  }
+
+  // What the page itself shows anew, said before what next holds the attention: a score sheet
+  // written, as the link to download it now names it.
+  let news = [];
+  function fileWritten(name) {
+    const link = document.getElementById('korvane-download');
+    if (link && link.textContent.endsWith('(' + name + ')')) news = [tidy(link.textContent)];
+  }
+
+  // The program has ended: what it wrote last, under its screen (the farewell line), is said
+  // as the page shows it.
+  function farewell() {
+    const text = document.getElementById('korvane-console').textContent;
+    say(text.split('\n').map(tidy).filter(Boolean));
   }
 
   // The texts of the cells top..bottom, left..right, a line a row.
@@ -106,8 +123,15 @@ var KorvaneAccess = (function () {
   // The text of the region that went with the attention last time.
   let regionBefore = '';
 
+  // What names the screen, said first where the screen was just drawn whole.
   function announcement(a, previous) {
     if (a.kind === 'none') return [];
+    const heading = a.headingBottom < a.headingTop ? []
+      : regionLines(a.headingTop, a.headingLeft, a.headingBottom, a.headingRight);
+    return [...heading, ...placeAnnouncement(a, previous)];
+  }
+
+  function placeAnnouncement(a, previous) {
     let main = tidy(rowText(a.row).slice(a.column, a.column + a.width));
     if (a.kind === 'selection' || a.kind === 'field' || a.kind === 'option') {
       const name = nameBefore(a.row, a.column);
@@ -172,6 +196,11 @@ var KorvaneAccess = (function () {
 
   // What now holds the attention, said once the screen that goes with it is painted; a move
   // back to the same cells is a move too.
+  // A notice that what comes next covers within this time (an answer's verdict at the shortest
+  // pauses, one frame before the next question) would be lost to a screen reader, which says a
+  // polite region's last text: it is said again at the head of what covers it.
+  const NOTICE_COVERED_MS = 250;
+  let notice = null;
   let heard = 0;
   function attend(a, waiting, shown) {
     if (!shown || a.changes === heard) return;
@@ -179,7 +208,12 @@ var KorvaneAccess = (function () {
     heard = changes;
     before = attention;
     attention = place;
-    say(announcement(attention, before));
+    const lines = [...news, ...announcement(attention, before)];
+    const covered = notice && attention.kind !== 'notice' &&
+      performance.now() - notice.at < NOTICE_COVERED_MS ? notice.lines : [];
+    say([...covered, ...lines]);
+    notice = attention.kind === 'notice' ? { lines, at: performance.now() } : null;
+    news = [];
     textChanged();
   }
 
