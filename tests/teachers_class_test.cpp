@@ -108,13 +108,15 @@ TEST_F(TeachersClass, CalmOfTheClassAndOfEachPupil) {
         {"asked for by the pupil", "", "0", nullptr, {"--calme"}, true, "1"},
         {"the whole class", calm_class, nullptr, nullptr, {}, true, nullptr},
         {"the whole class, with letters", calm_class, nullptr, nullptr, {"nc"}, true, nullptr},
+        // The pupil's refusal is kept, and holds in later runs too.
         {"the whole class, the pupil's own no",
          calm_class,
          nullptr,
          nullptr,
          {"--calme=non"},
          false,
-         nullptr},
+         "0"},
+        {"the whole class, the pupil's no of before", calm_class, nullptr, "0", {}, false, "0"},
         {"not the class", "calme = non\n", nullptr, nullptr, {}, false, nullptr},
     };
     for (const CalmCase& c : cases) {
