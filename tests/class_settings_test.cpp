@@ -110,7 +110,7 @@ TEST(ClassSettings, FaultsAreReportedWithTheirLineAndIgnored) {
     EXPECT_FALSE(parse("examen = peut-etre\n").exam);
     EXPECT_TRUE(parse("calme = oui\ncalme = non\n").calm);
     EXPECT_STREQ(parse("fichier = ABCDEFGHIJKLMN\n").sheet_file_name, "");
-    const std::string long_line = "fichier = " + std::string(300, 'A') + "\n";
+    const std::string long_line = std::string("fichier = ").append(300, 'A').append("\n");
     parse(long_line);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("ligne trop longue"), std::string::npos) << reports[0];
@@ -184,9 +184,10 @@ TEST_F(ClassSettingsFile, AClassFolderWithoutTheFileHasEverySettingOff) {
 TEST_F(ClassSettingsFile, AFileTooLongIsReadToItsBoundAndSaysSo) {
     std::string text = "calme = oui\n";
     while (text.size() + 70 < class_settings_most_bytes) {
-        text += "# " + std::string(67, '.') + "\n";
+        text.append("# ").append(67, '.').append("\n");
     }
-    text += "#" + std::string(class_settings_most_bytes - 7 - text.size(), '.') + "\n";
+    const std::size_t padding = class_settings_most_bytes - 7 - text.size();
+    text.append("#").append(padding, '.').append("\n");
     text += "examen = oui\n";
     ASSERT_EQ(text.find("examen"), class_settings_most_bytes - 5);
     write_file("KORVANE.INI", text);
