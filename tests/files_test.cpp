@@ -1,7 +1,7 @@
 // The text-mode byte rules of the files service.
 #include "platform/files.h"
-#include "support/held_lock.h"
 #include "platform/files_system.h"
+#include "support/held_lock.h"
 #include "support/scenario.h"
 
 #include <cerrno>
