@@ -146,14 +146,20 @@ TEST(ClassSettings, TheWrittenOutFileNamesEverySettingOff) {
     EXPECT_TRUE(on.exam && on.show_right_answer && on.name_required && on.calm);
 }
 
-class ClassSettingsFile : public Scenario {};
+class ClassSettingsFile : public Scenario {
+  protected:
+    // The folders chosen, then KORVANE.INI read, as at start-up.
+    static void read_as_a_start_does() {
+        scripted_run([] {
+            choose_folders();
+            read_class_settings();
+        });
+    }
+};
 
 TEST_F(ClassSettingsFile, ReadInAClassFolderOnly) {
     write_file("KORVANE.INI", "examen = oui\r\nbizarre = 1\r\n");
-    scripted_run([] {
-        choose_folders();
-        read_class_settings();
-    });
+    read_as_a_start_does();
     EXPECT_TRUE(class_settings().present);
     EXPECT_TRUE(class_settings().exam);
     EXPECT_EQ(scripted_errors(), "KORVANE.INI, ligne 2 : r\x82glage \xAE bizarre \xAF inconnu, "
@@ -163,19 +169,13 @@ TEST_F(ClassSettingsFile, ReadInAClassFolderOnly) {
     // Where the data files are the installed ones, the folder is nobody's class.
     reset_class_settings_state();
     install_data();
-    scripted_run([] {
-        choose_folders();
-        read_class_settings();
-    });
+    read_as_a_start_does();
     EXPECT_FALSE(class_settings().present);
     EXPECT_FALSE(class_settings().exam);
 }
 
 TEST_F(ClassSettingsFile, AClassFolderWithoutTheFileHasEverySettingOff) {
-    scripted_run([] {
-        choose_folders();
-        read_class_settings();
-    });
+    read_as_a_start_does();
     EXPECT_FALSE(class_settings().present);
     EXPECT_EQ(scripted_errors(), "");
 }
@@ -191,10 +191,7 @@ TEST_F(ClassSettingsFile, AFileTooLongIsReadToItsBoundAndSaysSo) {
     text += "examen = oui\n";
     ASSERT_EQ(text.find("examen"), class_settings_most_bytes - 5);
     write_file("KORVANE.INI", text);
-    scripted_run([] {
-        choose_folders();
-        read_class_settings();
-    });
+    read_as_a_start_does();
     EXPECT_TRUE(class_settings().calm);
     EXPECT_FALSE(class_settings().exam);
     EXPECT_EQ(scripted_errors(), "KORVANE.INI : plus de 8192 octets, la suite est ignor\x82"

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 
 namespace {
@@ -26,6 +27,15 @@ constexpr int ext(int scan) {
 }
 
 const char help_title[] = "Aide des Tests";
+
+struct AnswerKeyCase {
+    const char* what;
+    Keys keys;
+    int answer; // 1-3: the result depends on the right slot; 0: result below
+    int result;
+    int buzzes;
+    int helps;
+};
 
 class Question : public Scenario {
   protected:
@@ -64,6 +74,36 @@ class Question : public Scenario {
     // Rows 6 and 11-13 as text: the sentence and the three answers.
     static std::string question_rows(const ScreenShot& shot) {
         return shot.text(6) + shot.text(11) + shot.text(12) + shot.text(13);
+    }
+
+    // Each case's keys typed at a question from the start: what the question returns, its
+    // notice and tone where it was answered, the buzzes and the help pages shown.
+    static void check_answer_keys(std::span<const AnswerKeyCase> cases) {
+        for (const AnswerKeyCase& c : cases) {
+            scripted_reset();
+            type_keys(c.keys);
+            ScreenLog log;
+            int result = -9;
+            EXPECT_EQ(ask(&result), -2) << c.what;
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(scripted_keys_left(), 0);
+            if (c.answer == 0) {
+                EXPECT_EQ(result, c.result);
+            } else {
+                const bool right = c.answer - 1 == question_on_screen().right_slot;
+                EXPECT_EQ(result, right ? 1 : -1);
+                EXPECT_EQ(row(12, 28, 26), cp437(right ? "     Bonne Réponse !      "
+                                                       : "     Réponse Fausse !     "));
+                EXPECT_EQ(scripted_attr(12, 30), right ? attr_text() : attr_key());
+                EXPECT_EQ(count_frequency(right ? 495 : 264), 1);
+            }
+            EXPECT_EQ(count_frequency(41), c.buzzes);
+            int helps = 0;
+            for (const ScreenShot& shot : log.shots()) {
+                helps += trimmed(shot.text(5, 8, 65)) == help_title;
+            }
+            EXPECT_EQ(helps, c.helps);
+        }
     }
 };
 
@@ -171,15 +211,6 @@ TEST_F(Question, ARealNameWithoutItsEndTakesTwentySevenCharacters) {
     EXPECT_EQ(scripted_attr(12, 33), attr_frame()) << "the 0xFE end is not written";
 }
 
-struct AnswerKeyCase {
-    const char* what;
-    Keys keys;
-    int answer; // 1-3: the result depends on the right slot; 0: result below
-    int result;
-    int buzzes;
-    int helps;
-};
-
 TEST_F(Question, KeysOfTheQuestionScreen) {
     const AnswerKeyCase cases[] = {
         {"digit 1", {'1'}, 1, 0, 0, 0},
@@ -216,31 +247,7 @@ TEST_F(Question, KeysOfTheQuestionScreen) {
          5,
          5},
     };
-    for (const AnswerKeyCase& c : cases) {
-        scripted_reset();
-        type_keys(c.keys);
-        ScreenLog log;
-        int result = -9;
-        EXPECT_EQ(ask(&result), -2) << c.what;
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(scripted_keys_left(), 0);
-        if (c.answer == 0) {
-            EXPECT_EQ(result, c.result);
-        } else {
-            const bool right = c.answer - 1 == question_on_screen().right_slot;
-            EXPECT_EQ(result, right ? 1 : -1);
-            EXPECT_EQ(row(12, 28, 26),
-                      cp437(right ? "     Bonne Réponse !      " : "     Réponse Fausse !     "));
-            EXPECT_EQ(scripted_attr(12, 30), right ? attr_text() : attr_key());
-            EXPECT_EQ(count_frequency(right ? 495 : 264), 1);
-        }
-        EXPECT_EQ(count_frequency(41), c.buzzes);
-        int helps = 0;
-        for (const ScreenShot& shot : log.shots()) {
-            helps += trimmed(shot.text(5, 8, 65)) == help_title;
-        }
-        EXPECT_EQ(helps, c.helps);
-    }
+    check_answer_keys(cases);
 }
 
 // A teacher's exam refuses Ins (full marks without an answer) as any key the screen does not
@@ -252,26 +259,7 @@ TEST_F(Question, AnExamRefusesIns) {
         {"Ins twice", {ext(scan_insert), ' ', ext(scan_insert), ' ', '3'}, 3, 0, 2, 2},
         {"Del", {ext(scan_delete)}, 0, 3, 0, 0},
     };
-    for (const AnswerKeyCase& c : cases) {
-        scripted_reset();
-        type_keys(c.keys);
-        ScreenLog log;
-        int result = -9;
-        EXPECT_EQ(ask(&result), -2) << c.what;
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(scripted_keys_left(), 0);
-        if (c.answer == 0) {
-            EXPECT_EQ(result, c.result);
-        } else {
-            EXPECT_EQ(result, c.answer - 1 == question_on_screen().right_slot ? 1 : -1);
-        }
-        EXPECT_EQ(count_frequency(41), c.buzzes);
-        int helps = 0;
-        for (const ScreenShot& shot : log.shots()) {
-            helps += trimmed(shot.text(5, 8, 65)) == help_title;
-        }
-        EXPECT_EQ(helps, c.helps);
-    }
+    check_answer_keys(cases);
 }
 
 struct RightNameCase {

@@ -8,7 +8,7 @@
 const zlib = require('node:zlib');
 const fs = require('node:fs');
 const path = require('node:path');
-const { serve, launch, waitText, PAGE_DIR } = require('../../tests/web/page_support.cjs');
+const { serve, launch, waitText, spaceToMainMenu, startTest, PAGE_DIR } = require('../../tests/web/page_support.cjs');
 
 const dir = process.argv[2] || PAGE_DIR;
 const sorted = a => [...a].sort((x, y) => x - y);
@@ -144,9 +144,7 @@ async function main() {
   // A first run writes KORVANE.CFG (the end of the program writes it).
   let page = await newPage(browser);
   await page.goto(url);
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await waitText(page, 'F6  Guide', { row: 24 });
+  await spaceToMainMenu(page);
   await page.keyboard.down('Control'); await page.keyboard.press('End'); await page.keyboard.up('Control');
   await page.waitForFunction(() => window.korvaneStatus() !== null, { polling: 5 });
 
@@ -231,15 +229,8 @@ async function main() {
   const shuffles = [];
   for (let i = 0; i < 3; i++) {
     await page.goto(url);
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await waitText(page, 'F6  Guide', { row: 24 });
-    await page.keyboard.press('F9');
-    await waitText(page, 'Test portant sur:');
-    await page.keyboard.press('1');
-    await waitText(page, 'Longueur du Test:');
-    await page.keyboard.press('1');
-    await waitText(page, ' Le 2ème ', { row: 24, timeout: 60000 });
+    await spaceToMainMenu(page);
+    await startTest(page);
     shuffles.push(await page.evaluate(() => {
       const key = window.korvaneKeys[window.korvaneKeys.length - 1];
       return (window.korvanePaints.find(p => p.question && p.t > key).t - key) / 1000;

@@ -590,46 +590,49 @@ int make_change(const PlannedChange& change) {
     return EINVAL;
 }
 
+// The report's line for each change, once done and still to be done. The folder's lines name
+// its group and its permissions, a file's its name (and the folder that a copy comes from).
+struct ChangeLines {
+    Change change;
+    const char* done;
+    const char* to_do;
+};
+constexpr ChangeLines change_lines[] = {
+    {Change::make_folder, "  - le dossier : créé, au groupe « %s », droits %s\n"_cp,
+     "  - le dossier : à créer, au groupe « %s », droits %s\n"_cp},
+    {Change::change_folder, "  - le dossier : donné au groupe « %s », droits %s\n"_cp,
+     "  - le dossier : à donner au groupe « %s », droits %s\n"_cp},
+    {Change::copy_data, "  - %s : copié de %s\n"_cp, "  - %s : à copier de %s\n"_cp},
+    {Change::write_settings, "  - %s : écrit, chaque réglage expliqué et à non\n"_cp,
+     "  - %s : à écrire\n"_cp},
+    {Change::share_read, "  - %s : rendu lisible par le groupe\n"_cp,
+     "  - %s : à rendre lisible par le groupe\n"_cp},
+    {Change::share_write, "  - %s : rendu modifiable par le groupe (fiches de notes)\n"_cp,
+     "  - %s : à rendre modifiable par le groupe (fiches de notes)\n"_cp},
+};
+
+// Each change's lines stand at its own number.
+constexpr bool change_lines_in_order() {
+    int number = 0;
+    for (const ChangeLines& lines : change_lines) {
+        if (static_cast<int>(lines.change) != number++) {
+            return false;
+        }
+    }
+    return number == static_cast<int>(Change::share_write) + 1;
+}
+static_assert(change_lines_in_order());
+
 // One line of the report for a change: done, or still to be done.
 void tell_change(bool error, const PlannedChange& change, bool done) {
-    char bits[12];
-    switch (change.change) {
-    case Change::make_folder:
+    const ChangeLines& lines = change_lines[static_cast<int>(change.change)];
+    const char* format = done ? lines.done : lines.to_do;
+    if (change.change == Change::make_folder || change.change == Change::change_folder) {
+        char bits[12];
         mode_text(work.folder_mode, bits);
-        class_tool_tell(error,
-                        done ? "  - le dossier : créé, au groupe « %s », droits %s\n"_cp
-                             : "  - le dossier : à créer, au groupe « %s », droits %s\n"_cp,
-                        work.group.name, bits);
-        break;
-    case Change::change_folder:
-        mode_text(work.folder_mode, bits);
-        class_tool_tell(error,
-                        done ? "  - le dossier : donné au groupe « %s », droits %s\n"_cp
-                             : "  - le dossier : à donner au groupe « %s », droits %s\n"_cp,
-                        work.group.name, bits);
-        break;
-    case Change::copy_data:
-        class_tool_tell(error, done ? "  - %s : copié de %s\n"_cp : "  - %s : à copier de %s\n"_cp,
-                        change.name, work.data_folder);
-        break;
-    case Change::write_settings:
-        class_tool_tell(error,
-                        done ? "  - %s : écrit, chaque réglage expliqué et à non\n"_cp
-                             : "  - %s : à écrire\n"_cp,
-                        change.name);
-        break;
-    case Change::share_read:
-        class_tool_tell(error,
-                        done ? "  - %s : rendu lisible par le groupe\n"_cp
-                             : "  - %s : à rendre lisible par le groupe\n"_cp,
-                        change.name);
-        break;
-    case Change::share_write:
-        class_tool_tell(error,
-                        done ? "  - %s : rendu modifiable par le groupe (fiches de notes)\n"_cp
-                             : "  - %s : à rendre modifiable par le groupe (fiches de notes)\n"_cp,
-                        change.name);
-        break;
+        class_tool_tell(error, format, work.group.name, bits);
+    } else {
+        class_tool_tell(error, format, change.name, work.data_folder);
     }
 }
 

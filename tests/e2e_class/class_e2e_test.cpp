@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,13 +48,8 @@ TEST_F(TeachersClassEndToEnd, EverySettingOn) {
     start("class", "", pupil_environment());
     fs::permissions(fs::path(folder()) / "KORVANE.CFG", fs::perms::owner_read);
     const std::vector<KnownEntry> known = learn_lesson(folder());
-    std::map<std::string, std::string> answer_of;
-    std::set<std::string> every_answer;
-    for (const KnownEntry& entry : known) {
-        answer_of[entry.question] = entry.answer;
-        every_answer.insert(entry.answer);
-    }
-    ASSERT_EQ(answer_of.size(), 150u);
+    const LessonByHeart lesson = by_heart(known);
+    ASSERT_EQ(lesson.answer_of.size(), 150u);
 
     SHOWS("Appuyer sur la Barre d'Espacement", 24);
     keys("Space");
@@ -75,10 +68,7 @@ TEST_F(TeachersClassEndToEnd, EverySettingOn) {
 
     // examen: Escape cuts the shuffle's display short, and the order is shuffled whole.
     keys("- - - -");
-    keys("F9");
-    SHOWS("Test portant sur:", 11);
-    keys("1");
-    SHOWS("Longueur du Test:", 11);
+    ASSERT_NO_FATAL_FAILURE(choose_subject("1"));
     keys("Enter");
     SHOWS("M\u00e9lange des Noms", 12);
     keys("Escape");
@@ -97,10 +87,10 @@ TEST_F(TeachersClassEndToEnd, EverySettingOn) {
     std::string right;
     ASSERT_TRUE(wait_until([&](const std::vector<std::string>& rows) {
         question = boxed(rows[6]);
-        if (answer_of.count(question) == 0) {
+        if (lesson.answer_of.count(question) == 0) {
             return false;
         }
-        right = answer_of[question];
+        right = lesson.answer_of.at(question);
         wrong = 0;
         for (int slot = 0; slot < 3; ++slot) {
             if (columns(rows[11 + slot], 28, 54) != right && wrong == 0) {
@@ -122,20 +112,11 @@ TEST_F(TeachersClassEndToEnd, EverySettingOn) {
     // and nearly always after a shuffle that Escape cut short.
     std::vector<std::string> asked = {question};
     for (int q = 2; q <= 3; ++q) {
+        QuestionSeen seen;
         ASSERT_TRUE(wait_until([&](const std::vector<std::string>& rows) {
-            question = boxed(rows[6]);
-            if (question == asked.back() || answer_of.count(question) == 0) {
-                return false;
-            }
-            // Drawn whole: every row holds a pen name (tmux may show a part of an update).
-            for (int slot = 0; slot < 3; ++slot) {
-                if (every_answer.count(columns(rows[11 + slot], 28, 54)) == 0) {
-                    return false;
-                }
-            }
-            return true;
+            return read_question(rows, lesson, asked.back(), &seen);
         })) << screen_text();
-        asked.push_back(question);
+        asked.push_back(seen.question);
         keys("1");
     }
     EXPECT_NE(asked,
@@ -187,10 +168,7 @@ TEST_F(TeachersClassEndToEnd, CalmForTheWholeClass) {
     keys("Space");
     SHOWS("Tests", 24);
     keys("- - - -"); // a shorter shuffle
-    keys("F9");
-    SHOWS("Test portant sur:", 11);
-    keys("1");
-    SHOWS("Longueur du Test:", 11);
+    ASSERT_NO_FATAL_FAILURE(choose_subject("1"));
     keys("Enter");
     SHOWS("M\u00e9lange des Noms", 12);
     bool names_flew = false;

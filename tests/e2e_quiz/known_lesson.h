@@ -5,6 +5,8 @@
 #include "support/program_pane.h"
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,4 +111,43 @@ inline std::vector<KnownEntry> learn_lesson(const std::string& folder) {
         known.push_back(entry);
     }
     return known;
+}
+
+// The Lesson as the tests look it up: each question's answer, and every answer there is.
+struct LessonByHeart {
+    std::map<std::string, std::string> answer_of;
+    std::set<std::string> every_answer;
+};
+
+inline LessonByHeart by_heart(const std::vector<KnownEntry>& known) {
+    LessonByHeart lesson;
+    for (const KnownEntry& entry : known) {
+        lesson.answer_of[entry.question] = entry.answer;
+        lesson.every_answer.insert(entry.answer);
+    }
+    return lesson;
+}
+
+// A question as a captured screen shows it: its sentence and its three answer rows.
+struct QuestionSeen {
+    std::string question;
+    std::string answers[3];
+};
+
+// The question on the captured rows, once it is drawn whole and is not the previous one: a
+// question of the Lesson, and every answer row one of its names (tmux may show an update that
+// is only partly written). False until then.
+inline bool read_question(const std::vector<std::string>& rows, const LessonByHeart& lesson,
+                          const std::string& previous, QuestionSeen* seen) {
+    seen->question = boxed(rows[6]);
+    if (seen->question == previous || lesson.answer_of.count(seen->question) == 0) {
+        return false;
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        seen->answers[slot] = columns(rows[11 + slot], 28, 54);
+        if (lesson.every_answer.count(seen->answers[slot]) == 0) {
+            return false;
+        }
+    }
+    return true;
 }

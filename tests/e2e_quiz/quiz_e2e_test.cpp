@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,54 +38,39 @@ class QuizEndToEnd : public ::testing::Test, protected ProgramPane {
 TEST_F(QuizEndToEnd, AllSeventyFiveRightIsFullMarks) {
     const std::vector<KnownEntry> known = learn_lesson(folder());
     ASSERT_EQ(known.size(), 150u);
-    std::map<std::string, std::string> answer_of;
-    std::set<std::string> every_answer;
-    for (const KnownEntry& entry : known) {
-        answer_of[entry.question] = entry.answer;
-        every_answer.insert(entry.answer);
-    }
-    ASSERT_EQ(answer_of.size(), 150u) << "every question names one entry";
+    const LessonByHeart lesson = by_heart(known);
+    ASSERT_EQ(lesson.answer_of.size(), 150u) << "every question names one entry";
 
     SHOWS("Appuyer sur la Barre d'Espacement", 24); // the About box
     keys("Space");
     SHOWS("Tests", 24);
     keys("-- - - - -"); // pause factor 1: tones and the shuffle at a fifth of their length
 
-    keys("F9");
-    SHOWS("Test portant sur:", 11);
-    keys("1");
-    SHOWS("Longueur du Test:", 11);
+    ASSERT_NO_FATAL_FAILURE(choose_subject("1"));
     keys("Enter");
     SHOWS(" Le 2\u00e8me ", 24); // the shuffle is over
 
     std::set<std::string> asked;
     std::string previous;
     for (int q = 1; q <= 75; ++q) {
-        std::string question;
+        // The next question, once its three answers are all drawn (an answer that is no pen
+        // name of the Lesson keeps the wait going until it fails).
+        QuestionSeen seen;
         int digit = 0;
-        // The next question, once its three answers are all drawn: tmux may show an update
-        // that is only partly written, so a screen counts once every answer row holds a pen
-        // name of the Lesson (an answer that is none keeps the wait going until it fails).
-        std::set<std::string> offered;
         const bool shown = wait_until([&](const std::vector<std::string>& now) {
-            question = boxed(now[6]);
-            if (question == previous || answer_of.count(question) == 0) {
+            if (!read_question(now, lesson, previous, &seen)) {
                 return false;
             }
             digit = 0;
-            offered.clear();
             for (int slot = 0; slot < 3; ++slot) {
-                const std::string answer = columns(now[11 + slot], 28, 54);
-                if (every_answer.count(answer) == 0) {
-                    return false;
-                }
-                offered.insert(answer);
-                if (answer == answer_of[question]) {
+                if (seen.answers[slot] == lesson.answer_of.at(seen.question)) {
                     digit = slot + 1;
                 }
             }
             return digit != 0;
         });
+        const std::string& question = seen.question;
+        const std::set<std::string> offered(std::begin(seen.answers), std::end(seen.answers));
         ASSERT_TRUE(shown) << "question " << q << " after \"" << previous << "\" on\n"
                            << screen_text();
         EXPECT_EQ(offered.size(), 3u) << question;

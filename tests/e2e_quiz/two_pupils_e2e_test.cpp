@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,41 +41,28 @@ class TwoPupils : public ::testing::Test {
         pane.keys("Space");
         ASSERT_NO_FATAL_FAILURE(pane.expect_screen("Tests", 24));
         pane.keys("- - - -");
-        pane.keys("F9");
-        ASSERT_NO_FATAL_FAILURE(pane.expect_screen("Test portant sur:", 11));
-        pane.keys("1");
-        ASSERT_NO_FATAL_FAILURE(pane.expect_screen("Longueur du Test:", 11));
+        ASSERT_NO_FATAL_FAILURE(pane.choose_subject("1"));
     }
 
     // The sentence of the next question, once its three answers are drawn too (tmux may show
     // an update only partly written): every row holds a pen name, the right one among them.
     // Answered with 1.
     std::string next_question(const ProgramPane& pane, const std::string& previous) const {
-        std::string seen;
+        QuestionSeen seen;
         const bool shown = pane.wait_until([&](const std::vector<std::string>& rows) {
-            const std::string question = boxed(rows[6]);
-            if (question == previous || answer_of_.count(question) == 0) {
+            if (!read_question(rows, lesson_, previous, &seen)) {
                 return false;
             }
-            bool right_offered = false;
-            for (int slot = 0; slot < 3; ++slot) {
-                const std::string answer = columns(rows[11 + slot], 28, 54);
-                if (every_answer_.count(answer) == 0) {
-                    return false;
-                }
-                right_offered = right_offered || answer == answer_of_.at(question);
-            }
-            seen = question;
-            return right_offered;
+            const std::string& right = lesson_.answer_of.at(seen.question);
+            return seen.answers[0] == right || seen.answers[1] == right || seen.answers[2] == right;
         });
         EXPECT_TRUE(shown) << "after \"" << previous << "\" on\n" << pane.screen_text();
         pane.keys("1");
-        return shown ? seen : "";
+        return shown ? seen.question : "";
     }
 
     ProgramPane panes_[2];
-    std::map<std::string, std::string> answer_of_;
-    std::set<std::string> every_answer_;
+    LessonByHeart lesson_;
 };
 
 TEST_F(TwoPupils, StartedInTheSameSecondTheyGetTestsOfTheirOwn) {
@@ -108,11 +93,8 @@ TEST_F(TwoPupils, StartedInTheSameSecondTheyGetTestsOfTheirOwn) {
     }
     ASSERT_TRUE(same_second) << "no two shuffles started in one second in five attempts";
 
-    for (const KnownEntry& entry : learn_lesson(panes_[0].folder())) {
-        answer_of_[entry.question] = entry.answer;
-        every_answer_.insert(entry.answer);
-    }
-    ASSERT_EQ(answer_of_.size(), 150u);
+    lesson_ = by_heart(learn_lesson(panes_[0].folder()));
+    ASSERT_EQ(lesson_.answer_of.size(), 150u);
     std::vector<std::string> tests[2];
     for (int p = 0; p < 2; ++p) {
         std::string previous;

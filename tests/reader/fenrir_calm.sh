@@ -8,8 +8,7 @@ source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
 start_reader c
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+to_main_menu
 expect_said_only Right "Bruit"
 
 # Context switches of every thread of the program, to the /proc files it has.

@@ -5,15 +5,8 @@ source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
 start_reader c --calme
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
-
-# To " Fiche ", then the card; the selection onto " Nom ".
-expect_said_last Left "Score"
-expect_said_only Left "Tests"
-expect_said_only Left "Fiche"
-say Enter "Fichier: KORVANE\.SCR"
-expect_said_last Up "Nom"
+to_main_menu
+to_record_card
 
 # The name field: its prompt; the card again, with the name.
 say Enter "Saisir le Nom F1 Aide"

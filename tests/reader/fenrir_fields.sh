@@ -7,13 +7,8 @@ source "$(dirname "$0")/fenrir_lib.sh"
 SPEECH_MS_PER_CHARACTER=5
 
 start_reader c
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
-expect_said_last Left "Score"
-expect_said_only Left "Tests"
-expect_said_only Left "Fiche"
-say Enter "Fichier: KORVANE\.SCR"
-expect_said_last Up "Nom"
+to_main_menu
+to_record_card
 
 # Each field in turn: its prompt said to its end, then the cursor on its first cell.
 for field in Nom Prénom; do

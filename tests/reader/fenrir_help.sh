@@ -6,8 +6,7 @@ source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
 start_reader c
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+to_main_menu
 
 # " Aide " is selected: Enter opens the menu's help, read as it comes, then its prompt.
 say Enter "Appuyer sur la Barre d'Espacement"
@@ -16,11 +15,7 @@ keys=$(printf '%s\n' "$SAID" | tr ' ' '\n' | grep -xE 'F[0-9]+' | tr '\n' ' ')
 say Space "F6 Guide"
 
 # To the card (" Fiche "), the Nom field, then the letter œ.
-expect_said_last Left "Score"
-expect_said_only Left "Tests"
-expect_said_only Left "Fiche"
-say Enter "Fichier: KORVANE\.SCR"
-expect_said_last Up "Nom"
+to_record_card
 say Enter "Saisir le Nom F1 Aide"
 say "œ" "Appuyer sur la Barre d'Espacement"
 said_matches "$FROM" "SAISIE.*Une lettre que le programme n'a pas sonne et ouvre cette aide" ||

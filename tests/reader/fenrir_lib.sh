@@ -126,3 +126,18 @@ screen_row() { screen_text | sed -n "$(($1 + 1))p"; }
 spoken_form() { sed 's/-/ dash /g; s|/| slash |g; s/  */ /g; s/^ //; s/ $//'; }
 # A text as an extended regular expression that matches only itself.
 literally() { sed 's/[][\.*^$?+(){}|]/\\&/g'; }
+
+# The routes the tests take. From the About box to the main menu, whose new text is read.
+to_main_menu() {
+    wait_said 0 "Appuyer sur la Barre d'Espacement"
+    say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+}
+# From the main menu (" Aide " selected) along the bottom bar to " Fiche ", each move saying its
+# entry, the record card named by its file line, then the selection onto " Nom ".
+to_record_card() {
+    expect_said_last Left "Score"
+    expect_said_only Left "Tests"
+    expect_said_only Left "Fiche"
+    say Enter "Fichier: KORVANE\.SCR"
+    expect_said_last Up "Nom"
+}

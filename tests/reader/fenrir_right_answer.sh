@@ -6,8 +6,7 @@ source "$(dirname "$0")/fenrir_lib.sh"
 
 printf 'bonne_reponse = oui\n' >"$WORK/KORVANE.INI"
 start_reader c --calme
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+to_main_menu
 for _ in 1 2 3 4; do tm send-keys -- -; done
 say F9 "Test portant sur:"
 say 1 "Longueur du Test:"

@@ -6,8 +6,7 @@ source "$E2E_LIB"
 source "$(dirname "$0")/fenrir_lib.sh"
 
 start_reader n
-wait_said 0 "Appuyer sur la Barre d'Espacement"
-say Space "F6 Guide F7 Leçon F8 Fiche F9 Tests F10 Score"
+to_main_menu
 tm send-keys 0
 expect_said_last Left "Score"
 expect_said_only Left "Tests"

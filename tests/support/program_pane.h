@@ -169,6 +169,14 @@ class ProgramPane {
             << screen_text();
     }
 
+    // From the main menu to the question of the test's length: F9, then the subject's key.
+    void choose_subject(const std::string& subject_key) const {
+        keys("F9");
+        ASSERT_NO_FATAL_FAILURE(expect_screen("Test portant sur:", 11));
+        keys(subject_key);
+        ASSERT_NO_FATAL_FAILURE(expect_screen("Longueur du Test:", 11));
+    }
+
     // The program's exit status once it has ended, or "" when it is still running.
     std::string exit_status() const {
         std::string status = read_bytes(folder_ + "/exit_status");

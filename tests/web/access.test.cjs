@@ -8,13 +8,12 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, screenText, waitText, mainMenu, spaceToMainMenu } = require('./page_support.cjs');
 const { checkFocus } = require('./page_focus.cjs');
 
 const site = usePage(test);
 const AXE = path.join(require.resolve('axe-core/package.json'), '..', 'axe.min.js');
 
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 const rows = async page => (await screenText(page)).split('\n');
 
 // What the live region holds now.
@@ -202,9 +201,7 @@ test('Tab leaves the screen for the key row and the links and comes back; at the
 // page as a whole names them from F1 to F10.
 test('a help page names its keys in order', async () => {
   const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   const said = await press(page, 'F1', /^MENU PRINCIPAL\n/);
   const keys = said.at(-1).match(/\bF\d+\b/g);
   assert.deepStrictEqual(keys, ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F5'],
@@ -217,9 +214,7 @@ test('a help page names its keys in order', async () => {
 // reader says a polite region's last text).
 test('every verdict reaches the live region, at pause factor 0 too', async () => {
   const { page, errors } = await site.open({ query: 'noprint=1&calme=1' });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   await page.keyboard.press('0');
   await press(page, 'F9', /^Test portant sur:/);
   await press(page, '1', /^Longueur du Test:/);
@@ -265,9 +260,7 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
     // Without calm mode, the idle main menu shows its banners and the quit question blinks;
     // calme=1 holds them still, and is kept for the next visits.
     let { page, errors } = await site.open({ query: 'noprint=1' });
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     assert.ok(await paintsWhileIdle(page) > 0, 'the banners are painted');
     await page.keyboard.press('Escape');
     await waitText(page, 'Retourner au Système ?', { row: 12 });
@@ -275,9 +268,7 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
     await page.close();
 
     ({ page, errors } = await site.open({ query: 'noprint=1&calme=1' }));
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     assert.strictEqual(await paintsWhileIdle(page), 0, 'nothing is painted while nothing is pressed');
     await page.keyboard.press('Escape');
     await waitText(page, 'Retourner au Système ?', { row: 12 });
@@ -297,15 +288,11 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
 
     // The next visit without the switch is calm still; calme=0 leaves calm mode.
     ({ page, errors } = await site.open({ query: 'noprint=1' }));
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     assert.strictEqual(await paintsWhileIdle(page), 0, 'calm mode was kept');
     await page.close();
     ({ page, errors } = await site.open({ query: 'noprint=1&calme=0' }));
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     assert.ok(await paintsWhileIdle(page) > 0, 'calme=0 brings the banners back');
     await page.keyboard.press('Escape');
     await waitText(page, 'Retourner au Système ?', { row: 12 });
@@ -319,9 +306,7 @@ test('calm mode: from the address (saved) and from prefers-reduced-motion (this 
     page = (await site.open({ query: 'noprint=1&args=c' })).page;
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     await page.reload();
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     assert.strictEqual(await paintsWhileIdle(page), 0, 'reduced motion holds the menu still');
     await page.keyboard.press('Escape');
     await waitText(page, 'Retourner au Système ?', { row: 12 });

@@ -3,7 +3,7 @@
 // as the terminal closes its device, and runs again for the next tone.
 'use strict';
 const assert = require('node:assert');
-const { waitText } = require('./page_support.cjs');
+const { waitText, spaceToMainMenu } = require('./page_support.cjs');
 
 // Before the page's scripts: every audio context made, and when each changed state.
 function watchContexts() {
@@ -27,12 +27,6 @@ function watchContexts() {
 const contexts = page => page.evaluate(() => window.korvaneContexts.length);
 const state = page => page.evaluate(() => KorvanePage.audio()?.state ?? null);
 
-async function start(page) {
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press(' ');
-  await waitText(page, 'F6  Guide', { row: 24 });
-}
-
 // The bottom bar's selection as its colours show it.
 const bars = page => page.evaluate(() => {
   let colours = '';
@@ -54,7 +48,7 @@ async function moveSelection(page) {
 async function checkQuietMode(open) {
   const { page, errors } = await open({ query: 'noprint=1&noblink=1&args=c', before: p =>
     p.evaluateOnNewDocument(watchContexts) });
-  await start(page);
+  await spaceToMainMenu(page);
   for (let i = 0; i < 3; i++) await moveSelection(page);
   await page.keyboard.press('F2');
   await waitText(page, 'F2  Calme', { row: 0 });
@@ -71,7 +65,7 @@ async function checkQuietMode(open) {
 async function checkSoundSuspends(open) {
   const { page, errors } = await open({ query: 'noprint=1&noblink=1', before: p =>
     p.evaluateOnNewDocument(watchContexts) });
-  await start(page);
+  await spaceToMainMenu(page);
   for (let round = 0; round < 2; round++) {
     await moveSelection(page);
     await page.waitForFunction(() => KorvanePage.audio()?.state === 'running', { polling: 10 });

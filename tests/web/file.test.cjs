@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { PAGE_DIR, launch, waitText } = require('./page_support.cjs');
+const { PAGE_DIR, launch, spaceToMainMenu } = require('./page_support.cjs');
 
 const PAGE = pathToFileURL(path.join(PAGE_DIR, 'index.html')).href;
 
@@ -37,9 +37,7 @@ test('a browser that lets a page read the files beside it runs the program from 
       const errors = [];
       page.on('pageerror', e => errors.push(e.message));
       await page.goto(PAGE);
-      await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-      await page.keyboard.press('Space');
-      await waitText(page, 'F6  Guide', { row: 24 });
+      await spaceToMainMenu(page);
       assert.strictEqual(await page.$('#korvane-refused'), null);
       assert.deepStrictEqual(errors, []);
     } finally {

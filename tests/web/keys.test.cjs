@@ -4,11 +4,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { usePage, waitText } = require('./page_support.cjs');
+const { usePage, waitText, spaceToMainMenu } = require('./page_support.cjs');
 
 const site = usePage(test);
 
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 // Runs in the page: the key as the browser gives it to the page's listener.
 const press = (page, ...keys) => page.evaluate(ks => {
   for (const key of ks) window.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true }));
@@ -16,9 +15,7 @@ const press = (page, ...keys) => page.evaluate(ks => {
 
 test('quiet mode: a page turned by F6 is painted, and a key typed right after it follows', async () => {
   const { page, errors } = await site.open({ query: 'noprint=1&noblink=1&args=c' });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   await page.keyboard.press('F6');
   await waitText(page, /Page: +1 sur 10/);
   // Every page number painted, looked at far more often than a click's 100 ms.
@@ -43,9 +40,7 @@ test('quiet mode: a page turned by F6 is painted, and a key typed right after it
 
 test('a letter and a combining accent in one key are the accented letter', async () => {
   const { page, errors } = await site.open();
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   await page.keyboard.press('F8');
   await waitText(page, 'Fichier: KORVANE.SCR', { row: 12 });
   await page.keyboard.press('F6');

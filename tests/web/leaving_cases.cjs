@@ -4,16 +4,8 @@
 // once the program has ended. Run in each browser by its own test file.
 'use strict';
 const assert = require('node:assert');
-const { serve, launch, openPage, waitText } = require('./page_support.cjs');
-const { launchFirefox } = require('./scorm_support.cjs');
-
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
-
-async function start(page) {
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press(' ');
-  await mainMenu(page);
-}
+const { useSite, waitText, mainMenu, spaceToMainMenu, startTest } = require('./page_support.cjs');
+const { launchBrowser } = require('./scorm_support.cjs');
 
 // Reloads; true when the browser asked first (the question is accepted: the page reloads).
 async function reloadAsked(page) {
@@ -57,31 +49,17 @@ async function staysWhenAsked(page, how) {
 
 // From the main menu: a 75-question test on the pen names, every pause as short as can be;
 // resolves on its first question.
-async function startTest(page) {
+async function startShortTest(page) {
   await page.keyboard.press('0');
-  await page.keyboard.press('F9');
-  await waitText(page, 'Test portant sur:');
-  await page.keyboard.press('1');
-  await waitText(page, 'Longueur du Test:');
-  await page.keyboard.press('1');
-  await waitText(page, ' Le 2ème ', { row: 24 });
+  await startTest(page);
 }
 
 function defineLeaving(test, browserName) {
-  let server, browser;
-  test.before(async () => {
-    server = await serve();
-    browser = browserName === 'firefox' ? await launchFirefox() : await launch();
-  });
-  test.after(async () => {
-    await browser?.close();
-    server?.close();
-  });
-  const site = { open: options => openPage(browser, server.url, options) };
+  const site = useSite(test, () => launchBrowser(browserName));
 
   test(`${browserName}: F3 and F2 are kept at once: a reload without quitting shows the same mode`, async () => {
     const { page, errors } = await site.open();
-    await start(page);
+    await spaceToMainMenu(page);
     await page.keyboard.press('F3');
     await waitText(page, 'F3  Couleurs', { row: 0 });
     await page.keyboard.press('F2');
@@ -89,7 +67,7 @@ function defineLeaving(test, browserName) {
     // In the browser's storage, then the page reloaded as a pupil would, with no quit.
     await page.waitForFunction(() => KorvanePage.filesSaved(), { polling: 5 });
     assert.strictEqual(await reloadAsked(page), false, 'no test: no question');
-    await start(page);
+    await spaceToMainMenu(page);
     await waitText(page, 'F2  Bruit', { row: 0 });
     await waitText(page, 'F3  Couleurs', { row: 0 });
     assert.deepStrictEqual(errors, []);
@@ -98,8 +76,8 @@ function defineLeaving(test, browserName) {
 
   test(`${browserName}: the program ended in the middle of a test: leaving asks nothing`, async () => {
     const { page, errors } = await site.open({ query: 'noprint=1&noblink=1&args=c' });
-    await start(page);
-    await startTest(page);
+    await spaceToMainMenu(page);
+    await startShortTest(page);
     await page.keyboard.down('Control');
     await page.keyboard.press('End');
     await page.keyboard.up('Control');
@@ -112,18 +90,18 @@ function defineLeaving(test, browserName) {
 
   test(`${browserName}: a score and its sheet: leaving asks until the sheet is saved and stored`, async () => {
     const { page, errors } = await site.open({ query: 'noprint=1&noblink=1&args=c' });
-    await start(page);
+    await spaceToMainMenu(page);
     // An abandoned test leaves no score: nothing to lose.
-    await startTest(page);
+    await startShortTest(page);
     await page.keyboard.press('Escape');
     await waitText(page, 'pour OUI');
     await page.keyboard.press('o');
     await mainMenu(page);
     assert.strictEqual(await reloadAsked(page), false, 'no score after an abandon');
-    await start(page);
+    await spaceToMainMenu(page);
 
     // A test ended by Del: its score, shown and dismissed, is in no sheet yet.
-    await startTest(page);
+    await startShortTest(page);
     await page.keyboard.press('Delete');
     await waitText(page, 'Ce Test est Terminé !', { row: 12 });
     await page.keyboard.press(' ');

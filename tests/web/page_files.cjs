@@ -6,11 +6,11 @@
 'use strict';
 const assert = require('node:assert');
 const fs = require('node:fs');
-const { PAGE_DIR, serve, launch, openPage, screenText, waitText } = require('./page_support.cjs');
-const { launchFirefox, layOutPlatform, nextQuestion } = require('./scorm_support.cjs');
+const { PAGE_DIR, serve, openPage, useSite, screenText, waitText, mainMenu, startTest } =
+  require('./page_support.cjs');
+const { launchFirefox, launchBrowser, layOutPlatform, nextQuestion } = require('./scorm_support.cjs');
 
 const ABOUT = "Appuyer sur la Barre d'Espacement";
-const mainMenu = screen => waitText(screen, 'F6  Guide', { row: 24 });
 const WRITING_PROBLEMS = "Problèmes d'Écriture !";
 
 // The About box, or the program's end before it (a start-up fault on the page's console).
@@ -41,12 +41,7 @@ async function quit(page) {
 // A test of 75 questions ended by Del at its first question: a score of 0, back on the main
 // menu.
 async function scoreTest(page, screen = page) {
-  await page.keyboard.press('F9');
-  await waitText(screen, 'Test portant sur:');
-  await page.keyboard.press('1');
-  await waitText(screen, 'Longueur du Test:');
-  await page.keyboard.press('1');
-  await waitText(screen, ' Le 2ème ', { row: 24, timeout: 60000 }); // the shuffle is over
+  await startTest(page, screen);
   await nextQuestion(screen, '');
   await page.keyboard.press('Delete');
   await waitText(screen, 'Ce Test est Terminé !', { row: 12 });
@@ -157,19 +152,11 @@ const countStorageUses = page => page.evaluateOnNewDocument(() => {
 });
 
 function defineFileTests(test, browserName) {
-  let browser, server;
-  test.before(async () => {
-    server = await serve();
-    browser = browserName === 'firefox' ? await launchFirefox() : await launch();
-  });
-  test.after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const site = useSite(test, () => launchBrowser(browserName));
 
   // Each test on a computer of its own: a browser storage that no other test shares.
   async function onNewComputer(body) {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     try {
       await body(context);
     } finally {
@@ -204,9 +191,9 @@ function defineFileTests(test, browserName) {
   });
 
   test(`${browserName}: two tabs keep each other's files`, () => onNewComputer(async context => {
-    const older = (await openPage(context, server.url)).page;
+    const older = (await openPage(context, site.server.url)).page;
     await toMainMenu(older);
-    const newer = (await openPage(context, server.url)).page;
+    const newer = (await openPage(context, site.server.url)).page;
     await toMainMenu(newer);
     // The later tab changes the mode and saves a sheet...
     await newer.keyboard.press('F3');
@@ -218,7 +205,7 @@ function defineFileTests(test, browserName) {
     await older.bringToFront();
     await scoreTest(older);
     await saveSheet(older);
-    let files = await storedFiles(context, server.url, ['KORVANE.CFG', 'KORVANE.SCR']);
+    let files = await storedFiles(context, site.server.url, ['KORVANE.CFG', 'KORVANE.SCR']);
     assert.deepStrictEqual({ cfg: files['KORVANE.CFG'], sheets: sheetsIn(files['KORVANE.SCR']) },
       { cfg: 'N', sheets: 2 });
     // The older tab's own folder now holds the file as stored, for its download link.
@@ -229,7 +216,7 @@ function defineFileTests(test, browserName) {
     await waitText(older, 'F2  Bruit', { row: 0 });
     await quit(older);
     await older.waitForFunction(() => window.korvaneStatus() !== null, { polling: 5 });
-    files = await storedFiles(context, server.url, ['KORVANE.CFG', 'KORVANE.SCR']);
+    files = await storedFiles(context, site.server.url, ['KORVANE.CFG', 'KORVANE.SCR']);
     assert.deepStrictEqual({ cfg: files['KORVANE.CFG'], sheets: sheetsIn(files['KORVANE.SCR']) },
       { cfg: 'C', sheets: 2 });
   }));
@@ -237,15 +224,15 @@ function defineFileTests(test, browserName) {
   test(`${browserName}: a full storage: the save, F3 and the quit say so and go on`, async () => {
     // Firefox's storage is made small for the site; Chromium's is given a small quota.
     const small = browserName === 'firefox'
-      ? await launchFirefox({ 'dom.quotaManager.temporaryStorage.fixedLimit': 5120 }) : browser;
+      ? await launchFirefox({ 'dom.quotaManager.temporaryStorage.fixedLimit': 5120 }) : site.browser;
     const context = await small.createBrowserContext();
     try {
-      const { page, errors } = await openPage(context, server.url);
+      const { page, errors } = await openPage(context, site.server.url);
       await toMainMenu(page);
       if (browserName !== 'firefox') {
         const cdp = await page.createCDPSession();
         await cdp.send('Storage.overrideQuotaForOrigin',
-          { origin: new URL(server.url).origin, quotaSize: 1 << 20 });
+          { origin: new URL(site.server.url).origin, quotaSize: 1 << 20 });
       }
       assert.match(await fillStorage(page), /QuotaExceededError|InvalidStateError/);
       await scoreTest(page);
@@ -271,16 +258,16 @@ function defineFileTests(test, browserName) {
       assert.deepStrictEqual(errors, []);
     } finally {
       await context.close();
-      if (small !== browser) await small.close();
+      if (small !== site.browser) await small.close();
     }
   });
 
   test(`${browserName}: a storage that does not answer: Escape gives the save up`, () =>
     onNewComputer(async context => {
-      const { page, errors } = await openPage(context, server.url, { before: countStorageUses });
+      const { page, errors } = await openPage(context, site.server.url, { before: countStorageUses });
       await toMainMenu(page);
       await scoreTest(page);
-      const held = await holdStorage(context, server.url);
+      const held = await holdStorage(context, site.server.url);
       await page.bringToFront();
       const uses = await page.evaluate(() => window.storageUses);
       await startSaving(page);
@@ -295,7 +282,7 @@ function defineFileTests(test, browserName) {
       await page.keyboard.press('F5');
       await mainMenu(page);
       await saveSheet(page);
-      const files = await storedFiles(context, server.url, ['KORVANE.SCR']);
+      const files = await storedFiles(context, site.server.url, ['KORVANE.SCR']);
       assert.strictEqual(sheetsIn(files['KORVANE.SCR']), 1);
       assert.deepStrictEqual(errors, []);
     }));
@@ -367,7 +354,7 @@ function defineFileTests(test, browserName) {
 
   test(`${browserName}: outside a platform the page says the sheets stay, and empties them`, () =>
     onNewComputer(async context => {
-      const { page, errors } = await openPage(context, server.url);
+      const { page, errors } = await openPage(context, site.server.url);
       await toMainMenu(page);
       const note = await page.$eval('#korvane-storage', e => ({ shown: !e.hidden, text: e.textContent }));
       assert.strictEqual(note.shown, true);
@@ -393,12 +380,12 @@ function defineFileTests(test, browserName) {
       await page.waitForFunction(() => document.getElementById('korvane-download').textContent
         .includes('aucune fiche'), { polling: 10 });
       assert.match(await page.$eval('#korvane-storage-said', e => e.textContent), /effacées/);
-      const files = await storedFiles(context, server.url, ['KORVANE.SCR', 'KORVANE.CFG']);
+      const files = await storedFiles(context, site.server.url, ['KORVANE.SCR', 'KORVANE.CFG']);
       assert.deepStrictEqual(files, { 'KORVANE.SCR': null, 'KORVANE.CFG': 'N' });
       // The program goes on, and a new save starts a new file.
       await scoreTest(page);
       await saveSheet(page);
-      assert.strictEqual(sheetsIn((await storedFiles(context, server.url, ['KORVANE.SCR']))['KORVANE.SCR']), 1);
+      assert.strictEqual(sheetsIn((await storedFiles(context, site.server.url, ['KORVANE.SCR']))['KORVANE.SCR']), 1);
       assert.deepStrictEqual(errors, []);
     }));
 }

@@ -4,7 +4,7 @@
 // stop of Tab's, no application and no label.
 'use strict';
 const assert = require('node:assert');
-const { waitText } = require('./page_support.cjs');
+const { waitText, spaceToMainMenu } = require('./page_support.cjs');
 
 // The focused element by its words (a button, a link), else by its id.
 const focused = page => page.evaluate(() => {
@@ -36,9 +36,7 @@ async function quit(page) {
 
 async function checkFocus(open) {
   const { page, errors } = await open();
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press(' ');
-  await waitText(page, 'F6  Guide', { row: 24 });
+  await spaceToMainMenu(page);
   assert.strictEqual(await focused(page), 'korvane-frame');
 
   // Tab: the key row's first key, whose Enter is the program's Escape; a letter there still

@@ -3,14 +3,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, screenText, waitText, mainMenu, spaceToMainMenu } = require('./page_support.cjs');
 
 const site = usePage(test);
 
 // 5 March 2026, 10:00 in the browser's zone (UTC here and in CI).
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
 
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 const row = async (page, r) => (await screenText(page)).split('\n')[r];
 const attr = (page, r, c) => page.evaluate((r, c) => window.korvaneScreenAttr(r, c), r, c);
 
@@ -29,9 +28,7 @@ test('About box, then the main menu with the date, its function keys and its end
 
     // F1 help and F4 About, each closed by Space.
     await page.keyboard.press('F1');
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     await page.keyboard.press('F4');
     await waitText(page, 'KORVANE  V. ');
     await page.keyboard.press('Space');
@@ -84,9 +81,7 @@ test('About box, then the main menu with the date, its function keys and its end
     await page.keyboard.press('Escape');
     await mainMenu(page);
     await page.keyboard.press('F10');
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
 
     // F5 asks before leaving; N stays, O leaves with the farewell and a way to start again.
     await page.keyboard.press('F5');
@@ -114,9 +109,7 @@ test('About box, then the main menu with the date, its function keys and its end
 test('Ctrl+End and Ctrl-C end the program in the orderly way', async () => {
   for (const keys of [['Control', 'End'], ['Control', 'c']]) {
     const { page, errors } = await site.open();
-    await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-    await page.keyboard.press('Space');
-    await mainMenu(page);
+    await spaceToMainMenu(page);
     await page.keyboard.down(keys[0]);
     await page.keyboard.press(keys[1]);
     await page.keyboard.up(keys[0]);

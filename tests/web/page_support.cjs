@@ -135,6 +135,29 @@ async function openPage(browser, base, { query = 'noprint=1&noblink=1', date, de
 
 const screenText = page => page.evaluate(() => window.korvaneScreenText());
 
+// Steps every visit begins or takes again. Keys go to page; the screen is read in screen, the
+// page itself or the frame the program runs in.
+const mainMenu = screen => waitText(screen, 'F6  Guide', { row: 24 });
+
+// The prompt to press Space answered (the About box, a help page, the Score screen), back on the
+// main menu.
+async function spaceToMainMenu(page, screen = page) {
+  await waitText(screen, "Appuyer sur la Barre d'Espacement", { row: 24 });
+  await page.keyboard.press(' ');
+  await mainMenu(screen);
+}
+
+// From the main menu: F9, the subject (1 pen names, 2 real names), the length (1: 75
+// questions, 2: 150); returns once the first question is on screen.
+async function startTest(page, screen = page, subjectKey = '1', lengthKey = '1') {
+  await page.keyboard.press('F9');
+  await waitText(screen, 'Test portant sur:');
+  await page.keyboard.press(subjectKey);
+  await waitText(screen, 'Longueur du Test:');
+  await page.keyboard.press(lengthKey);
+  await waitText(screen, ' Le 2ème ', { row: 24, timeout: 60000 }); // the shuffle is over
+}
+
 // Polls until the screen shows the text or matches the RegExp (on one row, when row is given).
 async function waitText(page, text, { row, timeout = 20000 } = {}) {
   const pattern = text instanceof RegExp ? [text.source, text.flags] : null;
@@ -187,7 +210,7 @@ async function readLesson(page, screen = page) {
     await page.keyboard.press('F6');
   }
   await page.keyboard.press('F5');
-  await waitText(screen, 'F6  Guide', { row: 24 });
+  await mainMenu(screen);
   return realToPen;
 }
 
@@ -195,23 +218,28 @@ function pdfText(pdfFile) {
   return execFileSync('pdftotext', ['-layout', pdfFile, '-'], { encoding: 'utf8' });
 }
 
-// Serves the page and starts the browser before a file's tests, stops both after them, and
-// opens pages on them: what every test file of the page needs.
-// In Firefox when browserName is 'firefox'; launchArgs are Chromium's.
-function usePage(test, launchArgs = [], browserName = 'chromium') {
-  let server, browser;
+// Serves the page (or what startServer serves) and starts the browser that startBrowser
+// launches before a file's tests, stops both after them, and opens pages on them: what every
+// test file of the page needs. site.browser and site.server once started.
+function useSite(test, startBrowser, startServer = () => serve()) {
+  const site = { open: options => openPage(site.browser, site.server.url, options) };
   test.before(async () => {
-    server = await serve();
-    browser = browserName === 'firefox'
-      ? await launchFirefox({ autoplay: launchArgs.includes('--autoplay-policy=no-user-gesture-required') })
-      : await launch(launchArgs);
+    site.server = await startServer();
+    site.browser = await startBrowser();
   });
   test.after(async () => {
-    await browser?.close();
-    server?.close();
+    await site.browser?.close();
+    site.server?.close();
   });
-  return { open: options => openPage(browser, server.url, options) };
+  return site;
 }
 
-module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, launchFirefox, isFirefox, openPage, usePage, screenText, waitText, waitGone,
-  typeChar, readLesson, pdfText };
+// The page served, in Firefox when browserName is 'firefox'; launchArgs are Chromium's.
+function usePage(test, launchArgs = [], browserName = 'chromium') {
+  return useSite(test, () => (browserName === 'firefox'
+    ? launchFirefox({ autoplay: launchArgs.includes('--autoplay-policy=no-user-gesture-required') })
+    : launch(launchArgs)));
+}
+
+module.exports = { SOURCE_DIR, PAGE_DIR, serve, launch, launchFirefox, isFirefox, openPage, useSite, usePage, screenText, waitText, waitGone,
+  mainMenu, spaceToMainMenu, startTest, typeChar, readLesson, pdfText };

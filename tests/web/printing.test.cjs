@@ -8,7 +8,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { usePage, waitText, pdfText } = require('./page_support.cjs');
+const { usePage, waitText, spaceToMainMenu, pdfText } = require('./page_support.cjs');
 
 const site = usePage(test);
 
@@ -16,9 +16,7 @@ const printouts = page => page.evaluate(() => KorvanePage.printouts.length);
 
 test('the Guide to an A4 page of text; Escape cancels the Lesson', async () => {
   const { page, errors } = await site.open();
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await waitText(page, 'F6  Guide', { row: 24 });
+  await spaceToMainMenu(page);
 
   // The Lesson's printout, stopped at once: nothing reaches the print page.
   await page.keyboard.press('F7');

@@ -8,8 +8,8 @@ const os = require('node:os');
 const path = require('node:path');
 const { usePlatform, calls, events, dataModel, stored, requests, storedInteractions, rows, ctrlEnd,
   readLesson, nextQuestion, startTest, waitText, FORMAT } = require('./scorm_support.cjs');
+const { mainMenu } = require('./page_support.cjs');
 
-const mainMenu = frame => waitText(frame, 'F6  Guide', { row: 24 });
 const setValues = async page => (await calls(page)).filter(c => c.name === 'LMSSetValue');
 const interactionsOf = model => Object.values(model.interactions);
 

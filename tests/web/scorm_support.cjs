@@ -8,7 +8,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
-const { SOURCE_DIR, launch, waitText, readLesson } = require('./page_support.cjs');
+const { SOURCE_DIR, launch, useSite, waitText, readLesson, startTest } = require('./page_support.cjs');
 
 const ZIP = process.env.KORVANE_SCORM_ZIP || path.join(SOURCE_DIR, 'build/korvane-scorm.zip');
 
@@ -60,33 +60,33 @@ async function launchFirefox(prefs = {}) {
     protocol: 'webDriverBiDi', extraPrefsFirefox: { 'media.autoplay.default': 0, ...prefs } });
 }
 
+// Debian's chromium, or Firefox when browserName is 'firefox', as launched above.
+const launchBrowser = browserName => (browserName === 'firefox' ? launchFirefox() : launch());
+
 // A browser for a test file, on a platform of its own: { open(query) } opens a session in a
 // storage of its own (another machine, as far as the page can tell).
 function usePlatform(test, browserName) {
-  let server, browser, dir;
-  test.before(async () => {
-    dir = layOutPlatform();
-    server = await servePlatform(dir);
-    browser = browserName === 'firefox' ? await launchFirefox() : await launch();
-  });
-  test.after(async () => {
-    await browser?.close();
-    server?.close();
-    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  const site = useSite(test, () => launchBrowser(browserName), async () => {
+    const dir = layOutPlatform();
+    const server = await servePlatform(dir);
+    return { ...server, close: () => {
+      server.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    } };
   });
   return {
     // How often the platform's server was asked for a path ('/package/korvane.wasm').
-    fetches: name => server.fetches(name),
+    fetches: name => site.server.fetches(name),
     // stored: what an earlier session of the same attempt left on the platform's server
     // (element -> value), for the package to resume.
     async open(query = {}, { stored } = {}) {
-      const context = await browser.createBrowserContext();
+      const context = await site.browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 1040, height: 700 });
       const errors = [];
       page.on('pageerror', e => errors.push('page error: ' + e.message));
       const started = Date.now();
-      await page.goto(server.url + 'platform.html?' + new URLSearchParams(stored ? { ...query, hold: '1' } : query));
+      await page.goto(site.server.url + 'platform.html?' + new URLSearchParams(stored ? { ...query, hold: '1' } : query));
       if (stored) await page.evaluate(stored => window.platformStart(stored), stored);
       const frame = await page.waitForFrame(f => f.url().includes('/package/index.html'),
         { timeout: 20000 });
@@ -137,17 +137,6 @@ async function nextQuestion(frame, previous) {
   return handle.jsonValue();
 }
 
-// From the main menu: F9, the subject (1 pen names, 2 real names), the length (1: 75
-// questions, 2: 150); returns once the first question is on screen.
-async function startTest(page, frame, subjectKey, lengthKey = '1') {
-  await page.keyboard.press('F9');
-  await waitText(frame, 'Test portant sur:');
-  await page.keyboard.press(subjectKey);
-  await waitText(frame, 'Longueur du Test:');
-  await page.keyboard.press(lengthKey);
-  await waitText(frame, ' Le 2ème ', { row: 24, timeout: 60000 });
-}
-
 // SCORM 1.2's own formats, strictly (the run-time accepts more).
 const FORMAT = {
   identifier: /^[A-Za-z0-9_-]{1,255}$/,
@@ -155,6 +144,6 @@ const FORMAT = {
   time: /^([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{1,2})?$/,
 };
 
-module.exports = { ZIP, layOutPlatform, servePlatform, launchFirefox, usePlatform, calls, events, dataModel, stored, requests,
+module.exports = { ZIP, layOutPlatform, servePlatform, launchFirefox, launchBrowser, usePlatform, calls, events, dataModel, stored, requests,
   storedInteractions, rows, ctrlEnd, readLesson, nextQuestion,
   startTest, waitText, FORMAT };

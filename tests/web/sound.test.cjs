@@ -5,7 +5,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { usePage, screenText, waitText } = require('./page_support.cjs');
+const { usePage, screenText, waitText, spaceToMainMenu } = require('./page_support.cjs');
 const { checkQuietMode, checkSoundSuspends } = require('./audio_idle.cjs');
 
 const site = usePage(test, ['--autoplay-policy=no-user-gesture-required']);
@@ -68,9 +68,8 @@ async function untilHeard(page, done, from, timeout = 30000) {
 
 test('a right answer sounds 495 Hz for 500 ms and every 1 ms click is heard', async () => {
   const { page, errors } = await site.open({ query: 'noblink=1&audiotap=1' });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space'); // the first key starts the sound
-  await waitText(page, 'F6  Guide', { row: 24 });
+  // Space, the first key, starts the sound.
+  await spaceToMainMenu(page);
   await page.evaluate(() => KorvanePage.tap.ready);
 
   // The shuffle's clicks: 1 to 4 ms each at the default pause factor. Twenty of 1 ms, then
@@ -136,9 +135,7 @@ test('after 3 s of silence the audio context is suspended, and runs again for th
 
 test('the first click after the audio was suspended is heard', async () => {
   const { page, errors } = await site.open({ query: 'noblink=1&audiotap=1' });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await waitText(page, 'F6  Guide', { row: 24 });
+  await spaceToMainMenu(page);
   await page.evaluate(() => KorvanePage.tap.ready);
   await page.waitForFunction(() => KorvanePage.audio().state === 'suspended', { polling: 50,
     timeout: 10000 });

@@ -9,7 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const os = require('node:os');
 const path = require('node:path');
-const { usePage, waitText, typeChar } = require('./page_support.cjs');
+const { usePage, waitText, mainMenu, typeChar } = require('./page_support.cjs');
 const { countKeyEvents, tapCell, tapKey, tapToNameField, insertText, compose, fieldState, row } =
   require('./touch_support.cjs');
 const { checkGestures } = require('./touch_gestures.cjs');
@@ -20,7 +20,6 @@ const site = usePage(test);
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
 const SHEET = 'Élève.scr';
 const SPACE = 32, ENTER = 13, ESCAPE = 27, YES = 79, NO = 78;
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 const pressSpace = page => waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
 const keyEvents = page => page.evaluate(() => window.korvaneKeyEvents);
 const status = page => page.evaluate(() => window.korvaneStatus());

@@ -4,7 +4,7 @@
 // of the gesture has been taken by then.
 'use strict';
 const assert = require('node:assert');
-const { waitText, screenText } = require('./page_support.cjs');
+const { waitText, screenText, spaceToMainMenu, startTest } = require('./page_support.cjs');
 const { cellPoint, touchGesture } = require('./touch_support.cjs');
 
 const ANSWER_COLUMN = 40;
@@ -41,16 +41,9 @@ async function questionsPut(page) {
 
 async function checkGestures(open, device) {
   const { page, errors } = await open({ device });
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press(' ');
-  await waitText(page, 'F6  Guide', { row: 24 });
+  await spaceToMainMenu(page);
   await page.keyboard.press('0'); // no pauses: an answer's notice goes at once
-  await page.keyboard.press('F9');
-  await waitText(page, 'Test portant sur:');
-  await page.keyboard.press('1');
-  await waitText(page, 'Longueur du Test:');
-  await page.keyboard.press('1');
-  await waitText(page, ' Le 2ème ', { row: 24, timeout: 60000 });
+  await startTest(page);
   const failures = [];
   let before = await questionsPut(page);
   for (const [what, fingers, answers] of GESTURES) {

@@ -11,7 +11,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { SOURCE_DIR, usePage, screenText, waitText, typeChar, readLesson } =
+const { SOURCE_DIR, usePage, screenText, waitText, mainMenu, spaceToMainMenu, typeChar, readLesson } =
   require('./page_support.cjs');
 
 const MARCH_5 = Date.UTC(2026, 2, 5, 10, 0, 0);
@@ -25,8 +25,6 @@ test.before(() => {
 test.after(() => {
   fs.rmSync(downloads, { recursive: true, force: true });
 });
-
-const mainMenu = page => waitText(page, 'F6  Guide', { row: 24 });
 
 // The centre of a cell of the screen, in page coordinates.
 async function cellPoint(page, row, column) {
@@ -63,9 +61,7 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   for (let i = 0; i < 4; i++) await page.keyboard.press('-'); // pause factor 1
 
   const realToPen = await readLesson(page);
@@ -205,9 +201,7 @@ test('the Lesson, the record card, a whole test, the score sheet and a reload', 
   await page.waitForFunction(() => window.korvaneStatus() !== null, { polling: 5 });
   const status = await page.evaluate(() => window.korvaneStatus());
   await page.reload();
-  await waitText(page, "Appuyer sur la Barre d'Espacement", { row: 24 });
-  await page.keyboard.press('Space');
-  await mainMenu(page);
+  await spaceToMainMenu(page);
   await waitText(page, 'F3  Couleurs', { row: 0 });
   assert.match(await page.$eval('#korvane-download', e => e.textContent), /Élève\.scr/);
   await page.keyboard.down('Control');
