@@ -402,12 +402,6 @@ void shared_folder_close() {
     }
 }
 
-PathStatus shared_folder_status() {
-    struct stat status;
-    const int result = fstat(state.folder, &status);
-    return status_from(result, status);
-}
-
 int shared_folder_change(unsigned group, unsigned mode) {
     if (fchown(state.folder, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0 ||
         fchmod(state.folder, static_cast<mode_t>(mode)) != 0) {

@@ -76,7 +76,6 @@ bool path_closed_to_group(const char* path, unsigned group, char* blocking, int 
 int shared_folder_make(const char* path, unsigned owner, unsigned group, unsigned mode);
 int shared_folder_open(const char* path);
 void shared_folder_close();
-PathStatus shared_folder_status();
 int shared_folder_change(unsigned group, unsigned mode);
 // What a name in the folder is: a link is a link, whatever it names.
 PathStatus shared_folder_entry(const char* name);

@@ -2,9 +2,9 @@
 # The Debian package installed for real with dpkg -i (as root only): korvane from an empty
 # folder reaches the main menu and keeps KORVANE.CFG under XDG_CONFIG_HOME, korvane-classe makes
 # a class folder of the installed data, man finds both pages; dpkg -r then leaves none of the
-# package's files. However the test ends, the package is
-# removed again. Skipped (status 77) when not root, or when a korvane package that the test did
-# not install is there, which the test must not take away.
+# package's files. However the test ends, the package is removed again. Skipped (status 77) when
+# not root, or when a korvane package that the test did not install is there, which the test must
+# not take away.
 # Environment: KORVANE_PACKAGE_DIR (where the package test left the package), beside those of
 # the end-to-end tests.
 source "$(dirname "$0")/lib.sh"

@@ -13,7 +13,8 @@ to_record_card
 # Each field in turn: its prompt said to its end, then the cursor on its first cell.
 for field in Nom Prénom; do
     say Enter "Saisir le $field F1 Aide"
-    sleep 1
+    wait_until "the prompt to be said to its end or cut short" \
+        grep -q "Saisir le $field" "$DONE" "$CUT"
     ! grep -q "Saisir le $field" "$CUT" || fail "the prompt was cut short: $(cat "$CUT")"
     [ "$(said_since "$FROM" | grep -c .)" -le 2 ] || fail "more than the prompt was said: $(said_since "$FROM")"
     case $field in

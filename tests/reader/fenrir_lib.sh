@@ -9,8 +9,10 @@ if ! command -v fenrir >/dev/null; then
 fi
 SPOKEN="$WORK/spoken.txt"
 CUT="$WORK/cut.txt"
+DONE="$WORK/done.txt"
 : >"$SPOKEN"
 : >"$CUT"
+: >"$DONE"
 
 # Fenrir and the program it runs are gone before the working folder is: Fenrir outlives its
 # pane for a moment, and its speech command writes into the folder.
@@ -44,7 +46,8 @@ printf '%s\n' "\$(printf '%s' "\$1" | tr '\n' ' ')" >> '$SPOKEN'
 SPEAK
     else
         # A voice that takes its time: each utterance lasts as long as its characters take to
-        # say, and one that Fenrir cuts short (its next utterance interrupts it) goes to $CUT too.
+        # say; one that Fenrir cuts short (its next utterance interrupts it) goes to $CUT too, one
+        # said to its end to $DONE.
         cat >"$WORK/speak.sh" <<SPEAK
 #!/bin/bash
 text=\$(printf '%s' "\$1" | tr '\n' ' ')
@@ -52,6 +55,7 @@ printf '%s\n' "\$text" >> '$SPOKEN'
 trap 'kill \$! 2>/dev/null; printf "%s\\n" "\$text" >> "$CUT"; exit 0' TERM
 sleep "\$(awk -v n=\${#text} 'BEGIN { printf "%.3f", n * $SPEECH_MS_PER_CHARACTER / 1000 }')" &
 wait \$!
+printf '%s\n' "\$text" >> '$DONE'
 SPEAK
     fi
     {
